@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configures (once) and builds the project in build/, Release, incrementally.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build"
+if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >&2
+fi
+cmake --build "$build" --parallel "$(nproc)" >&2

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "LineFilter.h"
+
+namespace wiedhaak {
+
+// A command line that does not say what to do; the message tells what is wrong, in Dutch.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class CliAction { Filter, Help, Version };
+
+struct CliOptions {
+    CliAction action = CliAction::Filter;
+    FilterMode mode = FilterMode::SingleLine;
+    std::string text;    // the line text (--line) or the tag (--tree)
+    std::string input;   // a file name, or "-" for standard input
+    std::string output;  // a file name, or "-" for standard output
+    bool quiet = false;
+};
+
+// The name that stands for a standard stream instead of a file.
+inline constexpr const char* kStandardStreamName = "-";
+
+// Reads the arguments after the program name. Throws UsageError when they do not make a whole command.
+CliOptions ParseCliArguments(const std::vector<std::string>& arguments);
+
+}  // namespace wiedhaak

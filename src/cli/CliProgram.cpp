@@ -1,0 +1,157 @@
+#include "CliProgram.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CliOptions.h"
+#include "FileError.h"
+#include "FileStream.h"
+#include "LineFilter.h"
+#include "RunChecks.h"
+#include "StatusTexts.h"
+
+namespace wiedhaak {
+
+namespace {
+
+constexpr const char* kProgramName = "wiedhaak-cli";
+constexpr const char* kStandardInputName = "standaardinvoer";
+constexpr const char* kStandardOutputName = "standaarduitvoer";
+
+constexpr const char* kHelpText =
+    "Gebruik: wiedhaak-cli --line TEKST INVOER UITVOER\n"
+    "         wiedhaak-cli --tree TAG INVOER UITVOER\n"
+    "\n"
+    "Verwijdert gegevens uit een GEDCOM-bestand en kopieert alle andere regels ongewijzigd.\n"
+    "\n"
+    "  --line TEKST  alleen deze Tag: laat elke regel weg die, zonder spaties vooraan en\n"
+    "                achteraan, gelijk is aan TEKST (a-z en A-Z gelden als gelijk);\n"
+    "                lege regels gaan ook weg\n"
+    "  --tree TAG    Tag met tree: laat elke regel weg die begint met TAG (niveau en tag),\n"
+    "                met de regels eronder tot de volgende regel van niveau 0 of 1\n"
+    "  -q, --quiet   geen voortgang en geen tellingen op stderr\n"
+    "  -h, --help    deze hulp\n"
+    "  --version     het versienummer\n"
+    "\n"
+    "Een INVOER - leest de standaardinvoer, een UITVOER - schrijft naar de standaarduitvoer.\n"
+    "Elke geschreven regel eindigt op CR LF. --line=TEKST en --tree=TAG mogen ook, voor een\n"
+    "tekst die met - begint.\n"
+    "\n"
+    "Voorbeelden:\n"
+    "  wiedhaak-cli --line \"1 SEX M\" stamboom.ged zonder-geslacht.ged\n"
+    "  wiedhaak-cli --tree \"1 _UID\" stamboom.ged zonder-uid.ged\n"
+    "\n"
+    "Afsluitcode: 0 gelukt, 1 lees- of schrijffout, 2 verkeerd gebruik of bestanden afgekeurd.\n";
+
+// Shows the counts on a terminal while the run goes on, and the panel texts at the end.
+class CliProgress final : public RunObserver {
+public:
+    CliProgress(bool quiet, bool terminal) : quiet_(quiet), live_(!quiet && terminal) {}
+
+    void OnProgress(const RunCounters& shown) override {
+        if (!live_) {
+            return;
+        }
+        auto now = std::chrono::steady_clock::now();
+        if (now - lastShown_ < std::chrono::milliseconds(250)) {
+            return;
+        }
+        lastShown_ = now;
+        std::fprintf(stderr, "\r%s\t%s\x1b[K", LinesReadPanel(shown.linesRead).c_str(),
+                     LinesWrittenPanel(shown.linesWritten).c_str());
+        std::fflush(stderr);
+        shownLive_ = true;
+    }
+
+    void OnRunEnding(const RunCounters& shown) override { final_ = shown; }
+    void OnRunFinished(std::uint32_t elapsedMs) override { elapsedMs_ = elapsedMs; }
+
+    // The three panel texts, separated by tabs, as the last line on stderr.
+    void ShowPanels() {
+        if (quiet_) {
+            return;
+        }
+        if (shownLive_) {
+            std::fputs("\r\x1b[K", stderr);
+        }
+        std::string elapsed = elapsedMs_ ? ElapsedText(*elapsedMs_) : std::string(kIdleElapsed);
+        std::fprintf(stderr, "%s\t%s\t%s\n", LinesReadPanel(final_.linesRead).c_str(), elapsed.c_str(),
+                     LinesWrittenPanel(final_.linesWritten).c_str());
+    }
+
+private:
+    bool quiet_;
+    bool live_;
+    bool shownLive_ = false;
+    std::chrono::steady_clock::time_point lastShown_ = std::chrono::steady_clock::now();
+    RunCounters final_;
+    std::optional<std::uint32_t> elapsedMs_;
+};
+
+void PrintError(const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+}
+
+int Filter(const CliOptions& options) {
+    const bool fromStdin = options.input == kStandardStreamName;
+    const bool toStdout = options.output == kStandardStreamName;
+    if (auto failure = CheckFileNames(options.input, options.output, {fromStdin, toStdout})) {
+        PrintError(CheckMessage(*failure));
+        return kExitUsage;
+    }
+
+    CliProgress progress(options.quiet, ::isatty(STDERR_FILENO) == 1);
+    try {
+        // The input is opened first, so that an input that cannot be read leaves the output untouched.
+        LineReader input(fromStdin ? StandardInput(kStandardInputName) : OpenInputFile(options.input));
+        LineWriter output(toStdout ? StandardOutput(kStandardOutputName) : CreateOutputFile(options.output));
+        try {
+            RunLineFilter(options.mode, options.text, input, output, SystemTickClock(), progress);
+        } catch (...) {
+            progress.ShowPanels();
+            throw;
+        }
+        progress.ShowPanels();
+    } catch (const FileError& error) {
+        PrintError(error.what());
+        return kExitFileError;
+    } catch (const std::bad_alloc&) {
+        PrintError("onvoldoende geheugen voor een regel van deze lengte");
+        return kExitFileError;
+    }
+    return kExitSuccess;
+}
+
+}  // namespace
+
+int RunCliProgram(int argc, char* argv[]) {
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    CliOptions options;
+    try {
+        options = ParseCliArguments(arguments);
+    } catch (const UsageError& error) {
+        PrintError(error.what());
+        std::fprintf(stderr, "Zie '%s --help'.\n", kProgramName);
+        return kExitUsage;
+    }
+    switch (options.action) {
+        case CliAction::Help:
+            std::fputs(kHelpText, stdout);
+            return kExitSuccess;
+        case CliAction::Version:
+            std::printf("%s %s\n", kProgramName, WIEDHAAK_VERSION);
+            return kExitSuccess;
+        case CliAction::Filter:
+            break;
+    }
+    return Filter(options);
+}
+
+}  // namespace wiedhaak

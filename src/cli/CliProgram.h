@@ -1,0 +1,15 @@
+#pragma once
+
+namespace wiedhaak {
+
+// Exit codes of the command-line program.
+enum CliExit : int {
+    kExitSuccess = 0,
+    kExitFileError = 1,  // an input/output error; what was written before it stays written
+    kExitUsage = 2,      // a usage error or a refused check; nothing was created, emptied or changed
+};
+
+// Runs wiedhaak-cli with the process's arguments and standard streams; returns the exit code.
+int RunCliProgram(int argc, char* argv[]);
+
+}  // namespace wiedhaak

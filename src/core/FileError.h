@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <system_error>
+
+namespace wiedhaak {
+
+enum class FileOperation { Open, Create, Read, Write, Close };
+
+// The Dutch verb for an operation, as the messages use it ("lezen", "schrijven", ...).
+const char* OperationVerb(FileOperation operation) noexcept;
+
+// An input/output error on a named file: carries the file name, the operation and the system's error code.
+// what() reads like: fout bij het lezen van "in.ged": Is a directory
+class FileError : public std::system_error {
+public:
+    FileError(std::string fileName, FileOperation operation, std::error_code code);
+
+    const std::string& FileName() const noexcept { return fileName_; }
+    FileOperation Operation() const noexcept { return operation_; }
+
+private:
+    std::string fileName_;
+    FileOperation operation_;
+};
+
+// A FileError for the calling thread's last system error (errno, or GetLastError on Windows).
+FileError LastSystemError(const std::string& fileName, FileOperation operation);
+
+}  // namespace wiedhaak

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace wiedhaak {
+
+// A file opened for reading, as the line reader sees it. Errors are thrown as FileError.
+class InputFile {
+public:
+    virtual ~InputFile() = default;
+
+    // Reads up to size bytes into buffer; returns how many, 0 only at the end of the file.
+    virtual std::size_t Read(char* buffer, std::size_t size) = 0;
+    // Releases the file; throws FileError when the system reports a failure.
+    virtual void Close() = 0;
+    // The name the file was opened by, for messages.
+    virtual const std::string& Name() const noexcept = 0;
+};
+
+// A file opened for writing, as the line writer sees it. Errors are thrown as FileError.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+
+    // Writes all size bytes or throws FileError.
+    virtual void Write(const char* data, std::size_t size) = 0;
+    // Releases the file; throws FileError when the system reports a failure.
+    virtual void Close() = 0;
+    // The name the file was opened by, for messages.
+    virtual const std::string& Name() const noexcept = 0;
+};
+
+// Opens an existing file for reading; others may read it meanwhile but not write it where the system
+// allows that. Throws FileError (operation Open) when it cannot be opened.
+std::unique_ptr<InputFile> OpenInputFile(const std::string& path);
+
+// Creates the file, or empties an existing one, for writing. Throws FileError (operation Create).
+std::unique_ptr<OutputFile> CreateOutputFile(const std::string& path);
+
+// The process's standard input and output under the given display name; closing them releases nothing
+// but still reports a failed flush.
+std::unique_ptr<InputFile> StandardInput(const std::string& displayName);
+std::unique_ptr<OutputFile> StandardOutput(const std::string& displayName);
+
+}  // namespace wiedhaak

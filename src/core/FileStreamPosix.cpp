@@ -1,0 +1,135 @@
+#include "FileError.h"
+#include "FileStream.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace wiedhaak {
+
+FileError LastSystemError(const std::string& fileName, FileOperation operation) {
+    return FileError(fileName, operation, std::error_code(errno, std::generic_category()));
+}
+
+namespace {
+
+// A file descriptor with its name; owns the descriptor unless it is one of the standard streams.
+class PosixFile {
+public:
+    PosixFile(int fd, std::string name, bool owned) : fd_(fd), name_(std::move(name)), owned_(owned) {}
+    PosixFile(const PosixFile&) = delete;
+    PosixFile& operator=(const PosixFile&) = delete;
+    ~PosixFile() {
+        if (fd_ >= 0 && owned_) {
+            ::close(fd_);
+        }
+    }
+
+    int Fd(FileOperation operation) const {
+        if (fd_ < 0) {
+            throw FileError(name_, operation, std::make_error_code(std::errc::bad_file_descriptor));
+        }
+        return fd_;
+    }
+
+    void Close() {
+        int fd = Fd(FileOperation::Close);
+        fd_ = -1;
+        if (owned_ && ::close(fd) != 0 && errno != EINTR) {
+            throw LastSystemError(name_, FileOperation::Close);
+        }
+    }
+
+    const std::string& Name() const noexcept { return name_; }
+
+private:
+    int fd_;
+    std::string name_;
+    bool owned_;
+};
+
+class PosixInputFile final : public InputFile {
+public:
+    PosixInputFile(int fd, std::string name, bool owned) : file_(fd, std::move(name), owned) {}
+
+    std::size_t Read(char* buffer, std::size_t size) override {
+        int fd = file_.Fd(FileOperation::Read);
+        for (;;) {
+            ssize_t n = ::read(fd, buffer, size);
+            if (n >= 0) {
+                return static_cast<std::size_t>(n);
+            }
+            if (errno != EINTR) {
+                throw LastSystemError(file_.Name(), FileOperation::Read);
+            }
+        }
+    }
+
+    void Close() override { file_.Close(); }
+    const std::string& Name() const noexcept override { return file_.Name(); }
+
+private:
+    PosixFile file_;
+};
+
+class PosixOutputFile final : public OutputFile {
+public:
+    PosixOutputFile(int fd, std::string name, bool owned) : file_(fd, std::move(name), owned) {}
+
+    void Write(const char* data, std::size_t size) override {
+        int fd = file_.Fd(FileOperation::Write);
+        while (size > 0) {
+            ssize_t n = ::write(fd, data, size);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                throw LastSystemError(file_.Name(), FileOperation::Write);
+            }
+            data += n;
+            size -= static_cast<std::size_t>(n);
+        }
+    }
+
+    void Close() override { file_.Close(); }
+    const std::string& Name() const noexcept override { return file_.Name(); }
+
+private:
+    PosixFile file_;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> OpenInputFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        throw LastSystemError(path, FileOperation::Open);
+    }
+    // A folder opens on this system but cannot be read as a file; say so now rather than at the first read.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        throw FileError(path, FileOperation::Open, std::make_error_code(std::errc::is_a_directory));
+    }
+    return std::make_unique<PosixInputFile>(fd, path, true);
+}
+
+std::unique_ptr<OutputFile> CreateOutputFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        throw LastSystemError(path, FileOperation::Create);
+    }
+    return std::make_unique<PosixOutputFile>(fd, path, true);
+}
+
+std::unique_ptr<InputFile> StandardInput(const std::string& displayName) {
+    return std::make_unique<PosixInputFile>(STDIN_FILENO, displayName, false);
+}
+
+std::unique_ptr<OutputFile> StandardOutput(const std::string& displayName) {
+    return std::make_unique<PosixOutputFile>(STDOUT_FILENO, displayName, false);
+}
+
+}  // namespace wiedhaak

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace wiedhaak {
+
+// True when the name denotes an existing file that is not a folder.
+bool FileExists(const std::string& path);
+
+// What makes a file the same file under any of its names: device and inode (volume serial and file index
+// on Windows). regularFile is false for devices, pipes and terminals, which may be shared harmlessly.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool regularFile = false;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of the file a name denotes; empty when it does not exist or cannot be examined.
+std::optional<FileIdentity> IdentifyFile(const std::string& path);
+
+enum class StandardStream { Input, Output };
+
+// The identity of what a standard stream is connected to; empty when it cannot be examined.
+std::optional<FileIdentity> IdentifyStandardStream(StandardStream stream);
+
+// True when both identities are known and denote the same regular file.
+inline bool SameRegularFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
+    return a && b && a->regularFile && *a == *b;
+}
+
+}  // namespace wiedhaak

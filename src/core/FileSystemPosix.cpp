@@ -1,0 +1,39 @@
+#include "FileSystem.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wiedhaak {
+
+namespace {
+
+FileIdentity IdentityOf(const struct stat& info) {
+    return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                        S_ISREG(info.st_mode)};
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::optional<FileIdentity> IdentifyFile(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return IdentityOf(info);
+}
+
+std::optional<FileIdentity> IdentifyStandardStream(StandardStream stream) {
+    struct stat info {};
+    int fd = stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO;
+    if (::fstat(fd, &info) != 0) {
+        return std::nullopt;
+    }
+    return IdentityOf(info);
+}
+
+}  // namespace wiedhaak

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "FileStream.h"
+
+namespace wiedhaak {
+
+// Writes lines to a file, each followed by CR LF, through a buffer of its own.
+class LineWriter {
+public:
+    static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
+
+    explicit LineWriter(std::unique_ptr<OutputFile> file, std::size_t bufferSize = kDefaultBufferSize);
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+
+    // Writes the line and CR LF. Throws FileError when writing fails or the file is not open.
+    void WriteLine(std::string_view line) {
+        if (line.size() + 2 <= capacity_ - used_) {
+            char* out = buffer_.get() + used_;
+            std::memcpy(out, line.data(), line.size());
+            out[line.size()] = '\r';
+            out[line.size() + 1] = '\n';
+            used_ += line.size() + 2;
+        } else {
+            WriteLineSlow(line);
+        }
+    }
+
+    // Writes out what is buffered and closes the file; the file is closed even when writing out failed.
+    // Throws FileError for the first failure, or when the file was not open.
+    void Close();
+
+    bool IsOpen() const noexcept { return file_ != nullptr; }
+    const std::string& Name() const noexcept { return name_; }
+
+private:
+    void WriteLineSlow(std::string_view line);
+    void Flush();
+
+    std::unique_ptr<OutputFile> file_;
+    std::string name_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_;  // 0 once closed, so that every write takes the slow path and fails there
+    std::size_t used_ = 0;
+};
+
+}  // namespace wiedhaak

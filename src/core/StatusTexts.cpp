@@ -1,0 +1,60 @@
+#include "StatusTexts.h"
+
+#include <algorithm>
+#include <new>
+
+namespace wiedhaak {
+
+std::string PadNumber(std::int32_t number, std::int32_t width) {
+    try {
+        std::string text = std::to_string(number);
+        auto length = static_cast<std::int64_t>(text.size());
+        if (width > length) {
+            text.insert(0, static_cast<std::size_t>(width - length), '0');
+        } else {
+            text.erase(0, static_cast<std::size_t>(length - std::max<std::int64_t>(width, 0)));
+        }
+        return text;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+}
+
+std::string FormatElapsed(std::uint32_t milliseconds) {
+    constexpr std::uint32_t kDay = 86400000;
+    constexpr std::uint32_t kHour = 3600000;
+    constexpr std::uint32_t kMinute = 60000;
+    constexpr std::uint32_t kSecond = 1000;
+    std::uint32_t rest = milliseconds;
+    auto days = static_cast<std::int32_t>(rest / kDay);
+    rest %= kDay;
+    auto hours = static_cast<std::int32_t>(rest / kHour);
+    rest %= kHour;
+    auto minutes = static_cast<std::int32_t>(rest / kMinute);
+    rest %= kMinute;
+    auto seconds = static_cast<std::int32_t>(rest / kSecond);
+    return PadNumber(days, 2) + ":" + PadNumber(hours, 2) + ":" + PadNumber(minutes, 2) + ":" +
+           PadNumber(seconds, 2);
+}
+
+std::string LinesReadText(std::uint64_t linesRead) {
+    return " bezig : " + std::to_string(linesRead);
+}
+
+std::string LinesWrittenText(std::uint64_t linesWritten) {
+    return " aantal : " + std::to_string(linesWritten);
+}
+
+std::string ElapsedText(std::uint32_t milliseconds) {
+    return " " + FormatElapsed(milliseconds);
+}
+
+std::string LinesReadPanel(std::uint64_t linesRead) {
+    return linesRead == 0 ? std::string(kIdleLinesRead) : LinesReadText(linesRead);
+}
+
+std::string LinesWrittenPanel(std::uint64_t linesWritten) {
+    return linesWritten == 0 ? std::string(kIdleLinesWritten) : LinesWrittenText(linesWritten);
+}
+
+}  // namespace wiedhaak
