@@ -14,13 +14,9 @@ LineReader::LineReader(std::unique_ptr<InputFile> file, std::size_t readSize)
       buffer_(std::make_unique<char[]>(2 * readSize_)),
       capacity_(2 * readSize_) {}
 
-void LineReader::ThrowNotOpen() const {
-    throw FileError(name_, FileOperation::Read, std::make_error_code(std::errc::bad_file_descriptor));
-}
-
-bool LineReader::AtEnd() {
+bool LineReader::AtEndOfData() {
     if (!file_) {
-        ThrowNotOpen();
+        throw FileError(name_, FileOperation::Read, std::make_error_code(std::errc::bad_file_descriptor));
     }
     if (begin_ == end_) {
         Fill();
@@ -28,15 +24,14 @@ bool LineReader::AtEnd() {
     return begin_ == end_ || buffer_[begin_] == kEndOfInput;
 }
 
-std::string_view LineReader::ReadLine() {
-    if (begin_ == end_ || buffer_[begin_] == kEndOfInput) {
-        if (AtEnd()) {
-            return {};
-        }
+std::string_view LineReader::ReadLineAcrossReads() {
+    if (AtEnd()) {
+        return {};
     }
     std::size_t scanned = 0;  // bytes of the line, counted from begin_, known to hold no break
     for (;;) {
-        std::size_t lineBreak = NextBreak(begin_ + scanned);
+        const char* base = buffer_.get();
+        std::size_t lineBreak = static_cast<std::size_t>(FindLineBreak(base + begin_ + scanned, base + end_) - base);
         if (lineBreak < end_) {
             std::size_t after = lineBreak + 1;
             if (buffer_[lineBreak] == '\r') {
@@ -50,12 +45,12 @@ std::string_view LineReader::ReadLine() {
                     ++after;
                 }
             }
-            std::string_view line(buffer_.get() + begin_, lineBreak - begin_);
+            std::string_view line(base + begin_, lineBreak - begin_);
             begin_ = after;
             return line;
         }
         if (endOfFile_) {
-            std::string_view line(buffer_.get() + begin_, end_ - begin_);
+            std::string_view line(base + begin_, end_ - begin_);
             begin_ = end_;
             return line;
         }
@@ -69,7 +64,7 @@ void LineReader::Close() {
         throw FileError(name_, FileOperation::Close, std::make_error_code(std::errc::bad_file_descriptor));
     }
     std::unique_ptr<InputFile> file = std::move(file_);
-    begin_ = end_ = nextLf_ = nextCr_ = 0;
+    begin_ = end_ = 0;
     file->Close();
 }
 
@@ -81,11 +76,8 @@ void LineReader::Fill() {
     }
     if (capacity_ - end_ < readSize_) {
         if (begin_ > 0) {
-            std::size_t shift = begin_;
             std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
-            end_ -= shift;
-            nextLf_ = std::max(nextLf_, shift) - shift;
-            nextCr_ = std::max(nextCr_, shift) - shift;
+            end_ -= begin_;
             begin_ = 0;
         }
         if (capacity_ - end_ < readSize_) {
@@ -101,22 +93,6 @@ void LineReader::Fill() {
         endOfFile_ = true;
     }
     end_ += got;
-}
-
-std::size_t LineReader::NextOf(char c, std::size_t& cached, std::size_t from) {
-    if (cached < from) {
-        cached = from;
-    } else if (cached == end_ || buffer_[cached] == c) {
-        return cached;
-    }
-    // Nothing before cached holds c: it is where the last search stopped, at the end of the data then.
-    const void* found = std::memchr(buffer_.get() + cached, c, end_ - cached);
-    cached = found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.get()) : end_;
-    return cached;
-}
-
-std::size_t LineReader::NextBreak(std::size_t from) {
-    return std::min(NextOf('\n', nextLf_, from), NextOf('\r', nextCr_, from));
 }
 
 }  // namespace wiedhaak

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "FileStream.h"
+#include "LineBreaks.h"
 
 namespace wiedhaak {
 
@@ -23,11 +24,33 @@ public:
     LineReader& operator=(const LineReader&) = delete;
 
     // True when no line is left. Throws FileError when reading fails or the file is not open.
-    bool AtEnd();
+    bool AtEnd() {
+        if (begin_ < end_) {
+            return buffer_[begin_] == kEndOfInput;
+        }
+        return AtEndOfData();
+    }
 
     // The next line without its break, valid until the next call; empty at the end of the input.
     // Throws FileError when reading fails or the file is not open.
-    std::string_view ReadLine();
+    std::string_view ReadLine() {
+        // Most lines stand whole in the buffer, their break included (and for a CR the byte after it, which
+        // may be the LF of a CR LF).
+        if (begin_ < end_ && buffer_[begin_] != kEndOfInput) {
+            const char* line = buffer_.get() + begin_;
+            const char* end = buffer_.get() + end_;
+            const char* lineBreak = FindLineBreak(line, end);
+            if (lineBreak + 1 < end || (lineBreak + 1 == end && *lineBreak == '\n')) {
+                std::size_t after = static_cast<std::size_t>(lineBreak - buffer_.get()) + 1;
+                if (*lineBreak == '\r' && after < end_ && buffer_[after] == '\n') {
+                    ++after;
+                }
+                begin_ = after;
+                return std::string_view(line, static_cast<std::size_t>(lineBreak - line));
+            }
+        }
+        return ReadLineAcrossReads();
+    }
 
     // Closes the file. Throws FileError when closing fails or the file was not open; it is closed after.
     void Close();
@@ -36,10 +59,9 @@ public:
     const std::string& Name() const noexcept { return name_; }
 
 private:
+    bool AtEndOfData();
+    std::string_view ReadLineAcrossReads();
     void Fill();
-    std::size_t NextBreak(std::size_t from);
-    std::size_t NextOf(char c, std::size_t& cached, std::size_t from);
-    [[noreturn]] void ThrowNotOpen() const;
 
     std::unique_ptr<InputFile> file_;
     std::string name_;
@@ -49,10 +71,6 @@ private:
     std::size_t begin_ = 0;  // the unread data is [begin_, end_)
     std::size_t end_ = 0;
     bool endOfFile_ = false;
-    // Where the next LF and the next CR stand, or end_ when there is none up to end_. They spare the
-    // search of a CR on every line of a file with LF breaks, and of an LF in a file with CR breaks.
-    std::size_t nextLf_ = 0;
-    std::size_t nextCr_ = 0;
 };
 
 }  // namespace wiedhaak

@@ -53,7 +53,12 @@ constexpr bool EqualsUpperCased(std::string_view text, std::string_view upperTex
 
 // True when the first tag.size() bytes of text equal tag exactly; every text starts with an empty tag.
 constexpr bool StartsWithTag(std::string_view text, std::string_view tag) noexcept {
-    return text.substr(0, tag.size()) == tag;
+    if (tag.empty()) {
+        return true;
+    }
+    // The last byte of the tag tells most lines apart before a whole comparison is needed.
+    return text.size() >= tag.size() && text[tag.size() - 1] == tag.back() &&
+           std::char_traits<char>::compare(text.data(), tag.data(), tag.size()) == 0;
 }
 
 }  // namespace wiedhaak
