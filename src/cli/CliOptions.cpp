@@ -31,6 +31,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     int removals = 0;
     bool help = false;
     bool version = false;
+    bool exportRegistry = false;
+    bool importRegistry = false;
     bool onlyFiles = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& arg = arguments[i];
@@ -44,6 +46,14 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             version = true;
         } else if (arg == "-q" || arg == "--quiet") {
             options.quiet = true;
+        } else if (arg == "--export-registry") {
+            exportRegistry = true;
+        } else if (arg.rfind("--export-registry=", 0) == 0) {
+            exportRegistry = true;
+            files.push_back(arg.substr(arg.find('=') + 1));
+        } else if (auto file = OptionValue("--import-registry", arguments, i)) {
+            importRegistry = true;
+            options.registryFile = *file;
         } else if (auto line = OptionValue("--line", arguments, i)) {
             options.mode = FilterMode::SingleLine;
             options.text = *line;
@@ -62,6 +72,18 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     }
     if (version) {
         options.action = CliAction::Version;
+        return options;
+    }
+    if (exportRegistry || importRegistry) {
+        if (exportRegistry && importRegistry) {
+            throw UsageError("--export-registry en --import-registry gaan niet samen");
+        }
+        if (removals > 0 || files.size() > (exportRegistry ? 1u : 0u)) {
+            throw UsageError(exportRegistry ? "--export-registry neemt hoogstens een sleutel"
+                                            : "--import-registry neemt alleen een bestand");
+        }
+        options.action = exportRegistry ? CliAction::ExportRegistry : CliAction::ImportRegistry;
+        options.registryKey = files.empty() ? std::string() : files[0];
         return options;
     }
     if (removals != 1) {

@@ -14,7 +14,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class CliAction { Filter, Help, Version };
+enum class CliAction { Filter, Help, Version, ExportRegistry, ImportRegistry };
 
 struct CliOptions {
     CliAction action = CliAction::Filter;
@@ -23,6 +23,8 @@ struct CliOptions {
     std::string input;   // a file name, or "-" for standard input
     std::string output;  // a file name, or "-" for standard output
     bool quiet = false;
+    std::string registryKey;   // --export-registry: the key to print, empty for the whole store
+    std::string registryFile;  // --import-registry: the file to read, or "-" for standard input
 };
 
 // The name that stands for a standard stream instead of a file.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "CliOptions.h"
 #include "FileError.h"
 #include "FileStream.h"
+#include "RegistryFile.h"
+#include "RegistryStore.h"
 #include "LineFilter.h"
 #include "RunChecks.h"
 #include "StatusTexts.h"
@@ -39,6 +42,11 @@ constexpr const char* kHelpText =
     "  -q, --quiet   geen voortgang en geen tellingen op stderr\n"
     "  -h, --help    deze hulp\n"
     "  --version     het versienummer\n"
+    "\n"
+    "Instellingen (de registry van het programma):\n"
+    "  --export-registry [SLEUTEL]  toont de opgeslagen instellingen als .reg-tekst\n"
+    "                               (alles, of alleen SLEUTEL met wat eronder valt)\n"
+    "  --import-registry BESTAND    leest een .reg-bestand in de instellingen in\n"
     "\n"
     "Een INVOER - leest de standaardinvoer, een UITVOER - schrijft naar de standaarduitvoer.\n"
     "Elke geschreven regel eindigt op CR LF. --line=TEKST en --tree=TAG mogen ook, voor een\n"
@@ -129,6 +137,54 @@ int Filter(const CliOptions& options) {
     return kExitSuccess;
 }
 
+int ExportRegistryCommand(const std::string& keyName) {
+    auto path = KeyPathBelowRoot(keyName);
+    if (!path) {
+        PrintError("alleen sleutels onder HKEY_CURRENT_USER: " + keyName);
+        return kExitUsage;
+    }
+    auto store = OpenRegistryStore();
+    auto text = ExportRegistry(*store, RegistryRoot::CurrentUser, *path);
+    if (!text) {
+        PrintError("de sleutel bestaat niet: " + (keyName.empty() ? std::string("HKEY_CURRENT_USER") : keyName));
+        return kExitFileError;
+    }
+    std::fwrite(text->data(), 1, text->size(), stdout);
+    if (std::fflush(stdout) != 0) {
+        PrintError(FileError(kStandardOutputName, FileOperation::Write, std::error_code(errno, std::generic_category()))
+                       .what());
+        return kExitFileError;
+    }
+    return kExitSuccess;
+}
+
+int ImportRegistryCommand(const std::string& fileName) {
+    std::string text;
+    try {
+        auto file = fileName == kStandardStreamName ? StandardInput(kStandardInputName) : OpenInputFile(fileName);
+        char buffer[65536];
+        while (std::size_t n = file->Read(buffer, sizeof buffer)) {
+            text.append(buffer, n);
+        }
+        file->Close();
+    } catch (const FileError& error) {
+        PrintError(error.what());
+        return kExitFileError;
+    }
+    std::vector<RegistryChange> changes;
+    try {
+        changes = ParseRegistryFile(text);
+    } catch (const RegistryFileError& error) {
+        PrintError(fileName + ": " + error.what() + "; er is niets veranderd");
+        return kExitUsage;
+    }
+    if (!OpenRegistryStore()->Apply(RegistryRoot::CurrentUser, changes)) {
+        PrintError("de instellingen konden niet worden geschreven; er is niets veranderd");
+        return kExitFileError;
+    }
+    return kExitSuccess;
+}
+
 }  // namespace
 
 int RunCliProgram(int argc, char* argv[]) {
@@ -148,6 +204,10 @@ int RunCliProgram(int argc, char* argv[]) {
         case CliAction::Version:
             std::printf("%s %s\n", kProgramName, WIEDHAAK_VERSION);
             return kExitSuccess;
+        case CliAction::ExportRegistry:
+            return ExportRegistryCommand(options.registryKey);
+        case CliAction::ImportRegistry:
+            return ImportRegistryCommand(options.registryFile);
         case CliAction::Filter:
             break;
     }

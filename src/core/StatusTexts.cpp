@@ -37,16 +37,17 @@ std::string FormatElapsed(std::uint32_t milliseconds) {
            PadNumber(seconds, 2);
 }
 
+// Appended rather than added to a literal: GCC 12 warns falsely on "literal" + std::string.
 std::string LinesReadText(std::uint64_t linesRead) {
-    return " bezig : " + std::to_string(linesRead);
+    return std::string(" bezig : ").append(std::to_string(linesRead));
 }
 
 std::string LinesWrittenText(std::uint64_t linesWritten) {
-    return " aantal : " + std::to_string(linesWritten);
+    return std::string(" aantal : ").append(std::to_string(linesWritten));
 }
 
 std::string ElapsedText(std::uint32_t milliseconds) {
-    return " " + FormatElapsed(milliseconds);
+    return std::string(" ").append(FormatElapsed(milliseconds));
 }
 
 std::string LinesReadPanel(std::uint64_t linesRead) {

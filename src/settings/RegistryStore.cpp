@@ -1,0 +1,36 @@
+#include "RegistryStore.h"
+
+namespace wiedhaak {
+
+std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {
+    std::vector<std::string> names;
+    if (!path.empty() && path.back() == '\\') {
+        path.remove_suffix(1);
+    }
+    if (path.empty()) {
+        return names;
+    }
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = path.find('\\', start);
+        std::string_view name = path.substr(start, end == std::string_view::npos ? end : end - start);
+        if (name.empty()) {
+            return std::nullopt;
+        }
+        names.emplace_back(name);
+        if (end == std::string_view::npos) {
+            return names;
+        }
+        start = end + 1;
+    }
+}
+
+const char* RootName(RegistryRoot root) noexcept {
+    switch (root) {
+        case RegistryRoot::CurrentUser:
+            return "HKEY_CURRENT_USER";
+    }
+    return "";
+}
+
+}  // namespace wiedhaak

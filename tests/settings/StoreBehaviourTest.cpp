@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "RegistryStore.h"
+#include "StoreSandbox.h"
+#include "kwReg.h"
+
+namespace wiedhaak {
+namespace {
+
+constexpr RegistryRoot kRoot = RegistryRoot::CurrentUser;
+
+std::string Numbered(const char* prefix, int n) {
+    return std::string(prefix).append(std::to_string(n));
+}
+
+// The behaviours of the store as the program uses it, through the four operations.
+class StoreBehaviour : public ::testing::Test {
+protected:
+    std::string Read(const std::string& base, const std::string& sub, const std::string& name) {
+        return TRegRead().ReadValue(kRoot, base, sub, name);
+    }
+    void Write(const std::string& base, const std::string& sub, const std::string& name, const std::string& value) {
+        TRegWrite().WriteValue(kRoot, base, sub, name, value);
+    }
+    bool Exists(const std::string& base, const std::string& sub) { return TRegReadExtra().KeyExists(kRoot, base, sub); }
+    bool Delete(const std::string& base, const std::string& sub) { return TRegDeleteBool().DeleteKey(kRoot, base, sub); }
+
+    test::StoreSandbox sandbox_;
+};
+
+TEST_F(StoreBehaviour, WriteCreatesEveryMissingKey) {
+    Write("Software\\Varnolt\\", "Wiedhaak\\1.00\\Programma\\", "Naam", "Wiedhaak");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "Wiedhaak\\1.00\\Programma", "Naam"), "Wiedhaak");
+    EXPECT_TRUE(Exists("Software\\", ""));
+    EXPECT_TRUE(Exists("Software\\Varnolt\\Wiedhaak\\", "1.00"));
+}
+
+TEST_F(StoreBehaviour, PathIsThePlainConcatenation) {
+    Write("Software\\Var", "nolt", "Logo", "Varnolt");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Logo"), "Varnolt");
+    EXPECT_FALSE(Exists("Software\\Var", ""));
+}
+
+TEST_F(StoreBehaviour, TrailingBackslashNamesTheSameKey) {
+    Write("Software\\Varnolt\\", "Programma\\", "Exe", "Wiedhaak.exe");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "Programma", "Exe"), "Wiedhaak.exe");
+}
+
+TEST_F(StoreBehaviour, KeyAndValueNamesIgnoreLetterCase) {
+    Write("Software\\Varnolt\\", "", "Postcode", "1234 AB");
+    Write("Software\\Varnolt\\", "", "HomePage", "https://www.varnolt.example/");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "PostCode"), "1234 AB");
+    EXPECT_EQ(Read("SOFTWARE\\varnolt\\", "", "Homepage"), "https://www.varnolt.example/");
+    Write("Software\\Varnolt\\", "", "POSTCODE", "5678 CD");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Postcode"), "5678 CD");
+}
+
+TEST_F(StoreBehaviour, MissingKeyOrValueReadsEmptyAndCreatesNothing) {
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Naam"), "");
+    EXPECT_FALSE(Exists("Software\\Varnolt\\", ""));
+    Write("Software\\Varnolt\\", "", "Logo", "Varnolt");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Naam"), "");
+    EXPECT_FALSE(Exists("Software\\Varnolt\\", "Programma"));
+}
+
+TEST_F(StoreBehaviour, EmptyTextAndDefaultValue) {
+    Write("Software\\Varnolt\\", "", "Leeg", "");
+    Write("Software\\Varnolt\\", "", "", "standaard");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Leeg"), "");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", ""), "standaard");
+}
+
+TEST_F(StoreBehaviour, TextEndsAtItsFirstNul) {
+    Write("Software\\Varnolt\\", "", "Naam", std::string("Jan\0Piet", 8));
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Naam"), "Jan");
+}
+
+TEST_F(StoreBehaviour, OnlyTextTypesReadAsText) {
+    auto key = OpenRegistryStore()->OpenKey(kRoot, "Software\\Varnolt", true);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->SetValue("Getal", RegistryValue{RegistryType::Number, std::string("\x2a\0\0\0", 4)}));
+    ASSERT_TRUE(key->SetValue("Pad", RegistryValue{RegistryType::ExpandableText, "%HOME%\\x"}));
+    ASSERT_TRUE(key->SetValue("Bytes", RegistryValue{RegistryType::Binary, "abc"}));
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Getal"), "");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Pad"), "%HOME%\\x");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Bytes"), "");
+}
+
+TEST_F(StoreBehaviour, DeleteRemovesTheWholeSubtree) {
+    Write("Software\\Varnolt\\", "Programma\\A\\B\\C", "x", "1");
+    Write("Software\\Varnolt\\", "Programma\\A", "y", "2");
+    Write("Software\\Varnolt\\", "Programma", "z", "3");
+    Write("Software\\Varnolt\\", "", "Logo", "Varnolt");
+    EXPECT_TRUE(Delete("Software\\Varnolt\\", "Programma"));
+    EXPECT_FALSE(Exists("Software\\Varnolt\\", "Programma"));
+    EXPECT_FALSE(Exists("Software\\Varnolt\\", "Programma\\A\\B\\C"));
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Logo"), "Varnolt");
+    EXPECT_FALSE(Delete("Software\\Varnolt\\", "Programma"));
+}
+
+TEST_F(StoreBehaviour, DeleteOfAMissingKeyIsFalse) {
+    EXPECT_FALSE(Delete("Software\\Varnolt\\", "Programma"));
+    EXPECT_FALSE(Delete("", ""));
+}
+
+TEST_F(StoreBehaviour, PathsTheRegistryRefusesWriteNothing) {
+    Write("\\Software\\", "", "a", "1");
+    Write("Software\\\\Varnolt\\", "", "b", "2");
+    EXPECT_FALSE(Exists("Software\\", ""));
+    EXPECT_EQ(Read("Software\\\\Varnolt\\", "", "b"), "");
+}
+
+TEST_F(StoreBehaviour, StoreThatCannotBeMadeRefusesSilently) {
+    sandbox_.UseStore("/dev/null/registry.sqlite");
+    Write("Software\\Varnolt\\", "", "Logo", "Varnolt");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Logo"), "");
+    EXPECT_FALSE(Exists("Software\\Varnolt\\", ""));
+    EXPECT_FALSE(Delete("Software\\Varnolt\\", ""));
+}
+
+TEST_F(StoreBehaviour, ReadOnlyStoreStillReads) {
+    Write("Software\\Varnolt\\", "", "Logo", "Varnolt");
+    sandbox_.UseStore("file:" + sandbox_.StoreFile() + "?mode=ro");
+    Write("Software\\Varnolt\\", "", "Logo", "Anders");
+    Write("Software\\Varnolt\\", "Nieuw", "x", "1");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Logo"), "Varnolt");
+    EXPECT_FALSE(Exists("Software\\Varnolt\\", "Nieuw"));
+    EXPECT_FALSE(Delete("Software\\Varnolt\\", ""));
+}
+
+TEST_F(StoreBehaviour, ReadOnlyFileStillReads) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "file permissions do not bind root";
+    }
+    Write("Software\\Varnolt\\", "", "Logo", "Varnolt");
+    std::filesystem::permissions(sandbox_.StoreFile(), std::filesystem::perms::owner_read);
+    Write("Software\\Varnolt\\", "", "Logo", "Anders");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Logo"), "Varnolt");
+}
+
+TEST_F(StoreBehaviour, DamagedStoreIsSetAsideNotOverwritten) {
+    const std::string garbage = "Dit is geen database, maar het moet bewaard blijven.\n";
+    test::WriteFile(sandbox_.StoreFile(), garbage);
+    Write("Software\\Varnolt\\", "", "Logo", "Varnolt");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Logo"), "Varnolt");
+    int setAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox_.Folder().Path())) {
+        if (entry.path().filename().string().rfind("registry.sqlite.corrupt-", 0) == 0) {
+            ++setAside;
+            EXPECT_EQ(test::ReadFile(entry.path().string()), garbage);
+        }
+    }
+    EXPECT_EQ(setAside, 1);
+}
+
+TEST_F(StoreBehaviour, TwoProcessesWritingAtOnceBothSucceed) {
+    constexpr int kWrites = 40;
+    pid_t children[2];
+    for (int child = 0; child < 2; ++child) {
+        children[child] = ::fork();
+        if (children[child] == 0) {
+            for (int i = 0; i < kWrites; ++i) {
+                TRegWrite().WriteValue(kRoot, "Software\\Varnolt\\", Numbered("Proces", child),
+                                       Numbered("w", i), std::to_string(i));
+            }
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int child = 0; child < 2; ++child) {
+        for (int i = 0; i < kWrites; ++i) {
+            EXPECT_EQ(Read("Software\\Varnolt\\", Numbered("Proces", child), Numbered("w", i)),
+                      std::to_string(i));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace wiedhaak

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "TempDir.h"
+
+namespace wiedhaak::test {
+
+// A store of its own for one test: the embedded store's file in a temporary folder, named through
+// WIEDHAAK_REGISTRY for as long as the sandbox lives, so no test touches the user's own store.
+class StoreSandbox {
+public:
+    StoreSandbox();
+    StoreSandbox(const StoreSandbox&) = delete;
+    StoreSandbox& operator=(const StoreSandbox&) = delete;
+    ~StoreSandbox();
+
+    const std::string& StoreFile() const { return file_; }
+    const TempDir& Folder() const { return dir_; }
+    // Points the store at another file (or SQLite URI) for the rest of the test.
+    void UseStore(const std::string& name);
+
+private:
+    TempDir dir_;
+    std::string file_;
+};
+
+}  // namespace wiedhaak::test
