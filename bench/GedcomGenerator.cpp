@@ -32,15 +32,19 @@ private:
     std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
 };
 
-const char* const kGiven[] = {"Jan", "Pieter", "Hendrik", "Cornelis", "Willem", "Johannes", "Maria", "Anna",
-                              "Johanna", "Cornelia", "Geertruida", "Aaltje", "Dirk", "Klaas", "Trijntje"};
-const char* const kSurnames[] = {"de Vries", "Jansen", "van den Berg", "Bakker", "Visser", "Smit", "Meijer",
-                                 "de Boer", "Mulder", "de Groot", "Bos", "Vos", "Peters", "Hendriks"};
+const char* const kGiven[] = {"Jan",        "Pieter", "Hendrik", "Cornelis", "Willem",
+                              "Johannes",   "Maria",  "Anna",    "Johanna",  "Cornelia",
+                              "Geertruida", "Aaltje", "Dirk",    "Klaas",    "Trijntje"};
+const char* const kSurnames[] = {"de Vries", "Jansen", "van den Berg", "Bakker",  "Visser",
+                                 "Smit",     "Meijer", "de Boer",      "Mulder",  "de Groot",
+                                 "Bos",      "Vos",    "Peters",       "Hendriks"};
 const char* const kPlaces[] = {"Amsterdam, Noord-Holland", "Leiden, Zuid-Holland", "Zwolle, Overijssel",
-                               "Groningen, Groningen", "Middelburg, Zeeland", "Utrecht, Utrecht"};
-const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-const char* const kNoteWords[] = {"gedoopt", "in", "de", "kerk", "volgens", "het", "register", "van",
-                                  "getuigen", "waren", "zijn", "broer", "en", "moeder", "landbouwer", "te"};
+                               "Groningen, Groningen",     "Middelburg, Zeeland",  "Utrecht, Utrecht"};
+const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+const char* const kNoteWords[] = {"gedoopt",  "in",     "de",         "kerk",  "volgens", "het",
+                                  "register", "van",    "getuigen",   "waren", "zijn",    "broer",
+                                  "en",       "moeder", "landbouwer", "te"};
 
 class Writer {
 public:
@@ -51,7 +55,8 @@ public:
         va_start(args, format);
         written_ += static_cast<std::uint64_t>(std::vfprintf(file_, format, args));
         va_end(args);
-        written_ += static_cast<std::uint64_t>(std::fputs(lineBreak_, file_) >= 0 ? std::strlen(lineBreak_) : 0);
+        written_ +=
+            static_cast<std::uint64_t>(std::fputs(lineBreak_, file_) >= 0 ? std::strlen(lineBreak_) : 0);
     }
     std::uint64_t Written() const { return written_; }
 

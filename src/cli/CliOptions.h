@@ -1,10 +1,10 @@
 #pragma once
 
+#include "LineFilter.h"
+
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "LineFilter.h"
 
 namespace wiedhaak {
 

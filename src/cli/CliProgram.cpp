@@ -1,5 +1,14 @@
 #include "CliProgram.h"
 
+#include "CliOptions.h"
+#include "FileError.h"
+#include "FileStream.h"
+#include "LineFilter.h"
+#include "RegistryFile.h"
+#include "RegistryStore.h"
+#include "RunChecks.h"
+#include "StatusTexts.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,15 +19,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "CliOptions.h"
-#include "FileError.h"
-#include "FileStream.h"
-#include "RegistryFile.h"
-#include "RegistryStore.h"
-#include "LineFilter.h"
-#include "RunChecks.h"
-#include "StatusTexts.h"
 
 namespace wiedhaak {
 
@@ -146,12 +146,14 @@ int ExportRegistryCommand(const std::string& keyName) {
     auto store = OpenRegistryStore();
     auto text = ExportRegistry(*store, RegistryRoot::CurrentUser, *path);
     if (!text) {
-        PrintError("de sleutel bestaat niet: " + (keyName.empty() ? std::string("HKEY_CURRENT_USER") : keyName));
+        PrintError("de sleutel bestaat niet: " +
+                   (keyName.empty() ? std::string("HKEY_CURRENT_USER") : keyName));
         return kExitFileError;
     }
     std::fwrite(text->data(), 1, text->size(), stdout);
     if (std::fflush(stdout) != 0) {
-        PrintError(FileError(kStandardOutputName, FileOperation::Write, std::error_code(errno, std::generic_category()))
+        PrintError(FileError(kStandardOutputName, FileOperation::Write,
+                             std::error_code(errno, std::generic_category()))
                        .what());
         return kExitFileError;
     }
@@ -161,7 +163,8 @@ int ExportRegistryCommand(const std::string& keyName) {
 int ImportRegistryCommand(const std::string& fileName) {
     std::string text;
     try {
-        auto file = fileName == kStandardStreamName ? StandardInput(kStandardInputName) : OpenInputFile(fileName);
+        auto file =
+            fileName == kStandardStreamName ? StandardInput(kStandardInputName) : OpenInputFile(fileName);
         char buffer[65536];
         while (std::size_t n = file->Read(buffer, sizeof buffer)) {
             text.append(buffer, n);

@@ -1,9 +1,9 @@
 #include "LineFilter.h"
 
+#include "TextOps.h"
+
 #include <exception>
 #include <string>
-
-#include "TextOps.h"
 
 namespace wiedhaak {
 
@@ -33,7 +33,8 @@ private:
     unsigned untilProgress_ = RunObserver::kProgressInterval;
 };
 
-void FilterSingleLines(std::string_view givenText, LineReader& input, LineWriter& output, StepCounter& steps) {
+void FilterSingleLines(std::string_view givenText, LineReader& input, LineWriter& output,
+                       StepCounter& steps) {
     const std::string text = UpperCased(Trimmed(givenText));
     std::uint64_t linesRead = 0;
     while (!input.AtEnd()) {

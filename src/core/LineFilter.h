@@ -1,11 +1,11 @@
 #pragma once
 
-#include <cstdint>
-#include <string_view>
-
 #include "LineReader.h"
 #include "LineWriter.h"
 #include "TickClock.h"
+
+#include <cstdint>
+#include <string_view>
 
 namespace wiedhaak {
 

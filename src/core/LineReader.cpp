@@ -1,9 +1,9 @@
 #include "LineReader.h"
 
+#include "FileError.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "FileError.h"
 
 namespace wiedhaak {
 
@@ -31,7 +31,8 @@ std::string_view LineReader::ReadLineAcrossReads() {
     std::size_t scanned = 0;  // bytes of the line, counted from begin_, known to hold no break
     for (;;) {
         const char* base = buffer_.get();
-        std::size_t lineBreak = static_cast<std::size_t>(FindLineBreak(base + begin_ + scanned, base + end_) - base);
+        std::size_t lineBreak =
+            static_cast<std::size_t>(FindLineBreak(base + begin_ + scanned, base + end_) - base);
         if (lineBreak < end_) {
             std::size_t after = lineBreak + 1;
             if (buffer_[lineBreak] == '\r') {

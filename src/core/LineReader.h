@@ -1,12 +1,12 @@
 #pragma once
 
+#include "FileStream.h"
+#include "LineBreaks.h"
+
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "FileStream.h"
-#include "LineBreaks.h"
 
 namespace wiedhaak {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "FileStream.h"
+
 #include <cstddef>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "FileStream.h"
 
 namespace wiedhaak {
 

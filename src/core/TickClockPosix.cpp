@@ -9,9 +9,10 @@ namespace {
 class MonotonicTickClock final : public TickClock {
 public:
     std::uint32_t Now() override {
-        timespec now {};
+        timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+        auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                  static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
         return static_cast<std::uint32_t>(ms);
     }
 };

@@ -1,9 +1,9 @@
+#include "kwKontroleTool.h"
+
 #include <windows.h>
 
 #include <string>
 #include <vector>
-
-#include "kwKontroleTool.h"
 
 namespace wiedhaak {
 

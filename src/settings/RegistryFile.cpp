@@ -70,7 +70,8 @@ std::string ValueText(const RegistryValue& value) {
             if (value.data.size() == 4) {
                 std::uint32_t number = 0;
                 for (int i = 3; i >= 0; --i) {
-                    number = (number << 8) | static_cast<unsigned char>(value.data[static_cast<std::size_t>(i)]);
+                    number =
+                        (number << 8) | static_cast<unsigned char>(value.data[static_cast<std::size_t>(i)]);
                 }
                 char text[16];
                 std::snprintf(text, sizeof text, "dword:%08x", number);
@@ -108,9 +109,11 @@ void ExportKey(RegistryStore& store, RegistryRoot root, const std::string& path,
 std::string FromUtf16(std::string_view bytes) {
     std::string text;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        std::uint32_t c = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        std::uint32_t c =
+            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
         if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
-            std::uint32_t low = static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
+            std::uint32_t low =
+                static_cast<unsigned char>(bytes[i + 2]) | (static_cast<unsigned char>(bytes[i + 3]) << 8);
             if (low >= 0xDC00 && low < 0xE000) {
                 c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
                 i += 2;
@@ -143,7 +146,8 @@ public:
     std::vector<RegistryChange> Parse() {
         std::string line;
         if (!NextLine(line) || line != kRegistryFileHeader) {
-            throw RegistryFileError(1, "de eerste regel moet \"" + std::string(kRegistryFileHeader) + "\" zijn");
+            throw RegistryFileError(1,
+                                    "de eerste regel moet \"" + std::string(kRegistryFileHeader) + "\" zijn");
         }
         while (NextLine(line)) {
             std::size_t start = lineNumber_;
@@ -192,8 +196,11 @@ private:
         }
         section_ = *path;
         inSection_ = !remove;
-        changes_.push_back(RegistryChange{remove ? RegistryChange::Kind::DeleteKeyTree : RegistryChange::Kind::CreateKey,
-                                          section_, {}, {}});
+        changes_.push_back(
+            RegistryChange{remove ? RegistryChange::Kind::DeleteKeyTree : RegistryChange::Kind::CreateKey,
+                           section_,
+                           {},
+                           {}});
     }
 
     void Value(std::string line, std::size_t number) {
@@ -232,8 +239,9 @@ private:
             std::string next;
             while (!data.empty() && data.back() == '\\' && NextLine(next)) {
                 data.pop_back();
-                data += next.substr(next.find_first_not_of(" \t") == std::string::npos ? next.size()
-                                                                                        : next.find_first_not_of(" \t"));
+                data += next.substr(next.find_first_not_of(" \t") == std::string::npos
+                                        ? next.size()
+                                        : next.find_first_not_of(" \t"));
             }
             value = Hex(data, number);
         } else {
@@ -332,9 +340,10 @@ std::optional<std::string> ExportRegistry(RegistryStore& store, RegistryRoot roo
         }
         auto children = key->SubKeyNames();
         auto stored = std::find_if(children.begin(), children.end(), [&](const std::string& child) {
-            return std::equal(child.begin(), child.end(), name.begin(), name.end(),
-                              [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                          std::tolower(static_cast<unsigned char>(b)); });
+            return std::equal(child.begin(), child.end(), name.begin(), name.end(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            });
         });
         if (stored == children.end()) {
             return std::nullopt;
@@ -348,7 +357,8 @@ std::optional<std::string> ExportRegistry(RegistryStore& store, RegistryRoot roo
 
 std::vector<RegistryChange> ParseRegistryFile(std::string_view text) {
     std::string utf8;
-    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE) {
+    if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF &&
+        static_cast<unsigned char>(text[1]) == 0xFE) {
         utf8 = FromUtf16(text.substr(2));
     } else if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
         utf8 = text.substr(3);

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "RegistryStore.h"
+
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "RegistryStore.h"
 
 namespace wiedhaak {
 

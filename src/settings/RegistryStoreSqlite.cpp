@@ -1,4 +1,6 @@
-#include <sqlite3.h>
+#include "RegistryStore.h"
+#include "RegistryStorePath.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -7,10 +9,8 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <sqlite3.h>
 #include <string>
-
-#include "RegistryStore.h"
-#include "RegistryStorePath.h"
 
 namespace wiedhaak {
 
@@ -59,13 +59,15 @@ public:
     }
     Statement& Bind(int index, const std::string& text) {
         if (statement_) {
-            sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT);
         }
         return *this;
     }
     Statement& BindBlob(int index, const std::string& bytes) {
         if (statement_) {
-            sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()),
+                              SQLITE_TRANSIENT);
         }
         return *this;
     }
@@ -75,7 +77,8 @@ public:
     std::string Text(int column) {
         const void* data = sqlite3_column_blob(statement_, column);
         int size = sqlite3_column_bytes(statement_, column);
-        return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size)) : std::string();
+        return data ? std::string(static_cast<const char*>(data), static_cast<std::size_t>(size))
+                    : std::string();
     }
 
 private:
@@ -144,8 +147,11 @@ bool SetValueOf(sqlite3* db, sqlite3_int64 key, const std::string& name, const R
     Statement set(db,
                   "INSERT INTO vals (key, name, type, data) VALUES (?, ?, ?, ?) "
                   "ON CONFLICT (key, name) DO UPDATE SET type = excluded.type, data = excluded.data");
-    return set.Bind(1, key).Bind(2, name).Bind(3, static_cast<sqlite3_int64>(value.type)).BindBlob(4, value.data).Step() ==
-           SQLITE_DONE;
+    return set.Bind(1, key)
+               .Bind(2, name)
+               .Bind(3, static_cast<sqlite3_int64>(value.type))
+               .BindBlob(4, value.data)
+               .Step() == SQLITE_DONE;
 }
 
 bool DeleteValueOf(sqlite3* db, sqlite3_int64 key, const std::string& name) {
@@ -206,7 +212,7 @@ private:
 
 std::string Timestamp() {
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
@@ -226,8 +232,8 @@ bool MoveAside(const std::string& path) {
     if (std::filesystem::exists(journal)) {
         std::rename(journal.c_str(), (target + "-journal").c_str());
     }
-    std::fprintf(stderr, "wiedhaak: het instellingenbestand %s was beschadigd; het staat nu als %s\n", path.c_str(),
-                 target.c_str());
+    std::fprintf(stderr, "wiedhaak: het instellingenbestand %s was beschadigd; het staat nu als %s\n",
+                 path.c_str(), target.c_str());
     return true;
 }
 

@@ -1,11 +1,11 @@
+#include "RegistryStore.h"
+
 #include <windows.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "RegistryStore.h"
 
 namespace wiedhaak {
 
@@ -50,8 +50,8 @@ public:
             data += '\0';
         }
         return RegSetValueExA(key_, name.c_str(), 0, static_cast<DWORD>(value.type),
-                              reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size())) ==
-               ERROR_SUCCESS;
+                              reinterpret_cast<const BYTE*>(data.data()),
+                              static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
     }
 
     std::optional<RegistryValue> GetValue(const std::string& name) override {
@@ -61,8 +61,8 @@ public:
             return std::nullopt;
         }
         std::string data(size, '\0');
-        if (size > 0 && RegQueryValueExA(key_, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
-                                         &size) != ERROR_SUCCESS) {
+        if (size > 0 && RegQueryValueExA(key_, name.c_str(), nullptr, &type,
+                                         reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS) {
             return std::nullopt;
         }
         data.resize(size);
@@ -76,45 +76,35 @@ public:
         return RegDeleteValueA(key_, name.c_str()) == ERROR_SUCCESS;
     }
 
-    std::vector<std::string> ValueNames() override {
-        std::vector<std::string> names;
-        DWORD count = 0;
-        DWORD longest = 0;
-        if (RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longest, nullptr,
-                             nullptr, nullptr) != ERROR_SUCCESS) {
-            return names;
-        }
-        std::vector<char> name(longest + 1);
-        for (DWORD i = 0; i < count; ++i) {
-            DWORD length = static_cast<DWORD>(name.size());
-            if (RegEnumValueA(key_, i, name.data(), &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-                names.emplace_back(name.data(), length);
-            }
-        }
-        return names;
-    }
-
-    std::vector<std::string> SubKeyNames() override {
-        std::vector<std::string> names;
-        DWORD count = 0;
-        DWORD longest = 0;
-        if (RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, &count, &longest, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, nullptr) != ERROR_SUCCESS) {
-            return names;
-        }
-        std::vector<char> name(longest + 1);
-        for (DWORD i = 0; i < count; ++i) {
-            DWORD length = static_cast<DWORD>(name.size());
-            if (RegEnumKeyExA(key_, i, name.data(), &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-                names.emplace_back(name.data(), length);
-            }
-        }
-        return names;
-    }
-
-    HKEY Handle() const { return key_; }
+    std::vector<std::string> ValueNames() override { return Names(false); }
+    std::vector<std::string> SubKeyNames() override { return Names(true); }
 
 private:
+    // The names of the subkeys or of the values, in the registry's order.
+    std::vector<std::string> Names(bool subKeys) {
+        std::vector<std::string> names;
+        DWORD count = 0;
+        DWORD longest = 0;
+        LONG result = subKeys ? RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, &count, &longest, nullptr,
+                                                 nullptr, nullptr, nullptr, nullptr, nullptr)
+                              : RegQueryInfoKeyA(key_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                 &count, &longest, nullptr, nullptr, nullptr);
+        if (result != ERROR_SUCCESS) {
+            return names;
+        }
+        std::vector<char> name(longest + 1);
+        for (DWORD i = 0; i < count; ++i) {
+            DWORD length = static_cast<DWORD>(name.size());
+            result = subKeys
+                         ? RegEnumKeyExA(key_, i, name.data(), &length, nullptr, nullptr, nullptr, nullptr)
+                         : RegEnumValueA(key_, i, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+            if (result == ERROR_SUCCESS) {
+                names.emplace_back(name.data(), length);
+            }
+        }
+        return names;
+    }
+
     HKEY key_;
 };
 

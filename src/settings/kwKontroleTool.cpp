@@ -1,13 +1,13 @@
 #include "kwKontroleTool.h"
 
+#include "BuiltInSettings.h"
+#include "kwReg.h"
+
 #include <charconv>
 #include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
-
-#include "BuiltInSettings.h"
-#include "kwReg.h"
 
 namespace wiedhaak {
 
@@ -28,9 +28,12 @@ Values MakerNameBlock() {
 
 // The address block's data, in the order it is written; "Versie" follows them.
 Values AddressBlock() {
-    return {{"Adres", builtin::kMakerAddress},     {"Postcode", builtin::kMakerPostcode},
-            {"Plaats", builtin::kMakerCity},       {"Telefoon", builtin::kMakerTelephone},
-            {"GiroNummer", builtin::kMakerGiroAccount}, {"Email", builtin::kMakerEmail},
+    return {{"Adres", builtin::kMakerAddress},
+            {"Postcode", builtin::kMakerPostcode},
+            {"Plaats", builtin::kMakerCity},
+            {"Telefoon", builtin::kMakerTelephone},
+            {"GiroNummer", builtin::kMakerGiroAccount},
+            {"Email", builtin::kMakerEmail},
             {"HomePage", builtin::kMakerHomepage}};
 }
 

@@ -17,7 +17,8 @@ void TRegWrite::WriteValue(RegistryRoot Root, std::string BasePath, std::string 
     }
 }
 
-std::string TRegRead::ReadValue(RegistryRoot Root, std::string BasePath, std::string SubPath, std::string Name) {
+std::string TRegRead::ReadValue(RegistryRoot Root, std::string BasePath, std::string SubPath,
+                                std::string Name) {
     std::string result;
     try {
         auto store = OpenRegistryStore();

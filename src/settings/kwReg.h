@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "RegistryStore.h"
+
+#include <string>
 
 namespace wiedhaak {
 

@@ -1,9 +1,9 @@
+#include "CliRun.h"
+#include "StoreSandbox.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "CliRun.h"
-#include "StoreSandbox.h"
 
 namespace wiedhaak {
 namespace {
@@ -12,7 +12,8 @@ using test::RunCli;
 
 const std::string kRegistryFile =
     "Windows Registry Editor Version 5.00\n\n"
-    "[HKEY_CURRENT_USER\\Software\\Varnolt]\n\"Logo\"=\"Varnolt\"\n\"HomePage\"=\"https://www.varnolt.example/\"\n\n"
+    "[HKEY_CURRENT_USER\\Software\\Varnolt]\n\"Logo\"=\"Varnolt\"\n\"HomePage\"=\"https://"
+    "www.varnolt.example/\"\n\n"
     "[HKEY_CURRENT_USER\\Software\\Varnolt\\Wiedhaak]\n@=\"standaard\"\n\n";
 
 TEST(CliRegistry, ImportThenExportOfAKeyGivesTheFileBack) {
@@ -31,8 +32,9 @@ TEST(CliRegistry, MalformedFileIsRefusedWithItsLineAndChangesNothing) {
     const std::string good = sandbox.Folder().File("good.reg");
     const std::string bad = sandbox.Folder().File("bad.reg");
     test::WriteFile(good, kRegistryFile);
-    test::WriteFile(bad, "Windows Registry Editor Version 5.00\n\n[-HKEY_CURRENT_USER\\Software\\Varnolt]\n\n"
-                         "[HKEY_CURRENT_USER\\Software\\Varnolt]\n\"Logo\"=dword:zz\n");
+    test::WriteFile(bad,
+                    "Windows Registry Editor Version 5.00\n\n[-HKEY_CURRENT_USER\\Software\\Varnolt]\n\n"
+                    "[HKEY_CURRENT_USER\\Software\\Varnolt]\n\"Logo\"=dword:zz\n");
     ASSERT_EQ(RunCli({"--import-registry", good}).exitCode, 0);
     auto refused = RunCli({"--import-registry", bad});
     EXPECT_EQ(refused.exitCode, 2);

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "TempDir.h"
+
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
-#include "TempDir.h"
 
 namespace wiedhaak::test {
 

@@ -1,20 +1,20 @@
+#include "CliRun.h"
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "CliRun.h"
-#include "TempDir.h"
-
 namespace wiedhaak {
 namespace {
 
+using test::CliRun;
 using test::ReadFile;
+using test::RunCli;
 using test::TempDir;
 using test::WriteFile;
-using test::CliRun;
-using test::RunCli;
 
 const std::string kFamily =
     "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Jan /Jansen/\n1 SEX M\n1 _UID 12AB\n2 _X y\n  1 sex m \n"
@@ -46,23 +46,28 @@ TEST_P(CliModes, FiltersAFileAndEndsWithThePanelTexts) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliModes,
     ::testing::Values(
-        ModeCase{"line", {"--line", "1 sex M"},
+        ModeCase{"line",
+                 {"--line", "1 sex M"},
                  "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 _UID 12AB\r\n2 _X y\r\n"
                  "1 NOTE lang\r\n2 CONT verhaal\r\n0 TRLR\r\n",
                  " bezig : 11\t 00:00:00:00\t aantal : 9"},
-        ModeCase{"line_with_equals", {"--line=1 SEX M"},
+        ModeCase{"line_with_equals",
+                 {"--line=1 SEX M"},
                  "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 _UID 12AB\r\n2 _X y\r\n"
                  "1 NOTE lang\r\n2 CONT verhaal\r\n0 TRLR\r\n",
                  " bezig : 11\t 00:00:00:00\t aantal : 9"},
-        ModeCase{"tree", {"--tree", "1 _uid"},
+        ModeCase{"tree",
+                 {"--tree", "1 _uid"},
                  "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 SEX M\r\n  1 sex m \r\n"
                  "1 NOTE lang\r\n2 CONT verhaal\r\n0 TRLR\r\n",
                  " bezig : 11\t 00:00:00:00\t aantal : 9"},
-        ModeCase{"tree_with_equals", {"--tree=1 NOTE"},
+        ModeCase{"tree_with_equals",
+                 {"--tree=1 NOTE"},
                  "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 SEX M\r\n1 _UID 12AB\r\n"
                  "2 _X y\r\n  1 sex m \r\n0 TRLR\r\n",
                  " bezig : 11\t 00:00:00:00\t aantal : 9"},
-        ModeCase{"text_starting_with_a_dash", {"--line=-x"},
+        ModeCase{"text_starting_with_a_dash",
+                 {"--line=-x"},
                  "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 SEX M\r\n1 _UID 12AB\r\n"
                  "2 _X y\r\n  1 sex m \r\n1 NOTE lang\r\n2 CONT verhaal\r\n0 TRLR\r\n",
                  " bezig : 11\t 00:00:00:00\t aantal : 11"}),
@@ -120,7 +125,10 @@ TEST_P(CliRefusals, ExitTwoAndTouchNothing) {
     std::filesystem::create_directory(dir.Path() / "map");
     std::vector<std::string> args;
     for (const std::string& arg : c.args) {
-        args.push_back(arg == "IN" ? dir.File("in.ged") : arg == "OUT" ? dir.File("uit.ged") : arg == "MAP" ? dir.File("map") : arg);
+        args.push_back(arg == "IN"    ? dir.File("in.ged")
+                       : arg == "OUT" ? dir.File("uit.ged")
+                       : arg == "MAP" ? dir.File("map")
+                                      : arg);
     }
     CliRun run = RunCli(args, dir.File("in.ged"));
     EXPECT_EQ(run.exitCode, 2);
@@ -132,19 +140,28 @@ TEST_P(CliRefusals, ExitTwoAndTouchNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliRefusals,
     ::testing::Values(
-        RefusalCase{"missing_input", {"--line", "x", "IN.missing", "OUT"},
+        RefusalCase{"missing_input",
+                    {"--line", "x", "IN.missing", "OUT"},
                     "Er is geen bestand opgegeven om te openen."},
-        RefusalCase{"input_is_a_folder", {"--line", "x", "MAP", "OUT"}, "Er is geen bestand opgegeven om te openen."},
-        RefusalCase{"blank_output_name", {"--line", "x", "IN", " "},
+        RefusalCase{
+            "input_is_a_folder", {"--line", "x", "MAP", "OUT"}, "Er is geen bestand opgegeven om te openen."},
+        RefusalCase{"blank_output_name",
+                    {"--line", "x", "IN", " "},
                     "Er is geen bestand opgegeven om de gegevens in op te slaan."},
-        RefusalCase{"output_is_the_input", {"--tree", "1 NOTE", "IN", "IN"},
+        RefusalCase{"output_is_the_input",
+                    {"--tree", "1 NOTE", "IN", "IN"},
                     "Het invoerbestand heeft dezelfde naam als het uitvoerbestand."},
-        RefusalCase{"standard_input_is_the_output", {"--tree", "1 NOTE", "-", "IN"},
+        RefusalCase{"standard_input_is_the_output",
+                    {"--tree", "1 NOTE", "-", "IN"},
                     "Het invoerbestand heeft dezelfde naam als het uitvoerbestand."},
         RefusalCase{"no_arguments", {}, "geef precies een --line of --tree op"},
         RefusalCase{"unknown_option", {"--lijn", "x", "IN", "OUT"}, "onbekende optie: --lijn"},
-        RefusalCase{"both_modes", {"--line", "x", "--tree", "y", "IN", "OUT"}, "geef precies een --line of --tree op"},
-        RefusalCase{"three_files", {"--line", "x", "IN", "OUT", "OUT"}, "geef een invoerbestand en een uitvoerbestand op"},
+        RefusalCase{"both_modes",
+                    {"--line", "x", "--tree", "y", "IN", "OUT"},
+                    "geef precies een --line of --tree op"},
+        RefusalCase{"three_files",
+                    {"--line", "x", "IN", "OUT", "OUT"},
+                    "geef een invoerbestand en een uitvoerbestand op"},
         RefusalCase{"option_without_text", {"IN", "OUT", "--tree"}, "--tree verwacht een tekst"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -181,8 +198,10 @@ TEST_P(CliWriteFailures, ExitOneWithFileOperationAndReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliWriteFailures,
     ::testing::Values(WriteFailureCase{"output_is_a_folder", "map", "fout bij het aanmaken van"},
-                      WriteFailureCase{"output_in_a_missing_folder", "nergens/uit.ged", "No such file or directory"},
-                      WriteFailureCase{"full_disk", "/dev/full", "fout bij het schrijven van \"/dev/full\": No space left on device"}),
+                      WriteFailureCase{"output_in_a_missing_folder", "nergens/uit.ged",
+                                       "No such file or directory"},
+                      WriteFailureCase{"full_disk", "/dev/full",
+                                       "fout bij het schrijven van \"/dev/full\": No space left on device"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, FiftyMegabyteLineComesThroughWhole) {

@@ -1,14 +1,14 @@
-#include <gtest/gtest.h>
-
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "FileStream.h"
 #include "Fixtures.h"
 #include "LineFilter.h"
 #include "TempDir.h"
 #include "TextOps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace wiedhaak {
 namespace {
@@ -35,7 +35,8 @@ std::vector<std::string> SplitLines(const std::string& bytes, std::string_view l
     return lines;
 }
 
-RunResult FilterFile(const std::string& in, const std::string& out, FilterMode mode, const std::string& text) {
+RunResult FilterFile(const std::string& in, const std::string& out, FilterMode mode,
+                     const std::string& text) {
     LineReader input(OpenInputFile(in));
     LineWriter output(CreateOutputFile(out));
     RunObserver quiet;
@@ -84,18 +85,17 @@ TEST_P(RealFiles, RemovesOnlyWholeMatchingLinesAndCopiesTheRest) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RealFiles,
-                         ::testing::Values(FixtureCase{"royal92.ged", FilterMode::SingleLine, "1 SEX M", 30682, 28996},
-                                           FixtureCase{"royal92.ged", FilterMode::Tree, "2 CONT", 30682, 30653},
-                                           FixtureCase{"royal92.ged", FilterMode::Tree, "2 DATE", 30682, 25499},
-                                           FixtureCase{"john_of_sea.ged", FilterMode::Tree, "1 NOTE", 1435, 1429},
-                                           FixtureCase{"burzyn551.ged", FilterMode::SingleLine, "1 sex m", 72963, 70698},
-                                           FixtureCase{"burzyn551.ged", FilterMode::Tree, "2 DATE", 72963, 49879},
-                                           FixtureCase{"maximal70.ged", FilterMode::Tree, "1 _SKYPEID", 875, 874},
-                                           FixtureCase{"maximal70.ged", FilterMode::Tree, "2 CONT", 875, 855}),
-                         [](const auto& info) {
-                             return test::CaseName(std::string(info.param.file) + "_" + info.param.text);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RealFiles,
+    ::testing::Values(FixtureCase{"royal92.ged", FilterMode::SingleLine, "1 SEX M", 30682, 28996},
+                      FixtureCase{"royal92.ged", FilterMode::Tree, "2 CONT", 30682, 30653},
+                      FixtureCase{"royal92.ged", FilterMode::Tree, "2 DATE", 30682, 25499},
+                      FixtureCase{"john_of_sea.ged", FilterMode::Tree, "1 NOTE", 1435, 1429},
+                      FixtureCase{"burzyn551.ged", FilterMode::SingleLine, "1 sex m", 72963, 70698},
+                      FixtureCase{"burzyn551.ged", FilterMode::Tree, "2 DATE", 72963, 49879},
+                      FixtureCase{"maximal70.ged", FilterMode::Tree, "1 _SKYPEID", 875, 874},
+                      FixtureCase{"maximal70.ged", FilterMode::Tree, "2 CONT", 875, 855}),
+    [](const auto& info) { return test::CaseName(std::string(info.param.file) + "_" + info.param.text); });
 
 class RealFilesUntouched : public ::testing::TestWithParam<const char*> {};
 
@@ -114,7 +114,8 @@ TEST_P(RealFilesUntouched, TagFoundNowhereGivesTheInputWithCrLfBreaks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RealFilesUntouched,
-                         ::testing::Values("royal92.ged", "john_of_sea.ged", "burzyn551.ged", "maximal70.ged"),
+                         ::testing::Values("royal92.ged", "john_of_sea.ged", "burzyn551.ged",
+                                           "maximal70.ged"),
                          [](const auto& info) { return test::CaseName(info.param); });
 
 }  // namespace

@@ -1,14 +1,14 @@
+#include "FileError.h"
+#include "LineFilter.h"
+#include "MemoryFiles.h"
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "FileError.h"
-#include "LineFilter.h"
-#include "MemoryFiles.h"
-#include "TempDir.h"
 
 namespace wiedhaak {
 namespace {
@@ -95,8 +95,8 @@ const FilterCase kFilterCases[] = {
     {"empty text keeps every other line", FilterMode::SingleLine, "", "a\n\nb", "a\r\nb\r\n", 3, 2},
     {"high bytes are no blanks and keep their case", FilterMode::SingleLine, "1 name ren\xE9",
      Lines({"1 NAME Ren\xE9", "1 NAME REN\xC9", "x\xE9", "x"}), "1 NAME REN\xC9\r\nx\xE9\r\nx\r\n", 4, 3},
-    {"nul bytes are copied", FilterMode::SingleLine, "x", std::string("a\0b\n", 4), std::string("a\0b\r\n", 5),
-     1, 1},
+    {"nul bytes are copied", FilterMode::SingleLine, "x", std::string("a\0b\n", 4),
+     std::string("a\0b\r\n", 5), 1, 1},
     {"seven lines, tree of 1 NOTE", FilterMode::Tree, "1 NOTE", kSevenLines,
      Lines({"0 HEAD", "1 CHAR ANSEL", "0 TRLR"}, "\r\n"), 7, 3},
     {"tag is upper-cased, lines are not", FilterMode::Tree, "1 note",
@@ -121,7 +121,9 @@ const FilterCase kFilterCases[] = {
     {"lone cr breaks", FilterMode::Tree, "1 NOTE", "0 HEAD\r1 NOTE a\r2 CONT b\r0 TRLR\r",
      "0 HEAD\r\n0 TRLR\r\n", 4, 2},
     {"last line without break", FilterMode::SingleLine, "x", "0 HEAD\n0 TRLR", "0 HEAD\r\n0 TRLR\r\n", 2, 2},
-    {"ctrl-z ends the input", FilterMode::Tree, "1 NOTE", "0 HEAD\r\n0 TRLR\r\n\x1A" "garbage\r\n",
+    {"ctrl-z ends the input", FilterMode::Tree, "1 NOTE",
+     "0 HEAD\r\n0 TRLR\r\n\x1A"
+     "garbage\r\n",
      "0 HEAD\r\n0 TRLR\r\n", 2, 2},
 };
 

@@ -1,13 +1,13 @@
+#include "FileError.h"
+#include "LineReader.h"
+#include "MemoryFiles.h"
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <system_error>
 #include <vector>
-
-#include "FileError.h"
-#include "LineReader.h"
-#include "MemoryFiles.h"
-#include "TempDir.h"
 
 namespace wiedhaak {
 namespace {
@@ -51,11 +51,23 @@ const LinesCase kLineCases[] = {
     {"last line ends in cr", "x\r", {"x"}},
     {"only breaks", "\n\r\n\r", {"", "", ""}},
     {"blank lines keep their blanks", "  \n\t x \r\n", {"  ", "\t x "}},
-    {"ctrl-z at a line start ends the input", "a\n\x1A" "b\nc\n", {"a"}},
+    {"ctrl-z at a line start ends the input",
+     "a\n\x1A"
+     "b\nc\n",
+     {"a"}},
     {"ctrl-z after a lone cr", "a\r\x1A\n", {"a"}},
-    {"ctrl-z at the very start", "\x1A" "a\n", {}},
-    {"ctrl-z inside a line is kept", "a\x1A" "b\nc", {"a\x1A" "b", "c"}},
-    {"nul and high bytes are plain bytes", std::string("a\0b\xE9\xFF\n", 6) + "z",
+    {"ctrl-z at the very start",
+     "\x1A"
+     "a\n",
+     {}},
+    {"ctrl-z inside a line is kept",
+     "a\x1A"
+     "b\nc",
+     {"a\x1A"
+      "b",
+      "c"}},
+    {"nul and high bytes are plain bytes",
+     std::string("a\0b\xE9\xFF\n", 6) + "z",
      {std::string("a\0b\xE9\xFF", 5), "z"}},
 };
 
@@ -78,7 +90,9 @@ TEST(LineReader, LongLineGrowsTheBufferAndComesBackWhole) {
 }
 
 TEST(LineReader, ReadAtTheEndGivesEmptyLineAndStaysAtEnd) {
-    LineReader reader(std::make_unique<MemoryInputFile>("a\n\x1A" "b"), 4);
+    LineReader reader(std::make_unique<MemoryInputFile>("a\n\x1A"
+                                                        "b"),
+                      4);
     EXPECT_EQ(reader.ReadLine(), "a");
     EXPECT_TRUE(reader.AtEnd());
     EXPECT_EQ(reader.ReadLine(), "");

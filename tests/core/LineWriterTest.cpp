@@ -1,11 +1,11 @@
+#include "FileError.h"
+#include "LineWriter.h"
+#include "MemoryFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
-
-#include "FileError.h"
-#include "LineWriter.h"
-#include "MemoryFiles.h"
 
 namespace wiedhaak {
 namespace {

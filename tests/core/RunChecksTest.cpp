@@ -1,3 +1,6 @@
+#include "RunChecks.h"
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -5,9 +8,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-
-#include "RunChecks.h"
-#include "TempDir.h"
 
 namespace wiedhaak {
 namespace {
@@ -46,18 +46,18 @@ const CheckCase kCheckCases[] = {
     {"output not there yet", In("in.ged"), In("new.ged"), std::nullopt},
     {"missing input", In("missing.ged"), In("out.ged"), CheckFailure::NoInputFile},
     {"input is a folder", In("map"), In("out.ged"), CheckFailure::NoInputFile},
-    {"input name is not trimmed",
-     [](const TempDir& dir) { return dir.File("in.ged") + " "; }, In("out.ged"), CheckFailure::NoInputFile},
+    {"input name is not trimmed", [](const TempDir& dir) { return dir.File("in.ged") + " "; }, In("out.ged"),
+     CheckFailure::NoInputFile},
     {"empty input name", Text(""), In("out.ged"), CheckFailure::NoInputFile},
     {"empty output name", In("in.ged"), Text(""), CheckFailure::NoOutputName},
     {"blank output name", In("in.ged"), Text(" \t "), CheckFailure::NoOutputName},
     {"same name", In("in.ged"), In("in.ged"), CheckFailure::SameFile},
-    {"same name after trimming", In("in.ged"), [](const TempDir& dir) { return "  " + dir.File("in.ged") + " "; },
-     CheckFailure::SameFile},
-    {"same file through ./", In("in.ged"), [](const TempDir& dir) { return (dir.Path() / "." / "in.ged").string(); },
-     CheckFailure::SameFile},
-    {"same file through map/..",
-     In("in.ged"), [](const TempDir& dir) { return (dir.Path() / "map" / ".." / "in.ged").string(); },
+    {"same name after trimming", In("in.ged"),
+     [](const TempDir& dir) { return "  " + dir.File("in.ged") + " "; }, CheckFailure::SameFile},
+    {"same file through ./", In("in.ged"),
+     [](const TempDir& dir) { return (dir.Path() / "." / "in.ged").string(); }, CheckFailure::SameFile},
+    {"same file through map/..", In("in.ged"),
+     [](const TempDir& dir) { return (dir.Path() / "map" / ".." / "in.ged").string(); },
      CheckFailure::SameFile},
     {"same file through a symbolic link", In("in.ged"),
      [](const TempDir& dir) {

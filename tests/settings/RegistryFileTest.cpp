@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "RegistryFile.h"
 #include "RegistryStore.h"
 #include "StoreSandbox.h"
 #include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
 
 namespace wiedhaak {
 namespace {
@@ -51,7 +51,9 @@ TEST_F(RegistryFile, ExportThenImportGivesTheSameStore) {
 }
 
 TEST_F(RegistryFile, ExportOfOneKeyAndOfAMissingKey) {
-    OpenRegistryStore()->OpenKey(kRoot, "Software\\Varnolt\\Sub", true)->SetValue("x", {RegistryType::Text, "1"});
+    OpenRegistryStore()
+        ->OpenKey(kRoot, "Software\\Varnolt\\Sub", true)
+        ->SetValue("x", {RegistryType::Text, "1"});
     OpenRegistryStore()->OpenKey(kRoot, "Software\\Ander", true)->SetValue("y", {RegistryType::Text, "2"});
     EXPECT_EQ(ExportRegistry(*OpenRegistryStore(), kRoot, "software\\varnolt\\"),
               "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Varnolt]\n\n"
@@ -60,8 +62,12 @@ TEST_F(RegistryFile, ExportOfOneKeyAndOfAMissingKey) {
 }
 
 TEST_F(RegistryFile, ImportDeletesKeysAndValuesAndReadsUtf16) {
-    OpenRegistryStore()->OpenKey(kRoot, "Software\\Oud\\Dieper", true)->SetValue("x", {RegistryType::Text, "1"});
-    OpenRegistryStore()->OpenKey(kRoot, "Software\\Varnolt", true)->SetValue("Weg", {RegistryType::Text, "1"});
+    OpenRegistryStore()
+        ->OpenKey(kRoot, "Software\\Oud\\Dieper", true)
+        ->SetValue("x", {RegistryType::Text, "1"});
+    OpenRegistryStore()
+        ->OpenKey(kRoot, "Software\\Varnolt", true)
+        ->SetValue("Weg", {RegistryType::Text, "1"});
     std::string text =
         "Windows Registry Editor Version 5.00\r\n\r\n[-HKEY_CURRENT_USER\\Software\\Oud]\r\n\r\n"
         "[HKCU\\Software\\Varnolt]\r\n\"Weg\"=-\r\n\"Nieuw\"=\"ja\"\r\n\"Lang\"=hex:01,02,\\\r\n  03\r\n";

@@ -1,14 +1,14 @@
+#include "RegistryStore.h"
+#include "StoreSandbox.h"
+#include "kwKontroleTool.h"
+#include "kwReg.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <string>
 #include <vector>
-
-#include "RegistryStore.h"
-#include "StoreSandbox.h"
-#include "kwKontroleTool.h"
-#include "kwReg.h"
 
 namespace wiedhaak {
 namespace {
@@ -87,8 +87,9 @@ TEST_P(StartUpVersion, OlderAddressBlockIsRewritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartUpVersion,
-                         ::testing::Values(VersionCase{"3", true}, VersionCase{"1.00", true}, VersionCase{"12", true},
-                                           VersionCase{"abc", true}, VersionCase{"", true}, VersionCase{"4", false},
+                         ::testing::Values(VersionCase{"3", true}, VersionCase{"1.00", true},
+                                           VersionCase{"12", true}, VersionCase{"abc", true},
+                                           VersionCase{"", true}, VersionCase{"4", false},
                                            VersionCase{"4.1", false}, VersionCase{"5", false}),
                          [](const auto& info) {
                              std::string name = std::string("stored_") + info.param.stored;

@@ -1,13 +1,13 @@
+#include "RegistryStore.h"
+#include "StoreSandbox.h"
+#include "kwReg.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
-
-#include "RegistryStore.h"
-#include "StoreSandbox.h"
-#include "kwReg.h"
 
 namespace wiedhaak {
 namespace {
@@ -24,11 +24,16 @@ protected:
     std::string Read(const std::string& base, const std::string& sub, const std::string& name) {
         return TRegRead().ReadValue(kRoot, base, sub, name);
     }
-    void Write(const std::string& base, const std::string& sub, const std::string& name, const std::string& value) {
+    void Write(const std::string& base, const std::string& sub, const std::string& name,
+               const std::string& value) {
         TRegWrite().WriteValue(kRoot, base, sub, name, value);
     }
-    bool Exists(const std::string& base, const std::string& sub) { return TRegReadExtra().KeyExists(kRoot, base, sub); }
-    bool Delete(const std::string& base, const std::string& sub) { return TRegDeleteBool().DeleteKey(kRoot, base, sub); }
+    bool Exists(const std::string& base, const std::string& sub) {
+        return TRegReadExtra().KeyExists(kRoot, base, sub);
+    }
+    bool Delete(const std::string& base, const std::string& sub) {
+        return TRegDeleteBool().DeleteKey(kRoot, base, sub);
+    }
 
     test::StoreSandbox sandbox_;
 };

@@ -12,9 +12,9 @@ std::optional<std::string> FixturePath(const std::string& name);
 }  // namespace wiedhaak::test
 
 // Skips the test when the shared fixture is absent; otherwise declares `var` with its full name.
-#define WIEDHAAK_REQUIRE_FIXTURE(var, name)                                                         \
+#define WIEDHAAK_REQUIRE_FIXTURE(var, name)                                                        \
     const auto var##Found = ::wiedhaak::test::FixturePath(name);                                   \
-    if (!var##Found) {                                                                              \
+    if (!var##Found) {                                                                             \
         GTEST_SKIP() << "shared fixtures folder absent (../shared/fixtures): skipping " << (name); \
-    }                                                                                               \
+    }                                                                                              \
     const std::string var = *var##Found

@@ -1,9 +1,9 @@
 #include "MemoryFiles.h"
 
+#include "FileError.h"
+
 #include <algorithm>
 #include <cstring>
-
-#include "FileError.h"
 
 namespace wiedhaak::test {
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "FileStream.h"
+
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
-
-#include "FileStream.h"
 
 namespace wiedhaak::test {
 

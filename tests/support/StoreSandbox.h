@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include "TempDir.h"
+
+#include <string>
 
 namespace wiedhaak::test {
 
