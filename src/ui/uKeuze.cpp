@@ -1,0 +1,121 @@
+#include "uKeuze.h"
+
+#include "ModalResult.h"
+#include "WindowStyle.h"
+
+#include <QButtonGroup>
+#include <QFrame>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace wiedhaak {
+
+TfrmKeuze* frmKeuze = nullptr;
+
+TfrmKeuze::TfrmKeuze(QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Keuze");
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(169, 182);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    ApplyWindowFont(this);
+    createChoicePanel();
+    createButtonPanel();
+    setTabOrder(rbtnAlleenDezeTag, edtGeefTagMetTekstOp);
+    setTabOrder(edtGeefTagMetTekstOp, bbtnUitvoeren);
+    setTabOrder(bbtnUitvoeren, bbtnAnnuleren);
+}
+
+void TfrmKeuze::createChoicePanel() {
+    Panel1 = new QFrame(this);
+    Panel1->setGeometry(0, 0, 169, 144);
+    MakeRaisedPanel(Panel1);
+
+    rgrpKeuze = new QGroupBox(" maak een keuze ", Panel1);
+    rgrpKeuze->setGeometry(9, 12, 152, 69);
+    rbtnAlleenDezeTag = new QRadioButton("alleen deze Tag", rgrpKeuze);
+    rbtnAlleenDezeTag->setGeometry(8, 18, 140, 20);
+    rbtnTagMetTree = new QRadioButton("Tag met tree", rgrpKeuze);
+    rbtnTagMetTree->setGeometry(8, 40, 140, 20);
+    choices_ = new QButtonGroup(this);
+    choices_->addButton(rbtnAlleenDezeTag, 0);
+    choices_->addButton(rbtnTagMetTree, 1);
+    rbtnAlleenDezeTag->setChecked(true);
+
+    lblGeefTagMetTekstOp = new QLabel("geef tag (met tekst) op :", Panel1);
+    lblGeefTagMetTekstOp->setGeometry(9, 96, 152, 13);
+    edtGeefTagMetTekstOp = new QLineEdit(Panel1);
+    edtGeefTagMetTekstOp->setGeometry(9, 111, 152, 21);
+}
+
+void TfrmKeuze::createButtonPanel() {
+    Panel2 = new QFrame(this);
+    Panel2->setGeometry(0, 144, 169, 38);
+    MakeRaisedPanel(Panel2);
+
+    bbtnUitvoeren = new QPushButton("Uitvoeren", Panel2);
+    bbtnUitvoeren->setGeometry(6, 6, 75, 25);
+    bbtnAnnuleren = new QPushButton("Annuleren", Panel2);
+    bbtnAnnuleren->setGeometry(87, 6, 75, 25);
+    for (QPushButton* button : {bbtnUitvoeren, bbtnAnnuleren}) {
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFont(bold);
+        // Neither button is the dialog's default: Enter confirms only from a button that has the focus.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    connect(bbtnUitvoeren, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(bbtnAnnuleren, &QPushButton::clicked, this, [this] { done(mrCancel); });
+}
+
+int TfrmKeuze::ShowModal() {
+    return exec() == mrOk ? mrOk : mrCancel;
+}
+
+int TfrmKeuze::ItemIndex() const {
+    return choices_->checkedId();
+}
+
+void TfrmKeuze::SetItemIndex(int index) {
+    if (QAbstractButton* button = choices_->button(index)) {
+        button->setChecked(true);
+    }
+}
+
+void TfrmKeuze::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            // Escape does not cancel: only "Annuleren" and the close box do.
+            event->accept();
+            return;
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+            if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+                button->click();
+            }
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void TfrmKeuze::showEvent(QShowEvent* event) {
+    // Centred on the screen the first time; later showings keep the last position.
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            move(screen->availableGeometry().center() - rect().center());
+        }
+    }
+    QDialog::showEvent(event);
+}
+
+}  // namespace wiedhaak
