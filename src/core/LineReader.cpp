@@ -14,6 +14,10 @@ LineReader::LineReader(std::unique_ptr<InputFile> file, std::size_t readSize)
       buffer_(std::make_unique<char[]>(2 * readSize_)),
       capacity_(2 * readSize_) {}
 
+LineReader::LineReader(std::string name) : LineReader(nullptr, 1) {
+    name_ = std::move(name);
+}
+
 bool LineReader::AtEndOfData() {
     if (!file_) {
         throw FileError(name_, FileOperation::Read, std::make_error_code(std::errc::bad_file_descriptor));

@@ -20,6 +20,8 @@ public:
 
     // Takes over the open file; readSize is the most it asks of the file in one read.
     explicit LineReader(std::unique_ptr<InputFile> file, std::size_t readSize = kDefaultReadSize);
+    // A reader bound to a name whose file could not be opened: every operation fails as on a closed file.
+    explicit LineReader(std::string name);
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
 

@@ -16,6 +16,10 @@ LineWriter::LineWriter(std::unique_ptr<OutputFile> file, std::size_t bufferSize)
       buffer_(std::make_unique<char[]>(bufferSize)),
       capacity_(file_ ? bufferSize : 0) {}
 
+LineWriter::LineWriter(std::string name) : LineWriter(nullptr, 0) {
+    name_ = std::move(name);
+}
+
 void LineWriter::Flush() {
     std::size_t used = used_;
     // What could not be written is dropped either way; keeping it would only write it twice.

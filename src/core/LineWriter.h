@@ -16,6 +16,8 @@ public:
     static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
 
     explicit LineWriter(std::unique_ptr<OutputFile> file, std::size_t bufferSize = kDefaultBufferSize);
+    // A writer bound to a name whose file could not be opened: every operation fails as on a closed file.
+    explicit LineWriter(std::string name);
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
 

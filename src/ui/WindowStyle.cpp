@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFrame>
+#include <QLabel>
 #include <QWidget>
 
 namespace wiedhaak {
@@ -11,6 +12,14 @@ void ApplyWindowFont(QWidget* window) {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     window->setFont(font);
+}
+
+void WidenToFit(QLabel* label) {
+    int needed = label->fontMetrics().horizontalAdvance(label->text()) + label->width() -
+                 label->contentsRect().width();
+    if (needed > label->width()) {
+        label->resize(needed, label->height());
+    }
 }
 
 void MakeRaisedPanel(QFrame* panel) {

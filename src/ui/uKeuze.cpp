@@ -49,7 +49,8 @@ void TfrmKeuze::createChoicePanel() {
     rbtnAlleenDezeTag->setChecked(true);
 
     lblGeefTagMetTekstOp = new QLabel("geef tag (met tekst) op :", Panel1);
-    lblGeefTagMetTekstOp->setGeometry(9, 96, 152, 13);
+    lblGeefTagMetTekstOp->setGeometry(9, 96, 112, 13);
+    WidenToFit(lblGeefTagMetTekstOp);
     edtGeefTagMetTekstOp = new QLineEdit(Panel1);
     edtGeefTagMetTekstOp->setGeometry(9, 111, 152, 21);
 }

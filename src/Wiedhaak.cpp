@@ -1,0 +1,37 @@
+#include "kwInfoTool.h"
+#include "tHelp.h"
+#include "tWiedhaak.h"
+#include "uKeuze.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+using namespace wiedhaak;
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Wiedhaak");
+    QApplication::setApplicationDisplayName("Wiedhaak");
+    // The program speaks Dutch, and so do Qt's own texts in its dialogs (buttons, file dialogs).
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Dutch), "qtbase", "_",
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
+
+    // The main window first: it writes the identification record before any other window exists.
+    QStringList arguments = QApplication::arguments().mid(1);
+    TfrmWiedhaak mainWindow(arguments);
+    frmWiedhaak = &mainWindow;
+    TfrmKeuze choice(&mainWindow);
+    frmKeuze = &choice;
+    TfrmHelp help(&mainWindow);
+    frmHelp = &help;
+    TfrmkwInfoTool info(&mainWindow);
+    frmkwInfoTool = &info;
+
+    mainWindow.show();
+    return application.exec();
+}

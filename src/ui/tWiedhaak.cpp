@@ -1,0 +1,395 @@
+#include "tWiedhaak.h"
+
+#include "FileError.h"
+#include "FileStream.h"
+#include "FileSystem.h"
+#include "LineFilter.h"
+#include "LineReader.h"
+#include "LineWriter.h"
+#include "MessageBoxes.h"
+#include "ModalResult.h"
+#include "RunChecks.h"
+#include "StatusTexts.h"
+#include "TextOps.h"
+#include "WindowStyle.h"
+#include "kwKontroleTool.h"
+#include "kwReg.h"
+#include "uKeuze.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <new>
+
+namespace wiedhaak {
+
+TfrmWiedhaak* frmWiedhaak = nullptr;
+bool StartOk = false;
+std::unique_ptr<LineReader> InvoerBestand;
+std::unique_ptr<LineWriter> UitvoerBestand;
+QString EmailAdres;
+QString HomepageAdres;
+
+namespace {
+
+constexpr const char* kStartRefused =
+    "Wiedhaak bevat verkeerde gegevens over zichzelf en kan daarom niet worden gestart.";
+constexpr const char* kSameNameOnSave = "Het te openen bestand heeft reeds dezelfde naam.";
+constexpr const char* kGedcomFilter = "GedCom bestanden (*.ged)";
+constexpr int kRepaintIntervalMs = 40;
+
+// A name as the system's file functions take it.
+std::string FileName(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
+
+std::string TrimmedName(const QString& name) {
+    return std::string(Trimmed(FileName(name)));
+}
+
+QWidget* Separator(int width) {
+    auto* separator = new QWidget;
+    separator->setFixedSize(width, 21);
+    return separator;
+}
+
+// Closes a file before its variable is bound to another name; a failure to close an unused file is of no
+// consequence here.
+template <typename File>
+void CloseIfOpen(std::unique_ptr<File>& file) {
+    if (file && file->IsOpen()) {
+        try {
+            file->Close();
+        } catch (const FileError&) {
+        }
+    }
+}
+
+}  // namespace
+
+// Shows a run's progress on the status bar: at most every few tens of milliseconds while it runs, and the
+// exact counts at its end.
+class PanelUpdater final : public RunObserver {
+public:
+    explicit PanelUpdater(TfrmWiedhaak& window) : window_(window) { sinceRepaint_.start(); }
+
+    void OnProgress(const RunCounters& shown) override {
+        if (sinceRepaint_.elapsed() >= kRepaintIntervalMs) {
+            window_.ShowCounts(shown);
+            window_.sbarWiedhaak->repaint();
+            sinceRepaint_.restart();
+        }
+    }
+
+    void OnRunEnding(const RunCounters& shown) override {
+        QApplication::restoreOverrideCursor();
+        cursorRestored_ = true;
+        window_.ShowCounts(shown);
+        window_.sbarWiedhaak->repaint();
+    }
+
+    void OnRunFinished(std::uint32_t elapsedMs) override {
+        window_.tbtnUitvoeren->setEnabled(false);
+        window_.SetPanel(1, QString::fromStdString(ElapsedText(elapsedMs)));
+    }
+
+    ~PanelUpdater() override {
+        if (!cursorRestored_) {
+            QApplication::restoreOverrideCursor();
+        }
+    }
+
+private:
+    TfrmWiedhaak& window_;
+    QElapsedTimer sinceRepaint_;
+    bool cursorRestored_ = false;
+};
+
+TfrmWiedhaak::TfrmWiedhaak(QStringList arguments, QWidget* parent)
+    : QWidget(parent), arguments_(std::move(arguments)) {
+    InvoerBestand.reset();
+    UitvoerBestand.reset();
+    EmailAdres.clear();
+    HomepageAdres.clear();
+
+    setWindowTitle("Wiedhaak");
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(361, 179);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    setAcceptDrops(true);
+    ApplyWindowFont(this);
+    createFileDialogs();
+    createToolBar();
+    createFilePanel();
+    createStatusBar();
+    FormCreate();
+}
+
+TfrmWiedhaak::~TfrmWiedhaak() = default;
+
+void TfrmWiedhaak::createFileDialogs() {
+    // Qt's own dialogs, so that they look and behave alike everywhere.
+    odlgWiedhaak = new QFileDialog(this, "Openen GedCom bestand", QString(), kGedcomFilter);
+    odlgWiedhaak->setOption(QFileDialog::DontUseNativeDialog);
+    odlgWiedhaak->setAcceptMode(QFileDialog::AcceptOpen);
+    odlgWiedhaak->setFileMode(QFileDialog::ExistingFile);
+
+    sdlgWiedhaak = new QFileDialog(this, "Opslaan GedCom bestand", QString(), kGedcomFilter);
+    sdlgWiedhaak->setOption(QFileDialog::DontUseNativeDialog);
+    sdlgWiedhaak->setAcceptMode(QFileDialog::AcceptSave);
+    sdlgWiedhaak->setFileMode(QFileDialog::AnyFile);
+    // No default extension: a name typed without one is used as typed.
+    sdlgWiedhaak->setDefaultSuffix(QString());
+}
+
+void TfrmWiedhaak::createToolBar() {
+    pnlKnoppenBalk = new QFrame(this);
+    pnlKnoppenBalk->setGeometry(0, 0, 361, 30);
+    MakeRaisedPanel(pnlKnoppenBalk);
+
+    tbarWiedhaak = new QToolBar(pnlKnoppenBalk);
+    tbarWiedhaak->setGeometry(1, 1, 359, 28);
+    tbarWiedhaak->setMovable(false);
+    tbarWiedhaak->setFloatable(false);
+    tbarWiedhaak->setContentsMargins(0, 0, 0, 0);
+    tbarWiedhaak->layout()->setSpacing(0);
+    tbarWiedhaak->layout()->setContentsMargins(0, 0, 0, 0);
+
+    auto addButton = [this](const char* caption, void (TfrmWiedhaak::*handler)()) {
+        auto* button = new QToolButton;
+        button->setText(caption);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        button->setFixedSize(71, 21);
+        QFont bold = button->font();
+        bold.setBold(true);
+        button->setFont(bold);
+        connect(button, &QToolButton::clicked, this, handler);
+        tbarWiedhaak->addWidget(button);
+        return button;
+    };
+    tbarWiedhaak->addWidget(tbtnSep01 = Separator(8));
+    tbtnOpenen = addButton("Openen", &TfrmWiedhaak::tbtnOpenenClick);
+    tbarWiedhaak->addWidget(tbtnSep02 = Separator(18));
+    tbtnOpslaan = addButton("Opslaan", &TfrmWiedhaak::tbtnOpslaanClick);
+    tbarWiedhaak->addWidget(tbtnSep03 = Separator(18));
+    tbtnUitvoeren = addButton(" Uitvoeren ", &TfrmWiedhaak::tbtnUitvoerenClick);
+    tbarWiedhaak->addWidget(tbtnSep04 = Separator(18));
+    tbtnAfsluiten = addButton("Afsluiten", &TfrmWiedhaak::tbtnAfsluitenClick);
+}
+
+void TfrmWiedhaak::createFilePanel() {
+    pnlWiedhaak = new QFrame(this);
+    pnlWiedhaak->setGeometry(0, 30, 361, 119);
+    MakeRaisedPanel(pnlWiedhaak);
+
+    lblBestandOpenen = new QLabel("Welk bestand moet geopend worden :", pnlWiedhaak);
+    lblBestandOpenen->setGeometry(15, 15, 181, 13);
+    WidenToFit(lblBestandOpenen);
+    edtBestandOpenen = new QLineEdit(pnlWiedhaak);
+    edtBestandOpenen->setGeometry(15, 30, 334, 21);
+    edtBestandOpenen->setEnabled(false);
+
+    lblBestandOpslaan = new QLabel("Met welke naam moet het bestand opgeslagen worden :", pnlWiedhaak);
+    lblBestandOpslaan->setGeometry(15, 69, 265, 13);
+    WidenToFit(lblBestandOpslaan);
+    edtBestandOpslaan = new QLineEdit(pnlWiedhaak);
+    edtBestandOpslaan->setGeometry(15, 84, 334, 21);
+    edtBestandOpslaan->setEnabled(false);
+}
+
+void TfrmWiedhaak::createStatusBar() {
+    pnlStatusBalk = new QFrame(this);
+    pnlStatusBalk->setGeometry(0, 149, 361, 30);
+    MakeRaisedPanel(pnlStatusBalk);
+
+    sbarWiedhaak = new QStatusBar(pnlStatusBalk);
+    sbarWiedhaak->setGeometry(1, 1, 359, 28);
+    sbarWiedhaak->setSizeGripEnabled(false);
+    const int widths[3] = {123, 90, 123};
+    const char* firstTexts[3] = {"bezig met", "(dd:uu:mm:ss)", "aantal"};
+    for (int i = 0; i < 3; ++i) {
+        panels_[i] = new QLabel(firstTexts[i]);
+        panels_[i]->setFixedWidth(widths[i]);
+        panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        sbarWiedhaak->addWidget(panels_[i]);
+    }
+}
+
+void TfrmWiedhaak::FormCreate() {
+    StartOk = TStartUpControle().CheckStartUp();
+    if (!StartOk) {
+        ShowMessage(nullptr, kStartRefused);
+    }
+}
+
+void TfrmWiedhaak::FormActivate() {
+    ResetStatusBar();
+    if (!StartOk) {
+        close();
+    }
+    TRegRead reader;
+    EmailAdres = QString::fromLocal8Bit(reader.ReadValue(
+        RegistryRoot::CurrentUser, "Software\\Varnolt\\Wiedhaak\\1.00\\", "Programma", "Email"));
+    HomepageAdres = QString::fromLocal8Bit(
+        reader.ReadValue(RegistryRoot::CurrentUser, "Software\\Varnolt\\", "", "Homepage"));
+    if (!arguments_.isEmpty()) {
+        OpenInput(arguments_.first());
+    }
+}
+
+void TfrmWiedhaak::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The activation step runs once, when the window first gets the focus.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+        activated_ = true;
+        FormActivate();
+    }
+}
+
+void TfrmWiedhaak::showEvent(QShowEvent* event) {
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            move(screen->availableGeometry().center() - rect().center());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void TfrmWiedhaak::tbtnOpenenClick() {
+    ResetStatusBar();
+    odlgWiedhaak->selectFile(QString());
+    if (odlgWiedhaak->exec() != QDialog::Accepted || odlgWiedhaak->selectedFiles().isEmpty()) {
+        return;
+    }
+    OpenInput(odlgWiedhaak->selectedFiles().first());
+}
+
+void TfrmWiedhaak::tbtnOpslaanClick() {
+    sdlgWiedhaak->selectFile(QString());
+    if (sdlgWiedhaak->exec() != QDialog::Accepted || sdlgWiedhaak->selectedFiles().isEmpty()) {
+        return;
+    }
+    const QString name = sdlgWiedhaak->selectedFiles().first();
+    edtBestandOpslaan->setText(name);
+    // Creating the output would empty the input when both are one file, under whatever names.
+    if (TrimmedName(edtBestandOpenen->text()) == TrimmedName(name) ||
+        SameRegularFile(IdentifyFile(FileName(edtBestandOpenen->text())), IdentifyFile(FileName(name)))) {
+        ShowMessage(this, kSameNameOnSave);
+        return;
+    }
+    CreateOutput(name);
+}
+
+void TfrmWiedhaak::tbtnAfsluitenClick() {
+    close();
+}
+
+void TfrmWiedhaak::tbtnUitvoerenClick() {
+    const std::string input = FileName(edtBestandOpenen->text());
+    const std::string output = FileName(edtBestandOpslaan->text());
+    if (auto failure = CheckFileNames(input, output)) {
+        ShowMessage(this, CheckMessage(*failure));
+        return;
+    }
+    if (frmKeuze->ShowModal() != mrOk) {
+        ShowMessage(this, CheckMessage(CheckFailure::NoChoice));
+        return;
+    }
+    const auto mode = static_cast<FilterMode>(frmKeuze->ItemIndex());
+    const std::string text = frmKeuze->edtGeefTagMetTekstOp->text().toLocal8Bit().toStdString();
+
+    ResetStatusBar();
+    repaint();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A file never bound, or whose opening failed, makes the run fail at its first operation on it.
+    if (!InvoerBestand) {
+        InvoerBestand = std::make_unique<LineReader>(input);
+    }
+    if (!UitvoerBestand) {
+        UitvoerBestand = std::make_unique<LineWriter>(output);
+    }
+    try {
+        PanelUpdater updater(*this);
+        RunLineFilter(mode, text, *InvoerBestand, *UitvoerBestand, SystemTickClock(), updater);
+    } catch (const FileError& error) {
+        ShowErrorMessage(this, QString::fromLocal8Bit(error.what()));
+    } catch (const std::bad_alloc&) {
+        ShowErrorMessage(this, "Er is onvoldoende geheugen voor een regel van dit bestand.");
+    }
+}
+
+void TfrmWiedhaak::ResetStatusBar() {
+    SetPanel(0, QString::fromStdString(std::string(kIdleLinesRead)));
+    SetPanel(1, QString::fromStdString(std::string(kIdleElapsed)));
+    SetPanel(2, QString::fromStdString(std::string(kIdleLinesWritten)));
+}
+
+QString TfrmWiedhaak::PanelText(int panel) const {
+    return panels_[panel]->text();
+}
+
+void TfrmWiedhaak::SetPanel(int panel, const QString& text) {
+    panels_[panel]->setText(text);
+}
+
+void TfrmWiedhaak::ShowCounts(const RunCounters& shown) {
+    SetPanel(0, QString::fromStdString(LinesReadPanel(shown.linesRead)));
+    SetPanel(2, QString::fromStdString(LinesWrittenPanel(shown.linesWritten)));
+}
+
+void TfrmWiedhaak::OpenInput(const QString& name) {
+    edtBestandOpenen->setText(name);
+    CloseIfOpen(InvoerBestand);
+    InvoerBestand = std::make_unique<LineReader>(FileName(name));
+    try {
+        InvoerBestand = std::make_unique<LineReader>(OpenInputFile(FileName(name)));
+    } catch (const FileError& error) {
+        ShowErrorMessage(this, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void TfrmWiedhaak::CreateOutput(const QString& name) {
+    CloseIfOpen(UitvoerBestand);
+    UitvoerBestand = std::make_unique<LineWriter>(FileName(name));
+    try {
+        UitvoerBestand = std::make_unique<LineWriter>(CreateOutputFile(FileName(name)));
+    } catch (const FileError& error) {
+        ShowErrorMessage(this, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void TfrmWiedhaak::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile() &&
+        urls.first().toLocalFile().endsWith(".ged", Qt::CaseInsensitive)) {
+        event->acceptProposedAction();
+    }
+}
+
+void TfrmWiedhaak::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) {
+        return;
+    }
+    event->acceptProposedAction();
+    ResetStatusBar();
+    OpenInput(urls.first().toLocalFile());
+}
+
+}  // namespace wiedhaak

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+
+namespace wiedhaak::test {
+
+// Answers the modal windows a command opens, in order, each with the next handler given: a timer looks
+// for a new modal window every few milliseconds while the command waits for it.
+class ModalAnswers : public QObject {
+public:
+    using Handler = std::function<void(QWidget*)>;
+
+    explicit ModalAnswers(std::deque<Handler> handlers) : handlers_(std::move(handlers)) {
+        connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+        timer_.start(5);
+    }
+
+    // True when every handler had its window.
+    bool AllAnswered() const { return handlers_.empty(); }
+
+private:
+    void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == last_ || handlers_.empty()) {
+            return;
+        }
+        last_ = modal;
+        Handler handler = std::move(handlers_.front());
+        handlers_.pop_front();
+        // Answered from a timer of its own: an answer may open the next modal window and wait in it, and
+        // this poll must go on meanwhile.
+        QPointer<QWidget> target = modal;
+        QTimer::singleShot(0, this, [handler, target] {
+            if (target) {
+                handler(target);
+            }
+        });
+    }
+
+    std::deque<Handler> handlers_;
+    QPointer<QWidget> last_;
+    QTimer timer_;
+};
+
+// A message box: records its text and icon, then presses its first button.
+inline ModalAnswers::Handler AnswerMessage(QString* text, QMessageBox::Icon* icon = nullptr) {
+    return [text, icon](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box) {
+            return;
+        }
+        if (text) {
+            *text = box->text();
+        }
+        if (icon) {
+            *icon = box->icon();
+        }
+        box->buttons().first()->click();
+    };
+}
+
+// A question: records its text and answers Yes.
+inline ModalAnswers::Handler AnswerYes(QString* text = nullptr) {
+    return [text](QWidget* widget) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (!box || !box->button(QMessageBox::Yes)) {
+            return;
+        }
+        if (text) {
+            *text = box->text();
+        }
+        box->button(QMessageBox::Yes)->click();
+    };
+}
+
+// A file dialog: types the name into its name box and confirms, as a user does.
+inline ModalAnswers::Handler ChooseFile(const QString& name) {
+    return [name](QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        auto* nameBox = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+        if (nameBox) {
+            nameBox->setText(name);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    };
+}
+
+// Any dialog: cancels it.
+inline ModalAnswers::Handler Cancel() {
+    return [](QWidget* widget) {
+        if (auto* dialog = qobject_cast<QDialog*>(widget)) {
+            dialog->reject();
+        }
+    };
+}
+
+}  // namespace wiedhaak::test
