@@ -1,6 +1,7 @@
 #include "LineFilter.h"
 
 #include "TextOps.h"
+#include "VectorState.h"
 
 #include <exception>
 #include <string>
@@ -22,6 +23,7 @@ public:
         if (--untilProgress_ == 0) {
             untilProgress_ = RunObserver::kProgressInterval;
             observer_.OnProgress(shown_);
+            ClearVectorUpperState();
         }
     }
 
@@ -91,6 +93,7 @@ void FilterTrees(std::string_view givenText, LineReader& input, LineWriter& outp
 RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,
                         TickClock& clock, RunObserver& observer) {
     const std::uint32_t startTick = clock.Now();
+    ClearVectorUpperState();
     StepCounter steps(observer);
     std::exception_ptr error;
     try {
