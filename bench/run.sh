@@ -39,8 +39,8 @@ commands=(
 )
 
 printf '%s: %d MB, %d lines; best of %d runs\n\n' "$(basename "$input")" $((bytes / 1000000)) "$lines" "$runs"
-printf '| %-20s | %9s | %10s | %15s |\n' "command" "seconds" "MB/s" "peak memory KB"
-printf '|%s|%s|%s|%s|\n' "----------------------" "-----------" "------------" "-----------------"
+printf '| %-22s | %9s | %10s | %15s |\n' "command" "seconds" "MB/s" "peak memory KB"
+printf '|%s|%s|%s|%s|\n' "------------------------" "-----------" "------------" "-----------------"
 for entry in "${commands[@]}"; do
     name=${entry%%|*}
     command=${entry#*|}
@@ -56,6 +56,28 @@ for entry in "${commands[@]}"; do
         [ "$kb" -gt "$peak" ] && peak=$kb
     done
     throughput=$(awk -v b="$bytes" -v s="$best" 'BEGIN { if (s > 0) printf "%.0f", b / 1e6 / s; else print "-" }')
-    printf '| %-20s | %9s | %10s | %15s |\n' "$name" "$best" "$throughput" "$peak"
+    printf '| %-22s | %9s | %10s | %15s |\n' "$name" "$best" "$throughput" "$peak"
+done
+
+# The same removals through the real main window, offscreen: Save and the choice dialog answered as a user
+# would, the seconds of the Execute command as the window measures them, and the whole process's peak.
+bench="$root/build/bench/window-bench"
+export WIEDHAAK_REGISTRY="$work/registry.sqlite"
+for entry in "tree|$tag|wiedhaak window, tree" "line|$line|wiedhaak window, line"; do
+    IFS='|' read -r mode text name <<< "$entry"
+    best=""
+    peak=0
+    for ((i = 0; i < runs; i++)); do
+        rm -f "$output"
+        seconds=$(QT_QPA_PLATFORM=offscreen /usr/bin/time -f '%M' -o "$work/time.txt" \
+            "$bench" "$mode" "$text" "$input" "$output" 2>/dev/null | awk '{ print $1 }')
+        kb=$(cat "$work/time.txt")
+        if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+            best=$seconds
+        fi
+        [ "$kb" -gt "$peak" ] && peak=$kb
+    done
+    throughput=$(awk -v b="$bytes" -v s="$best" 'BEGIN { if (s > 0) printf "%.0f", b / 1e6 / s; else print "-" }')
+    printf '| %-22s | %9s | %10s | %15s |\n' "$name" "$best" "$throughput" "$peak"
 done
 rm -f "$output" "$work/time.txt"

@@ -30,6 +30,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -252,12 +253,18 @@ void TfrmWiedhaak::FormActivate() {
     }
 }
 
+void TfrmWiedhaak::ActivateOnce() {
+    if (!activated_) {
+        activated_ = true;
+        FormActivate();
+    }
+}
+
 void TfrmWiedhaak::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // The activation step runs once, when the window first gets the focus.
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
-        activated_ = true;
-        FormActivate();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        ActivateOnce();
     }
 }
 
@@ -267,6 +274,9 @@ void TfrmWiedhaak::showEvent(QShowEvent* event) {
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             move(screen->availableGeometry().center() - rect().center());
         }
+        // A window manager may show a new window without giving it the focus; the first showing then
+        // counts as its activation.
+        QTimer::singleShot(0, this, &TfrmWiedhaak::ActivateOnce);
     }
     QWidget::showEvent(event);
 }

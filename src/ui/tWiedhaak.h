@@ -71,6 +71,7 @@ protected:
 private:
     friend class PanelUpdater;
 
+    void ActivateOnce();
     void createToolBar();
     void createFilePanel();
     void createStatusBar();

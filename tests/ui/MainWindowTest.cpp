@@ -43,6 +43,18 @@ ModalAnswers::Handler Choose(int mode, const QString& text) {
     };
 }
 
+// How many of this process's open file descriptors denote the file.
+int OpenDescriptorsOf(const std::string& path) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ignored;
+        if (std::filesystem::read_symlink(entry.path(), ignored) == path) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -331,6 +343,17 @@ private slots:
         QApplication::sendEvent(&w, &drop);
         QCOMPARE(w.edtBestandOpenen->text(), Name(*dir_, "in.ged"));
         QVERIFY(InvoerBestand && InvoerBestand->IsOpen());
+    }
+
+    void openingAnotherInput_closesTheEarlierFile() {
+        test::WriteFile(dir_->File("ander.ged"), "0 HEAD\n");
+        TfrmWiedhaak& w = Start({Name(*dir_, "in.ged")});
+        QCOMPARE(OpenDescriptorsOf(dir_->File("in.ged")), 1);
+        ModalAnswers open({ChooseFile(Name(*dir_, "ander.ged"))});
+        Click(w.tbtnOpenen);
+        QVERIFY(open.AllAnswered());
+        QCOMPARE(OpenDescriptorsOf(dir_->File("in.ged")), 0);
+        QCOMPARE(OpenDescriptorsOf(dir_->File("ander.ged")), 1);
     }
 
     void everyCaptionFitsItsControl() {
