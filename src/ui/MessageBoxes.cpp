@@ -1,8 +1,8 @@
 #include "MessageBoxes.h"
 
-#include <QGuiApplication>
+#include "WindowStyle.h"
+
 #include <QMessageBox>
-#include <QScreen>
 
 namespace wiedhaak {
 
@@ -11,9 +11,7 @@ namespace {
 void Show(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, "Wiedhaak", text, QMessageBox::Ok, parent);
     box.adjustSize();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        box.move(screen->availableGeometry().center() - box.rect().center());
-    }
+    CenterOnScreen(&box);
     box.exec();
 }
 

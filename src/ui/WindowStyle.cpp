@@ -2,10 +2,32 @@
 
 #include <QFont>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QWidget>
 
 namespace wiedhaak {
+
+void SetUpFixedWindow(QWidget* window, const char* caption, int width, int height, Frame frame) {
+    window->setWindowTitle(caption);
+    Qt::WindowFlags flags = Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    flags |= frame == Frame::Main ? Qt::Window : frame == Frame::ToolWindow ? Qt::Tool : Qt::Dialog;
+    if (frame != Frame::NoTitleButtons) {
+        flags |= Qt::WindowCloseButtonHint;
+    }
+    window->setWindowFlags(flags);
+    window->setFixedSize(width, height);
+    window->setAutoFillBackground(true);
+    window->setBackgroundRole(QPalette::Button);
+    ApplyWindowFont(window);
+}
+
+void CenterOnScreen(QWidget* window) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    }
+}
 
 void ApplyWindowFont(QWidget* window) {
     QFont font("DejaVu Sans");

@@ -6,6 +6,20 @@ class QWidget;
 
 namespace wiedhaak {
 
+// The frames of the program's windows; all are of fixed size, with no minimise or maximise box.
+enum class Frame {
+    Main,            // the main window: a title bar with a close box, and an entry in the task bar
+    Dialog,          // a dialog: a title bar with a close box
+    ToolWindow,      // a small title bar with a close box
+    NoTitleButtons,  // a dialog title bar without any button
+};
+
+// Gives a window its caption, frame, fixed client size, the button-face background and the window font.
+void SetUpFixedWindow(QWidget* window, const char* caption, int width, int height, Frame frame);
+
+// Places the window at the centre of the screen.
+void CenterOnScreen(QWidget* window);
+
 // The font of every window: a sans-serif face 11 pixels high, as the windows were laid out for.
 void ApplyWindowFont(QWidget* window);
 

@@ -7,10 +7,7 @@ namespace wiedhaak {
 TfrmkwInfoTool* frmkwInfoTool = nullptr;
 
 TfrmkwInfoTool::TfrmkwInfoTool(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Informatie");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(184, 239);
-    ApplyWindowFont(this);
+    SetUpFixedWindow(this, "Informatie", 184, 239, Frame::NoTitleButtons);
 }
 
 }  // namespace wiedhaak

@@ -7,10 +7,7 @@ namespace wiedhaak {
 TfrmHelp* frmHelp = nullptr;
 
 TfrmHelp::TfrmHelp(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Help");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(457, 299);
-    ApplyWindowFont(this);
+    SetUpFixedWindow(this, "Help", 457, 299, Frame::Dialog);
 }
 
 }  // namespace wiedhaak

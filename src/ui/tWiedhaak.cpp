@@ -23,12 +23,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -127,13 +125,8 @@ TfrmWiedhaak::TfrmWiedhaak(QStringList arguments, QWidget* parent)
     EmailAdres.clear();
     HomepageAdres.clear();
 
-    setWindowTitle("Wiedhaak");
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(361, 179);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Button);
+    SetUpFixedWindow(this, "Wiedhaak", 361, 179, Frame::Main);
     setAcceptDrops(true);
-    ApplyWindowFont(this);
     createFileDialogs();
     createToolBar();
     createFilePanel();
@@ -271,9 +264,7 @@ void TfrmWiedhaak::changeEvent(QEvent* event) {
 void TfrmWiedhaak::showEvent(QShowEvent* event) {
     if (!shownBefore_) {
         shownBefore_ = true;
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            move(screen->availableGeometry().center() - rect().center());
-        }
+        CenterOnScreen(this);
         // A window manager may show a new window without giving it the focus; the first showing then
         // counts as its activation.
         QTimer::singleShot(0, this, &TfrmWiedhaak::ActivateOnce);
@@ -363,25 +354,26 @@ void TfrmWiedhaak::ShowCounts(const RunCounters& shown) {
     SetPanel(2, QString::fromStdString(LinesWrittenPanel(shown.linesWritten)));
 }
 
-void TfrmWiedhaak::OpenInput(const QString& name) {
-    edtBestandOpenen->setText(name);
-    CloseIfOpen(InvoerBestand);
-    InvoerBestand = std::make_unique<LineReader>(FileName(name));
+// Binds the file variable to the name and opens the file; when opening fails, the variable stays bound to
+// the name, not open, and the error is shown.
+template <typename File, typename Open>
+void TfrmWiedhaak::Bind(std::unique_ptr<File>& file, const QString& name, Open open) {
+    CloseIfOpen(file);
+    file = std::make_unique<File>(FileName(name));
     try {
-        InvoerBestand = std::make_unique<LineReader>(OpenInputFile(FileName(name)));
+        file = std::make_unique<File>(open(FileName(name)));
     } catch (const FileError& error) {
         ShowErrorMessage(this, QString::fromLocal8Bit(error.what()));
     }
 }
 
+void TfrmWiedhaak::OpenInput(const QString& name) {
+    edtBestandOpenen->setText(name);
+    Bind(InvoerBestand, name, OpenInputFile);
+}
+
 void TfrmWiedhaak::CreateOutput(const QString& name) {
-    CloseIfOpen(UitvoerBestand);
-    UitvoerBestand = std::make_unique<LineWriter>(FileName(name));
-    try {
-        UitvoerBestand = std::make_unique<LineWriter>(CreateOutputFile(FileName(name)));
-    } catch (const FileError& error) {
-        ShowErrorMessage(this, QString::fromLocal8Bit(error.what()));
-    }
+    Bind(UitvoerBestand, name, CreateOutputFile);
 }
 
 void TfrmWiedhaak::dragEnterEvent(QDragEnterEvent* event) {

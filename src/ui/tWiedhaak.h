@@ -81,6 +81,8 @@ private:
     void OpenInput(const QString& name);
     // Binds the output file to the name and creates or empties it for writing.
     void CreateOutput(const QString& name);
+    template <typename File, typename Open>
+    void Bind(std::unique_ptr<File>& file, const QString& name, Open open);
     void ShowCounts(const RunCounters& shown);
     void SetPanel(int panel, const QString& text);
 

@@ -6,25 +6,18 @@
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace wiedhaak {
 
 TfrmKeuze* frmKeuze = nullptr;
 
 TfrmKeuze::TfrmKeuze(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Keuze");
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(169, 182);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Button);
-    ApplyWindowFont(this);
+    SetUpFixedWindow(this, "Keuze", 169, 182, Frame::ToolWindow);
     createChoicePanel();
     createButtonPanel();
     setTabOrder(rbtnAlleenDezeTag, edtGeefTagMetTekstOp);
@@ -112,9 +105,7 @@ void TfrmKeuze::showEvent(QShowEvent* event) {
     // Centred on the screen the first time; later showings keep the last position.
     if (!shownBefore_) {
         shownBefore_ = true;
-        if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            move(screen->availableGeometry().center() - rect().center());
-        }
+        CenterOnScreen(this);
     }
     QDialog::showEvent(event);
 }
