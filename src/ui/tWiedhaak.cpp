@@ -6,17 +6,23 @@
 #include "LineFilter.h"
 #include "LineReader.h"
 #include "LineWriter.h"
+#include "LinkAddresses.h"
 #include "MessageBoxes.h"
 #include "ModalResult.h"
 #include "RunChecks.h"
 #include "StatusTexts.h"
 #include "TextOps.h"
 #include "WindowStyle.h"
+#include "kwInfoTool.h"
 #include "kwKontroleTool.h"
 #include "kwReg.h"
+#include "tHelp.h"
 #include "uKeuze.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -26,6 +32,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
@@ -128,6 +135,7 @@ TfrmWiedhaak::TfrmWiedhaak(QStringList arguments, QWidget* parent)
     SetUpFixedWindow(this, "Wiedhaak", 361, 179, Frame::Main);
     setAcceptDrops(true);
     createFileDialogs();
+    createShortcutMenu();
     createToolBar();
     createFilePanel();
     createStatusBar();
@@ -149,6 +157,61 @@ void TfrmWiedhaak::createFileDialogs() {
     sdlgWiedhaak->setFileMode(QFileDialog::AnyFile);
     // No default extension: a name typed without one is used as typed.
     sdlgWiedhaak->setDefaultSuffix(QString());
+}
+
+void TfrmWiedhaak::createShortcutMenu() {
+    pmnuWiedhaak = new QMenu(this);
+    auto addItem = [this](const char* caption, Qt::Key key, void (TfrmWiedhaak::*handler)()) {
+        QAction* item = pmnuWiedhaak->addAction(caption);
+        item->setShortcut(QKeySequence(key));
+        item->setShortcutContext(Qt::WindowShortcut);
+        connect(item, &QAction::triggered, this, handler);
+        // Added to the window too, so that its key works while the window has the focus.
+        addAction(item);
+        return item;
+    };
+    pmnuWiedhaakHelp = addItem("Help", Qt::Key_F1, &TfrmWiedhaak::pmnuWiedhaakHelpClick);
+    pmnuWiedhaakLijn01 = pmnuWiedhaak->addSeparator();
+    pmnuWiedhaakEmail = addItem("Email", Qt::Key_F10, &TfrmWiedhaak::pmnuWiedhaakEmailClick);
+    pmnuWiedhaakHomepage = addItem("Homepage", Qt::Key_F11, &TfrmWiedhaak::pmnuWiedhaakHomepageClick);
+    pmnuWiedhaakLijn02 = pmnuWiedhaak->addSeparator();
+    pmnuWiedhaakInfo = addItem("Info", Qt::Key_F12, &TfrmWiedhaak::pmnuWiedhaakInfoClick);
+}
+
+void TfrmWiedhaak::contextMenuEvent(QContextMenuEvent* event) {
+    pmnuWiedhaak->exec(event->globalPos());
+}
+
+void TfrmWiedhaak::pmnuWiedhaakHelpClick() {
+    frmHelp->exec();
+}
+
+void TfrmWiedhaak::pmnuWiedhaakInfoClick() {
+    frmkwInfoTool->exec();
+}
+
+// The addresses come from the per-user store, which any program of the user can change: only a plain
+// e-mail address and a web address are handed on, so that no stored value can start anything else.
+void TfrmWiedhaak::pmnuWiedhaakEmailClick() {
+    if (auto link = MailLink(EmailAdres)) {
+        QDesktopServices::openUrl(*link);
+    } else {
+        ShowMessage(this,
+                    QString("Het e-mailadres \"%1\" is geen gewoon e-mailadres; er wordt niets geopend.")
+                        .arg(EmailAdres));
+    }
+}
+
+void TfrmWiedhaak::pmnuWiedhaakHomepageClick() {
+    if (HomepageAdres.isEmpty()) {
+        return;
+    }
+    if (auto link = WebLink(HomepageAdres)) {
+        QDesktopServices::openUrl(*link);
+    } else {
+        ShowMessage(this,
+                    QString("Het adres \"%1\" is geen webadres; er wordt niets geopend.").arg(HomepageAdres));
+    }
 }
 
 void TfrmWiedhaak::createToolBar() {

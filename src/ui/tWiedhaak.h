@@ -5,7 +5,9 @@
 
 #include <memory>
 
+class QAction;
 class QFileDialog;
+class QMenu;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -36,6 +38,10 @@ public:
     void tbtnOpslaanClick();
     void tbtnUitvoerenClick();
     void tbtnAfsluitenClick();
+    void pmnuWiedhaakHelpClick();
+    void pmnuWiedhaakEmailClick();
+    void pmnuWiedhaakHomepageClick();
+    void pmnuWiedhaakInfoClick();
 
     // Puts the three status panels to their idle texts.
     void ResetStatusBar();
@@ -43,6 +49,13 @@ public:
     QString PanelText(int panel) const;
 
     QFileDialog* odlgWiedhaak = nullptr;
+    QMenu* pmnuWiedhaak = nullptr;
+    QAction* pmnuWiedhaakHelp = nullptr;
+    QAction* pmnuWiedhaakLijn01 = nullptr;
+    QAction* pmnuWiedhaakEmail = nullptr;
+    QAction* pmnuWiedhaakHomepage = nullptr;
+    QAction* pmnuWiedhaakLijn02 = nullptr;
+    QAction* pmnuWiedhaakInfo = nullptr;
     QFileDialog* sdlgWiedhaak = nullptr;
     QFrame* pnlKnoppenBalk = nullptr;
     QToolBar* tbarWiedhaak = nullptr;
@@ -64,6 +77,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -76,6 +90,7 @@ private:
     void createFilePanel();
     void createStatusBar();
     void createFileDialogs();
+    void createShortcutMenu();
 
     // Binds the input file to the name and opens it for reading, as the Open command does.
     void OpenInput(const QString& name);

@@ -6,7 +6,6 @@
 #include <QButtonGroup>
 #include <QFrame>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,7 +15,7 @@ namespace wiedhaak {
 
 TfrmKeuze* frmKeuze = nullptr;
 
-TfrmKeuze::TfrmKeuze(QWidget* parent) : QDialog(parent) {
+TfrmKeuze::TfrmKeuze(QWidget* parent) : ProgramDialog(parent) {
     SetUpFixedWindow(this, "Keuze", 169, 182, Frame::ToolWindow);
     createChoicePanel();
     createButtonPanel();
@@ -81,33 +80,6 @@ void TfrmKeuze::SetItemIndex(int index) {
     if (QAbstractButton* button = choices_->button(index)) {
         button->setChecked(true);
     }
-}
-
-void TfrmKeuze::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Escape:
-            // Escape does not cancel: only "Annuleren" and the close box do.
-            event->accept();
-            return;
-        case Qt::Key_Enter:
-        case Qt::Key_Return:
-            if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
-                button->click();
-            }
-            event->accept();
-            return;
-        default:
-            QDialog::keyPressEvent(event);
-    }
-}
-
-void TfrmKeuze::showEvent(QShowEvent* event) {
-    // Centred on the screen the first time; later showings keep the last position.
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        CenterOnScreen(this);
-    }
-    QDialog::showEvent(event);
 }
 
 }  // namespace wiedhaak

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "ProgramDialog.h"
 
 class QButtonGroup;
 class QFrame;
@@ -14,7 +14,7 @@ namespace wiedhaak {
 
 // The choice dialog: which removal to run ("alleen deze Tag" or "Tag met tree") and with which text.
 // One instance lives as long as the program; it keeps its choice and text between showings.
-class TfrmKeuze : public QDialog {
+class TfrmKeuze : public ProgramDialog {
     Q_OBJECT
 
 public:
@@ -35,10 +35,6 @@ public:
     QPushButton* bbtnUitvoeren = nullptr;
     QPushButton* bbtnAnnuleren = nullptr;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     void createChoicePanel();
     void createButtonPanel();
@@ -46,7 +42,6 @@ private:
     QFrame* Panel1 = nullptr;
     QFrame* Panel2 = nullptr;
     QButtonGroup* choices_ = nullptr;
-    bool shownBefore_ = false;
 };
 
 // The one choice dialog of the program, created at start.
