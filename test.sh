@@ -4,6 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
+"$root/scripts/test-windows.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "$root/build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300

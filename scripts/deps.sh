@@ -2,6 +2,10 @@
 # Installs the Debian packages the project builds, runs and tests with, when any is missing.
 set -euo pipefail
 
+# With --windows: the cross compiler, GoogleTest's source and Wine, for the Windows build and its tests.
+if [ "${1:-}" = "--windows" ]; then
+    packages=(g++-mingw-w64-x86-64-posix googletest wine64)
+else
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n
@@ -9,6 +13,7 @@ packages=(
     libgtest-dev libgmock-dev
     time
 )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,13 +3,12 @@
 #include "CliOptions.h"
 #include "FileError.h"
 #include "FileStream.h"
+#include "FileSystem.h"
 #include "LineFilter.h"
 #include "RegistryFile.h"
 #include "RegistryStore.h"
 #include "RunChecks.h"
 #include "StatusTexts.h"
-
-#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -115,7 +114,7 @@ int Filter(const CliOptions& options) {
         return kExitUsage;
     }
 
-    CliProgress progress(options.quiet, ::isatty(STDERR_FILENO) == 1);
+    CliProgress progress(options.quiet, StandardErrorIsTerminal());
     try {
         // The input is opened first, so that an input that cannot be read leaves the output untouched.
         LineReader input(fromStdin ? StandardInput(kStandardInputName) : OpenInputFile(options.input));
@@ -190,8 +189,7 @@ int ImportRegistryCommand(const std::string& fileName) {
 
 }  // namespace
 
-int RunCliProgram(int argc, char* argv[]) {
-    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+int RunCliProgram(const std::vector<std::string>& arguments) {
     CliOptions options;
     try {
         options = ParseCliArguments(arguments);

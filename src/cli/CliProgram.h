@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace wiedhaak {
 
 // Exit codes of the command-line program.
@@ -9,7 +12,8 @@ enum CliExit : int {
     kExitUsage = 2,      // a usage error or a refused check; nothing was created, emptied or changed
 };
 
-// Runs wiedhaak-cli with the process's arguments and standard streams; returns the exit code.
-int RunCliProgram(int argc, char* argv[]);
+// Runs wiedhaak-cli with the arguments after the program's name and the process's standard streams;
+// returns the exit code.
+int RunCliProgram(const std::vector<std::string>& arguments);
 
 }  // namespace wiedhaak

@@ -1,5 +1,6 @@
 #include "CliProgram.h"
+#include "ProgramArguments.h"
 
 int main(int argc, char* argv[]) {
-    return wiedhaak::RunCliProgram(argc, argv);
+    return wiedhaak::RunCliProgram(wiedhaak::ProgramArguments(argc, argv));
 }

@@ -27,6 +27,9 @@ enum class StandardStream { Input, Output };
 // The identity of what a standard stream is connected to; empty when it cannot be examined.
 std::optional<FileIdentity> IdentifyStandardStream(StandardStream stream);
 
+// True when the process's standard error is a terminal (a console on Windows).
+bool StandardErrorIsTerminal();
+
 // True when both identities are known and denote the same regular file.
 inline bool SameRegularFile(const std::optional<FileIdentity>& a, const std::optional<FileIdentity>& b) {
     return a && b && a->regularFile && *a == *b;

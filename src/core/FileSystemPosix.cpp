@@ -36,4 +36,8 @@ std::optional<FileIdentity> IdentifyStandardStream(StandardStream stream) {
     return IdentityOf(info);
 }
 
+bool StandardErrorIsTerminal() {
+    return ::isatty(STDERR_FILENO) == 1;
+}
+
 }  // namespace wiedhaak

@@ -9,6 +9,7 @@
 #include "LinkAddresses.h"
 #include "MessageBoxes.h"
 #include "ModalResult.h"
+#include "NativeFileName.h"
 #include "RunChecks.h"
 #include "StatusTexts.h"
 #include "TextOps.h"
@@ -58,13 +59,8 @@ constexpr const char* kSameNameOnSave = "Het te openen bestand heeft reeds dezel
 constexpr const char* kGedcomFilter = "GedCom bestanden (*.ged)";
 constexpr int kRepaintIntervalMs = 40;
 
-// A name as the system's file functions take it.
-std::string FileName(const QString& name) {
-    return QFile::encodeName(name).toStdString();
-}
-
 std::string TrimmedName(const QString& name) {
-    return std::string(Trimmed(FileName(name)));
+    return std::string(Trimmed(NativeFileName(name)));
 }
 
 QWidget* Separator(int width) {
@@ -353,7 +349,8 @@ void TfrmWiedhaak::tbtnOpslaanClick() {
     edtBestandOpslaan->setText(name);
     // Creating the output would empty the input when both are one file, under whatever names.
     if (TrimmedName(edtBestandOpenen->text()) == TrimmedName(name) ||
-        SameRegularFile(IdentifyFile(FileName(edtBestandOpenen->text())), IdentifyFile(FileName(name)))) {
+        SameRegularFile(IdentifyFile(NativeFileName(edtBestandOpenen->text())),
+                        IdentifyFile(NativeFileName(name)))) {
         ShowMessage(this, kSameNameOnSave);
         return;
     }
@@ -365,8 +362,8 @@ void TfrmWiedhaak::tbtnAfsluitenClick() {
 }
 
 void TfrmWiedhaak::tbtnUitvoerenClick() {
-    const std::string input = FileName(edtBestandOpenen->text());
-    const std::string output = FileName(edtBestandOpslaan->text());
+    const std::string input = NativeFileName(edtBestandOpenen->text());
+    const std::string output = NativeFileName(edtBestandOpslaan->text());
     if (auto failure = CheckFileNames(input, output)) {
         ShowMessage(this, CheckMessage(*failure));
         return;
@@ -422,9 +419,9 @@ void TfrmWiedhaak::ShowCounts(const RunCounters& shown) {
 template <typename File, typename Open>
 void TfrmWiedhaak::Bind(std::unique_ptr<File>& file, const QString& name, Open open) {
     CloseIfOpen(file);
-    file = std::make_unique<File>(FileName(name));
+    file = std::make_unique<File>(NativeFileName(name));
     try {
-        file = std::make_unique<File>(open(FileName(name)));
+        file = std::make_unique<File>(open(NativeFileName(name)));
     } catch (const FileError& error) {
         ShowErrorMessage(this, QString::fromLocal8Bit(error.what()));
     }

@@ -2,7 +2,6 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -31,7 +30,13 @@ TEST_P(RunChecksTest, RefusesWhatWouldLoseDataOrHasNoFile) {
     WriteFile(dir.File("in.ged"), "0 HEAD\n");
     WriteFile(dir.File("other.ged"), "0 HEAD\n");
     std::filesystem::create_directory(dir.Path() / "map");
-    EXPECT_EQ(CheckFileNames(c.input(dir), c.output(dir)), c.expected) << c.name;
+    std::string output;
+    try {
+        output = c.output(dir);
+    } catch (const std::filesystem::filesystem_error& error) {
+        GTEST_SKIP() << "this system makes no such link: " << error.what();
+    }
+    EXPECT_EQ(CheckFileNames(c.input(dir), output), c.expected) << c.name;
 }
 
 std::function<std::string(const TempDir&)> In(const char* name) {
@@ -46,7 +51,8 @@ const CheckCase kCheckCases[] = {
     {"output not there yet", In("in.ged"), In("new.ged"), std::nullopt},
     {"missing input", In("missing.ged"), In("out.ged"), CheckFailure::NoInputFile},
     {"input is a folder", In("map"), In("out.ged"), CheckFailure::NoInputFile},
-    {"input name is not trimmed", [](const TempDir& dir) { return dir.File("in.ged") + " "; }, In("out.ged"),
+    {"input name is not trimmed",
+     [](const TempDir& dir) { return std::string(" ").append(dir.File("in.ged")); }, In("out.ged"),
      CheckFailure::NoInputFile},
     {"empty input name", Text(""), In("out.ged"), CheckFailure::NoInputFile},
     {"empty output name", In("in.ged"), Text(""), CheckFailure::NoOutputName},
@@ -86,14 +92,15 @@ TEST(RunChecks, SameFileThroughARelativeName) {
     EXPECT_EQ(failure, CheckFailure::SameFile);
 }
 
-TEST(RunChecks, NamesDifferingOnlyInCaseDenotingTwoFilesPass) {
+// Two names that differ only in letter case are two files where the file system tells case apart, and
+// one file where it does not.
+TEST(RunChecks, NamesDifferingOnlyInCaseAreRefusedOnlyWhenTheyAreOneFile) {
     TempDir dir;
     WriteFile(dir.File("stamboom.ged"), "a\n");
     WriteFile(dir.File("STAMBOOM.GED"), "b\n");
-    if (test::ReadFile(dir.File("stamboom.ged")) == "b\n") {
-        GTEST_SKIP() << "this file system ignores letter case";
-    }
-    EXPECT_EQ(CheckFileNames(dir.File("stamboom.ged"), dir.File("STAMBOOM.GED")), std::nullopt);
+    const bool oneFile = test::ReadFile(dir.File("stamboom.ged")) == "b\n";
+    EXPECT_EQ(CheckFileNames(dir.File("stamboom.ged"), dir.File("STAMBOOM.GED")),
+              oneFile ? std::optional(CheckFailure::SameFile) : std::nullopt);
 }
 
 TEST(RunChecks, StandardStreamsSkipTheNameChecks) {

@@ -33,17 +33,17 @@ TEST_F(RegistryFile, ExportThenImportGivesTheSameStore) {
         store->OpenKey(kRoot, "Software\\Varnolt\\Wiedhaak\\1.00\\Programma", true)
             ->SetValue("Naam", {RegistryType::Text, "Wiedhaak"});
     }
-    auto exported = ExportRegistry(*OpenRegistryStore(), kRoot, "");
+    auto exported = ExportRegistry(*OpenRegistryStore(), kRoot, "Software\\Varnolt");
     ASSERT_TRUE(exported);
-    EXPECT_NE(exported->find("[HKEY_CURRENT_USER\\Software\\Varnolt]\n\"Logo\"=\"Varnolt\"\n@=\"standaard\"\n"
-                             "\"Aanhalingen\"=\"zeg \\\"ja\\\" \\\\ nee\"\n"),
-              std::string::npos)
-        << *exported;
+    for (const char* line : {"[HKEY_CURRENT_USER\\Software\\Varnolt]\n", "\n\"Logo\"=\"Varnolt\"\n",
+                             "\n@=\"standaard\"\n", "\n\"Aanhalingen\"=\"zeg \\\"ja\\\" \\\\ nee\"\n"}) {
+        EXPECT_NE(exported->find(line), std::string::npos) << line << " in\n" << *exported;
+    }
     EXPECT_NE(exported->find("\"Getal\"=dword:01020304\n"), std::string::npos) << *exported;
 
-    sandbox_.UseStore(sandbox_.Folder().File("other.sqlite"));
+    ASSERT_TRUE(OpenRegistryStore()->DeleteKeyTree(kRoot, "Software\\Varnolt"));
     ASSERT_TRUE(OpenRegistryStore()->Apply(kRoot, ParseRegistryFile(*exported)));
-    EXPECT_EQ(ExportRegistry(*OpenRegistryStore(), kRoot, ""), exported);
+    EXPECT_EQ(ExportRegistry(*OpenRegistryStore(), kRoot, "Software\\Varnolt"), exported);
     auto key = OpenRegistryStore()->OpenKey(kRoot, "Software\\Varnolt", false);
     ASSERT_TRUE(key);
     EXPECT_EQ(key->GetValue("Pad"), (RegistryValue{RegistryType::ExpandableText, "%HOME%\\wiedhaak"}));

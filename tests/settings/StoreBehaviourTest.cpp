@@ -3,8 +3,6 @@
 #include "kwReg.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,10 +11,6 @@ namespace wiedhaak {
 namespace {
 
 constexpr RegistryRoot kRoot = RegistryRoot::CurrentUser;
-
-std::string Numbered(const char* prefix, int n) {
-    return std::string(prefix).append(std::to_string(n));
-}
 
 // The behaviours of the store as the program uses it, through the four operations.
 class StoreBehaviour : public ::testing::Test {
@@ -114,79 +108,10 @@ TEST_F(StoreBehaviour, DeleteOfAMissingKeyIsFalse) {
 }
 
 TEST_F(StoreBehaviour, PathsTheRegistryRefusesWriteNothing) {
-    Write("\\Software\\", "", "a", "1");
-    Write("Software\\\\Varnolt\\", "", "b", "2");
-    EXPECT_FALSE(Exists("Software\\", ""));
-    EXPECT_EQ(Read("Software\\\\Varnolt\\", "", "b"), "");
-}
-
-TEST_F(StoreBehaviour, StoreThatCannotBeMadeRefusesSilently) {
-    sandbox_.UseStore("/dev/null/registry.sqlite");
-    Write("Software\\Varnolt\\", "", "Logo", "Varnolt");
-    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Logo"), "");
+    Write("\\Software\\Varnolt\\", "", "a", "1");
+    Write("Software\\Varnolt\\\\Sub\\", "", "b", "2");
     EXPECT_FALSE(Exists("Software\\Varnolt\\", ""));
-    EXPECT_FALSE(Delete("Software\\Varnolt\\", ""));
-}
-
-TEST_F(StoreBehaviour, ReadOnlyStoreStillReads) {
-    Write("Software\\Varnolt\\", "", "Logo", "Varnolt");
-    sandbox_.UseStore("file:" + sandbox_.StoreFile() + "?mode=ro");
-    Write("Software\\Varnolt\\", "", "Logo", "Anders");
-    Write("Software\\Varnolt\\", "Nieuw", "x", "1");
-    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Logo"), "Varnolt");
-    EXPECT_FALSE(Exists("Software\\Varnolt\\", "Nieuw"));
-    EXPECT_FALSE(Delete("Software\\Varnolt\\", ""));
-}
-
-TEST_F(StoreBehaviour, ReadOnlyFileStillReads) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "file permissions do not bind root";
-    }
-    Write("Software\\Varnolt\\", "", "Logo", "Varnolt");
-    std::filesystem::permissions(sandbox_.StoreFile(), std::filesystem::perms::owner_read);
-    Write("Software\\Varnolt\\", "", "Logo", "Anders");
-    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Logo"), "Varnolt");
-}
-
-TEST_F(StoreBehaviour, DamagedStoreIsSetAsideNotOverwritten) {
-    const std::string garbage = "Dit is geen database, maar het moet bewaard blijven.\n";
-    test::WriteFile(sandbox_.StoreFile(), garbage);
-    Write("Software\\Varnolt\\", "", "Logo", "Varnolt");
-    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Logo"), "Varnolt");
-    int setAside = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(sandbox_.Folder().Path())) {
-        if (entry.path().filename().string().rfind("registry.sqlite.corrupt-", 0) == 0) {
-            ++setAside;
-            EXPECT_EQ(test::ReadFile(entry.path().string()), garbage);
-        }
-    }
-    EXPECT_EQ(setAside, 1);
-}
-
-TEST_F(StoreBehaviour, TwoProcessesWritingAtOnceBothSucceed) {
-    constexpr int kWrites = 40;
-    pid_t children[2];
-    for (int child = 0; child < 2; ++child) {
-        children[child] = ::fork();
-        if (children[child] == 0) {
-            for (int i = 0; i < kWrites; ++i) {
-                TRegWrite().WriteValue(kRoot, "Software\\Varnolt\\", Numbered("Proces", child),
-                                       Numbered("w", i), std::to_string(i));
-            }
-            ::_exit(0);
-        }
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
-    for (int child = 0; child < 2; ++child) {
-        for (int i = 0; i < kWrites; ++i) {
-            EXPECT_EQ(Read("Software\\Varnolt\\", Numbered("Proces", child), Numbered("w", i)),
-                      std::to_string(i));
-        }
-    }
+    EXPECT_EQ(Read("Software\\Varnolt\\\\Sub\\", "", "b"), "");
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 namespace wiedhaak::test {
 
-// A store of its own for one test: the embedded store's file in a temporary folder, named through
-// WIEDHAAK_REGISTRY for as long as the sandbox lives, so no test touches the user's own store.
+// A store of its own for one test. The embedded store: a file in a temporary folder, named through
+// WIEDHAAK_REGISTRY for as long as the sandbox lives, so no test touches the user's own store. The Windows
+// registry (only ever tested in a throw-away Wine prefix): the keys the tests use, removed before and after.
+
 class StoreSandbox {
 public:
     StoreSandbox();
@@ -17,7 +19,7 @@ public:
 
     const std::string& StoreFile() const { return file_; }
     const TempDir& Folder() const { return dir_; }
-    // Points the store at another file (or SQLite URI) for the rest of the test.
+    // Points the embedded store at another file (or SQLite URI) for the rest of the test.
     void UseStore(const std::string& name);
 
 private:

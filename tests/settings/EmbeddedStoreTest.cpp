@@ -1,0 +1,146 @@
+#include "RegistryStore.h"
+#include "StoreSandbox.h"
+#include "kwKontroleTool.h"
+#include "kwReg.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// What only the embedded store does: where its file lies, what it does with a file it cannot use, and
+// how two programs share it.
+namespace wiedhaak {
+namespace {
+
+constexpr RegistryRoot kRoot = RegistryRoot::CurrentUser;
+constexpr const char* kProgram = "Software\\Varnolt\\Wiedhaak\\1.00\\";
+
+std::string Numbered(const char* prefix, int n) {
+    return std::string(prefix).append(std::to_string(n));
+}
+
+class EmbeddedStore : public ::testing::Test {
+protected:
+    std::string Read(const std::string& base, const std::string& sub, const std::string& name) {
+        return TRegRead().ReadValue(kRoot, base, sub, name);
+    }
+    void Write(const std::string& base, const std::string& sub, const std::string& name,
+               const std::string& value) {
+        TRegWrite().WriteValue(kRoot, base, sub, name, value);
+    }
+    bool Exists(const std::string& base, const std::string& sub) {
+        return TRegReadExtra().KeyExists(kRoot, base, sub);
+    }
+    bool Delete(const std::string& base, const std::string& sub) {
+        return TRegDeleteBool().DeleteKey(kRoot, base, sub);
+    }
+
+    test::StoreSandbox sandbox_;
+};
+
+TEST_F(EmbeddedStore, StoreThatCannotBeMadeRefusesSilently) {
+    sandbox_.UseStore("/dev/null/registry.sqlite");
+    Write("Software\\Varnolt\\", "", "Logo", "Varnolt");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Logo"), "");
+    EXPECT_FALSE(Exists("Software\\Varnolt\\", ""));
+    EXPECT_FALSE(Delete("Software\\Varnolt\\", ""));
+}
+
+TEST_F(EmbeddedStore, ReadOnlyStoreStillReads) {
+    Write("Software\\Varnolt\\", "", "Logo", "Varnolt");
+    sandbox_.UseStore("file:" + sandbox_.StoreFile() + "?mode=ro");
+    Write("Software\\Varnolt\\", "", "Logo", "Anders");
+    Write("Software\\Varnolt\\", "Nieuw", "x", "1");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Logo"), "Varnolt");
+    EXPECT_FALSE(Exists("Software\\Varnolt\\", "Nieuw"));
+    EXPECT_FALSE(Delete("Software\\Varnolt\\", ""));
+}
+
+TEST_F(EmbeddedStore, ReadOnlyFileStillReads) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "file permissions do not bind root";
+    }
+    Write("Software\\Varnolt\\", "", "Logo", "Varnolt");
+    std::filesystem::permissions(sandbox_.StoreFile(), std::filesystem::perms::owner_read);
+    Write("Software\\Varnolt\\", "", "Logo", "Anders");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Logo"), "Varnolt");
+}
+
+TEST_F(EmbeddedStore, DamagedStoreIsSetAsideNotOverwritten) {
+    const std::string garbage = "Dit is geen database, maar het moet bewaard blijven.\n";
+    test::WriteFile(sandbox_.StoreFile(), garbage);
+    Write("Software\\Varnolt\\", "", "Logo", "Varnolt");
+    EXPECT_EQ(Read("Software\\Varnolt\\", "", "Logo"), "Varnolt");
+    int setAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(sandbox_.Folder().Path())) {
+        if (entry.path().filename().string().rfind("registry.sqlite.corrupt-", 0) == 0) {
+            ++setAside;
+            EXPECT_EQ(test::ReadFile(entry.path().string()), garbage);
+        }
+    }
+    EXPECT_EQ(setAside, 1);
+}
+
+TEST_F(EmbeddedStore, TwoProcessesWritingAtOnceBothSucceed) {
+    constexpr int kWrites = 40;
+    pid_t children[2];
+    for (int child = 0; child < 2; ++child) {
+        children[child] = ::fork();
+        if (children[child] == 0) {
+            for (int i = 0; i < kWrites; ++i) {
+                TRegWrite().WriteValue(kRoot, "Software\\Varnolt\\", Numbered("Proces", child),
+                                       Numbered("w", i), std::to_string(i));
+            }
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    for (int child = 0; child < 2; ++child) {
+        for (int i = 0; i < kWrites; ++i) {
+            EXPECT_EQ(Read("Software\\Varnolt\\", Numbered("Proces", child), Numbered("w", i)),
+                      std::to_string(i));
+        }
+    }
+}
+
+// The embedded store lists values in the order they were written, which shows the order of the writes.
+TEST_F(EmbeddedStore, FirstStartWritesTheBlocksInOrder) {
+    ASSERT_TRUE(TStartUpControle().CheckStartUp());
+    auto store = OpenRegistryStore();
+    const std::vector<std::string> maker = {"Logo",     "Naam",       "Adres", "Postcode", "Plaats",
+                                            "Telefoon", "GiroNummer", "Email", "HomePage", "Versie"};
+    EXPECT_EQ(store->OpenKey(kRoot, "Software\\Varnolt", false)->ValueNames(), maker);
+    const std::vector<std::string> program = {"Naam", "Versie", "Datum", "Exe", "Help", "Email", "Path"};
+    EXPECT_EQ(store->OpenKey(kRoot, "Software\\Varnolt\\Wiedhaak\\1.00\\Programma", false)->ValueNames(),
+              program);
+}
+
+TEST_F(EmbeddedStore, StoreRefusingEveryWriteGivesNegativeVerdict) {
+    sandbox_.UseStore("/dev/null/registry.sqlite");
+    EXPECT_FALSE(TStartUpControle().CheckStartUp());
+}
+
+TEST_F(EmbeddedStore, ReadOnlyStoreWithIntactBlocksStillStarts) {
+    ASSERT_TRUE(TStartUpControle().CheckStartUp());
+    sandbox_.UseStore("file:" + sandbox_.StoreFile() + "?mode=ro");
+    EXPECT_TRUE(TStartUpControle().CheckStartUp());
+}
+
+TEST_F(EmbeddedStore, PathIsTheRunningProgramsFolder) {
+    TStartUpControle().CheckStartUp();
+    char self[4096] = {};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    std::string full(self);
+    EXPECT_EQ(Read(kProgram, "Programma", "Path"), full.substr(0, full.rfind('/') + 1));
+}
+
+}  // namespace
+}  // namespace wiedhaak
