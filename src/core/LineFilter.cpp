@@ -1,10 +1,12 @@
 #include "LineFilter.h"
 
 #include "TextOps.h"
+#include "Utf16LineReader.h"
 #include "VectorState.h"
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace wiedhaak {
 
@@ -35,52 +37,112 @@ private:
     unsigned untilProgress_ = RunObserver::kProgressInterval;
 };
 
-void FilterSingleLines(std::string_view givenText, LineReader& input, LineWriter& output,
-                       StepCounter& steps) {
-    const std::string text = UpperCased(Trimmed(givenText));
+// The lines of an 8-bit file, in and out.
+struct ByteLines {
+    using Unit = char;
+    LineReader& input;
+    LineWriter& output;
+
+    bool AtEnd() { return input.AtEnd(); }
+    std::string_view Read() { return input.ReadLine(); }
+    void Write(std::string_view line) { output.WriteLine(line); }
+};
+
+// The lines of a UTF-16 file, in and out.
+struct Utf16Lines {
+    using Unit = char16_t;
+    Utf16LineReader input;
+    LineWriter& output;
+
+    bool AtEnd() { return input.AtEnd(); }
+    std::u16string_view Read() { return input.ReadLine(); }
+    void Write(std::u16string_view line) { output.WriteLine16(line); }
+};
+
+template <typename Unit>
+using Texts = std::vector<std::basic_string<Unit>>;
+
+// The given texts as the comparisons take them: trimmed and upper-cased, in the file's units.
+template <typename Unit>
+Texts<Unit> Prepared(const std::vector<std::string>& givenTexts) {
+    Texts<Unit> texts;
+    for (const std::string& given : givenTexts) {
+        if constexpr (std::is_same_v<Unit, char>) {
+            texts.push_back(UpperCased(Trimmed(given)));
+        } else {
+            std::u16string units = Utf16FromUtf8(given);
+            texts.push_back(UpperCased(Trimmed(std::u16string_view(units))));
+        }
+    }
+    return texts;
+}
+
+template <typename Unit>
+bool EqualsAny(std::basic_string_view<Unit> trimmed, const Texts<Unit>& texts) {
+    for (const auto& text : texts) {
+        if (EqualsUpperCased(trimmed, std::basic_string_view<Unit>(text))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Unit>
+bool StartsWithAny(std::basic_string_view<Unit> trimmed, const Texts<Unit>& tags) {
+    for (const auto& tag : tags) {
+        if (StartsWithTag(trimmed, std::basic_string_view<Unit>(tag))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Lines>
+void FilterSingleLines(const Texts<typename Lines::Unit>& texts, Lines& lines, StepCounter& steps) {
     std::uint64_t linesRead = 0;
-    while (!input.AtEnd()) {
-        std::string_view raw = input.ReadLine();
-        std::string_view trimmed = Trimmed(raw);
+    while (!lines.AtEnd()) {
+        auto raw = lines.Read();
+        auto trimmed = Trimmed(raw);
         ++linesRead;
-        if (!trimmed.empty() && !EqualsUpperCased(trimmed, text)) {
-            output.WriteLine(raw);
+        if (!trimmed.empty() && !EqualsAny(trimmed, texts)) {
+            lines.Write(raw);
             steps.LineWritten();
         }
         steps.StepDone(linesRead);
     }
 }
 
-// A line of level 0 or 1 (and 10 to 19: only the first character counts) that does not start with the tag
-// ends a tree.
-bool EndsTree(std::string_view trimmed, std::string_view tag) {
-    return !trimmed.empty() && (trimmed[0] == '0' || trimmed[0] == '1') && !StartsWithTag(trimmed, tag);
+// A line of level 0 or 1 (and 10 to 19: only the first unit counts) that starts with none of the tags ends
+// a tree.
+template <typename Unit>
+bool EndsTree(std::basic_string_view<Unit> trimmed, const Texts<Unit>& tags) {
+    return !trimmed.empty() && (trimmed[0] == Unit('0') || trimmed[0] == Unit('1')) && !StartsWithAny(trimmed, tags);
 }
 
-void FilterTrees(std::string_view givenText, LineReader& input, LineWriter& output, StepCounter& steps) {
-    const std::string tag = UpperCased(Trimmed(givenText));
+template <typename Lines>
+void FilterTrees(const Texts<typename Lines::Unit>& tags, Lines& lines, StepCounter& steps) {
     std::uint64_t linesRead = 0;
-    while (!input.AtEnd()) {
-        std::string_view raw = input.ReadLine();
-        std::string_view trimmed = Trimmed(raw);
+    while (!lines.AtEnd()) {
+        auto raw = lines.Read();
+        auto trimmed = Trimmed(raw);
         ++linesRead;
         if (!raw.empty()) {
             bool write = true;
-            if (StartsWithTag(trimmed, tag)) {
+            if (StartsWithAny(trimmed, tags)) {
                 // The tree goes up to the first line that ends it; that line is written. A tree that runs
                 // to the end of the input writes nothing more.
-                while (!EndsTree(trimmed, tag)) {
-                    if (input.AtEnd()) {
+                while (!EndsTree(trimmed, tags)) {
+                    if (lines.AtEnd()) {
                         write = false;
                         break;
                     }
-                    raw = input.ReadLine();
+                    raw = lines.Read();
                     trimmed = Trimmed(raw);
                     ++linesRead;
                 }
             }
             if (write) {
-                output.WriteLine(raw);
+                lines.Write(raw);
                 steps.LineWritten();
             }
         }
@@ -88,19 +150,33 @@ void FilterTrees(std::string_view givenText, LineReader& input, LineWriter& outp
     }
 }
 
+template <typename Lines>
+void Filter(FilterMode mode, const std::vector<std::string>& givenTexts, Lines& lines, StepCounter& steps) {
+    const auto texts = Prepared<typename Lines::Unit>(givenTexts);
+    if (mode == FilterMode::Tree) {
+        FilterTrees(texts, lines, steps);
+    } else {
+        FilterSingleLines(texts, lines, steps);
+    }
+}
+
 }  // namespace
 
-RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,
-                        TickClock& clock, RunObserver& observer) {
+RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTexts, LineReader& input,
+                        LineWriter& output, TickClock& clock, RunObserver& observer) {
     const std::uint32_t startTick = clock.Now();
     ClearVectorUpperState();
     StepCounter steps(observer);
     std::exception_ptr error;
     try {
-        if (mode == FilterMode::Tree) {
-            FilterTrees(givenText, input, output, steps);
+        const DetectedEncoding encoding = input.DetectEncoding();
+        output.Begin(encoding);
+        if (encoding.encoding == TextEncoding::Utf16LE || encoding.encoding == TextEncoding::Utf16BE) {
+            Utf16Lines lines{Utf16LineReader(input, encoding.encoding == TextEncoding::Utf16BE), output};
+            Filter(mode, givenTexts, lines, steps);
         } else {
-            FilterSingleLines(givenText, input, output, steps);
+            ByteLines lines{input, output};
+            Filter(mode, givenTexts, lines, steps);
         }
     } catch (...) {
         error = std::current_exception();
@@ -130,6 +206,11 @@ RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader&
         std::rethrow_exception(error);
     }
     return RunResult{steps.Shown(), elapsed};
+}
+
+RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,
+                        TickClock& clock, RunObserver& observer) {
+    return RunLineFilter(mode, std::vector<std::string>{std::string(givenText)}, input, output, clock, observer);
 }
 
 }  // namespace wiedhaak

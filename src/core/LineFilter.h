@@ -5,7 +5,9 @@
 #include "TickClock.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace wiedhaak {
 
@@ -43,9 +45,17 @@ struct RunResult {
     std::uint32_t elapsedMs = 0;
 };
 
-// Copies the lines of input to output, leaving out what mode and givenText say, then closes both files.
-// The files are closed on every way out, the output even when closing the input failed. Throws the first
-// error (FileError for input/output) after both were closed; the lines written before it stay written.
+// Copies the lines of input to output, leaving out what mode and the given texts say, then closes both
+// files. With several texts a line goes when it equals any of them, and in tree mode a line opens or
+// continues a tree when it starts with any of them. The output keeps the input's encoding and byte-order
+// mark (8-bit, UTF-8 with a mark, UTF-16 in either byte order); the texts, 8-bit, are read as UTF-8 for a
+// UTF-16 file. The files are closed on every way out, the output even when closing the input failed.
+// Throws the first error (FileError for input/output) after both were closed; the lines written before it
+// stay written.
+RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTexts, LineReader& input,
+                        LineWriter& output, TickClock& clock, RunObserver& observer);
+
+// The same with one text.
 RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,
                         TickClock& clock, RunObserver& observer);
 

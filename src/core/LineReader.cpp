@@ -18,14 +18,54 @@ LineReader::LineReader(std::string name) : LineReader(nullptr, 1) {
     name_ = std::move(name);
 }
 
-bool LineReader::AtEndOfData() {
+void LineReader::RequireOpen() const {
     if (!file_) {
         throw FileError(name_, FileOperation::Read, std::make_error_code(std::errc::bad_file_descriptor));
     }
+}
+
+bool LineReader::AtEndOfData() {
+    RequireOpen();
     if (begin_ == end_) {
         Fill();
     }
     return begin_ == end_ || buffer_[begin_] == kEndOfInput;
+}
+
+DetectedEncoding LineReader::DetectEncoding() {
+    while (end_ - begin_ < 3 && !endOfFile_) {
+        RequireOpen();
+        Fill();
+    }
+    std::string_view start(buffer_.get() + begin_, end_ - begin_);
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    DetectedEncoding found;
+    if (start.substr(0, 3) == ByteOrderMark(TextEncoding::Utf8WithMark)) {
+        found = {TextEncoding::Utf8WithMark, true};
+        begin_ += 3;
+    } else if (start.substr(0, 2) == ByteOrderMark(TextEncoding::Utf16LE)) {
+        found = {TextEncoding::Utf16LE, true};
+        begin_ += 2;
+    } else if (start.substr(0, 2) == ByteOrderMark(TextEncoding::Utf16BE)) {
+        found = {TextEncoding::Utf16BE, true};
+        begin_ += 2;
+    } else if (start.size() >= 2 && isDigit(start[0]) && start[1] == '\0') {
+        found = {TextEncoding::Utf16LE, false};
+    } else if (start.size() >= 2 && start[0] == '\0' && isDigit(start[1])) {
+        found = {TextEncoding::Utf16BE, false};
+    }
+    return found;
+}
+
+std::size_t LineReader::ReadBytes(char* out, std::size_t size) {
+    RequireOpen();
+    if (begin_ < end_) {
+        std::size_t n = std::min(size, end_ - begin_);
+        std::memcpy(out, buffer_.get() + begin_, n);
+        begin_ += n;
+        return n;
+    }
+    return endOfFile_ ? 0 : file_->Read(out, size);
 }
 
 std::string_view LineReader::ReadLineAcrossReads() {
@@ -39,6 +79,7 @@ std::string_view LineReader::ReadLineAcrossReads() {
             static_cast<std::size_t>(FindLineBreak(base + begin_ + scanned, base + end_) - base);
         if (lineBreak < end_) {
             std::size_t after = lineBreak + 1;
+            lastBreak_ = LineBreak::Lf;
             if (buffer_[lineBreak] == '\r') {
                 if (after == end_ && !endOfFile_) {
                     // An LF may follow in the next read; CR LF is one break, not two.
@@ -46,8 +87,10 @@ std::string_view LineReader::ReadLineAcrossReads() {
                     Fill();
                     continue;
                 }
+                lastBreak_ = LineBreak::Cr;
                 if (after < end_ && buffer_[after] == '\n') {
                     ++after;
+                    lastBreak_ = LineBreak::CrLf;
                 }
             }
             std::string_view line(base + begin_, lineBreak - begin_);
@@ -57,6 +100,7 @@ std::string_view LineReader::ReadLineAcrossReads() {
         if (endOfFile_) {
             std::string_view line(base + begin_, end_ - begin_);
             begin_ = end_;
+            lastBreak_ = LineBreak::None;
             return line;
         }
         scanned = end_ - begin_;

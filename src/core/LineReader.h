@@ -2,6 +2,7 @@
 
 #include "FileStream.h"
 #include "LineBreaks.h"
+#include "TextEncoding.h"
 
 #include <cstddef>
 #include <memory>
@@ -9,6 +10,9 @@
 #include <string_view>
 
 namespace wiedhaak {
+
+// How a line ended.
+enum class LineBreak { None, Lf, CrLf, Cr };
 
 // Reads an 8-bit text file line by line. A line ends at LF, CR LF or a CR alone; the break is not part of
 // the line. A last line without a break is still a line. A Ctrl-Z byte where a line would begin ends the
@@ -24,6 +28,11 @@ public:
     explicit LineReader(std::string name);
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
+
+    // Looks at the start of the file, before the first line is read: a UTF-8 byte-order mark is passed
+    // over; UTF-16 is known by its mark (passed over too), or without one by a digit and a NUL (little-
+    // endian) or a NUL and a digit (big-endian) as its first two bytes. Throws FileError as ReadLine does.
+    DetectedEncoding DetectEncoding();
 
     // True when no line is left. Throws FileError when reading fails or the file is not open.
     bool AtEnd() {
@@ -44,8 +53,10 @@ public:
             const char* lineBreak = FindLineBreak(line, end);
             if (lineBreak + 1 < end || (lineBreak + 1 == end && *lineBreak == '\n')) {
                 std::size_t after = static_cast<std::size_t>(lineBreak - buffer_.get()) + 1;
+                lastBreak_ = *lineBreak == '\n' ? LineBreak::Lf : LineBreak::Cr;
                 if (*lineBreak == '\r' && after < end_ && buffer_[after] == '\n') {
                     ++after;
+                    lastBreak_ = LineBreak::CrLf;
                 }
                 begin_ = after;
                 return std::string_view(line, static_cast<std::size_t>(lineBreak - line));
@@ -54,6 +65,13 @@ public:
         return ReadLineAcrossReads();
     }
 
+    // How the line read last ended.
+    LineBreak LastBreak() const noexcept { return lastBreak_; }
+
+    // Hands over up to size bytes of what is not read yet, as they stand in the file; 0 at its end. For
+    // readers of other encodings built on this one. Throws FileError as ReadLine does.
+    std::size_t ReadBytes(char* out, std::size_t size);
+
     // Closes the file. Throws FileError when closing fails or the file was not open; it is closed after.
     void Close();
 
@@ -61,6 +79,7 @@ public:
     const std::string& Name() const noexcept { return name_; }
 
 private:
+    void RequireOpen() const;
     bool AtEndOfData();
     std::string_view ReadLineAcrossReads();
     void Fill();
@@ -73,6 +92,7 @@ private:
     std::size_t begin_ = 0;  // the unread data is [begin_, end_)
     std::size_t end_ = 0;
     bool endOfFile_ = false;
+    LineBreak lastBreak_ = LineBreak::None;
 };
 
 }  // namespace wiedhaak

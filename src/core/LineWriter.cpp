@@ -28,16 +28,54 @@ void LineWriter::Flush() {
 }
 
 void LineWriter::WriteLineSlow(std::string_view line) {
+    WriteRaw(line.data(), line.size());
+    WriteRaw(kLineBreak, sizeof kLineBreak);
+}
+
+void LineWriter::Begin(DetectedEncoding encoding) {
+    bigEndian_ = encoding.encoding == TextEncoding::Utf16BE;
+    if (encoding.mark) {
+        std::string_view mark = ByteOrderMark(encoding.encoding);
+        WriteRaw(mark.data(), mark.size());
+    }
+}
+
+void LineWriter::WriteLine16(std::u16string_view line) {
+    // Encoded a piece at a time into a small buffer of bytes, then written as they stand.
+    char bytes[512];
+    std::size_t n = 0;
+    auto put = [&](char16_t unit) {
+        if (n == sizeof bytes) {
+            WriteRaw(bytes, n);
+            n = 0;
+        }
+        bytes[n++] = static_cast<char>(bigEndian_ ? unit >> 8 : unit & 0xFF);
+        bytes[n++] = static_cast<char>(bigEndian_ ? unit & 0xFF : unit >> 8);
+    };
+    for (char16_t unit : line) {
+        put(unit);
+    }
+    put(u'\r');
+    put(u'\n');
+    WriteRaw(bytes, n);
+}
+
+void LineWriter::WriteRaw(const char* data, std::size_t size) {
+    if (size <= capacity_ - used_) {
+        std::memcpy(buffer_.get() + used_, data, size);
+        used_ += size;
+        return;
+    }
     if (!file_) {
         throw FileError(name_, FileOperation::Write, std::make_error_code(std::errc::bad_file_descriptor));
     }
     Flush();
-    if (line.size() + 2 <= capacity_) {
-        WriteLine(line);
-        return;
+    if (size <= capacity_) {
+        std::memcpy(buffer_.get(), data, size);
+        used_ = size;
+    } else {
+        file_->Write(data, size);
     }
-    file_->Write(line.data(), line.size());
-    file_->Write(kLineBreak, sizeof kLineBreak);
 }
 
 void LineWriter::Close() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileStream.h"
+#include "TextEncoding.h"
 
 #include <cstddef>
 #include <cstring>
@@ -34,6 +35,13 @@ public:
         }
     }
 
+    // Starts the output in the encoding of the input: writes its byte-order mark, if it had one, and sets
+    // how WriteLine16 stores code units. Call before the first line.
+    void Begin(DetectedEncoding encoding);
+
+    // Writes the UTF-16 code units and CR LF, in the byte order Begin set. Throws as WriteLine does.
+    void WriteLine16(std::u16string_view line);
+
     // Writes out what is buffered and closes the file; the file is closed even when writing out failed.
     // Throws FileError for the first failure, or when the file was not open.
     void Close();
@@ -43,6 +51,7 @@ public:
 
 private:
     void WriteLineSlow(std::string_view line);
+    void WriteRaw(const char* data, std::size_t size);
     void Flush();
 
     std::unique_ptr<OutputFile> file_;
@@ -50,6 +59,7 @@ private:
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_;  // 0 once closed, so that every write takes the slow path and fails there
     std::size_t used_ = 0;
+    bool bigEndian_ = false;
 };
 
 }  // namespace wiedhaak

@@ -3,17 +3,23 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace wiedhaak {
 
-// A character with a code from 0 to 32 (blank, tab and the other control characters). Bytes are taken as
+// The text operations work alike on the bytes of an 8-bit file and on the 16-bit code units of a UTF-16
+// file: Unit is char or char16_t.
+
+// A unit with a code from 0 to 32 (blank, tab and the other control characters). Units are taken as
 // unsigned, so 0x80 to 0xFF (accented letters in an 8-bit file) are never blank.
-constexpr bool IsBlank(char c) noexcept {
-    return static_cast<unsigned char>(c) <= 32;
+template <typename Unit>
+constexpr bool IsBlank(Unit c) noexcept {
+    return static_cast<std::make_unsigned_t<Unit>>(c) <= 32;
 }
 
-// The text without its leading and trailing blank characters; a view into the same bytes.
-constexpr std::string_view Trimmed(std::string_view text) noexcept {
+// The text without its leading and trailing blank units; a view into the same units.
+template <typename Unit>
+constexpr std::basic_string_view<Unit> Trimmed(std::basic_string_view<Unit> text) noexcept {
     std::size_t begin = 0;
     std::size_t end = text.size();
     while (begin < end && IsBlank(text[begin])) {
@@ -25,21 +31,32 @@ constexpr std::string_view Trimmed(std::string_view text) noexcept {
     return text.substr(begin, end - begin);
 }
 
-constexpr char UpperCased(char c) noexcept {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+constexpr std::string_view Trimmed(std::string_view text) noexcept {
+    return Trimmed<char>(text);
 }
 
-// The text with a to z replaced by A to Z; every other byte, accented letters included, unchanged.
-inline std::string UpperCased(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) {
+template <typename Unit>
+constexpr Unit UpperCased(Unit c) noexcept {
+    return (c >= Unit('a') && c <= Unit('z')) ? static_cast<Unit>(c - Unit('a') + Unit('A')) : c;
+}
+
+// The text with a to z replaced by A to Z; every other unit, accented letters included, unchanged.
+template <typename Unit>
+std::basic_string<Unit> UpperCased(std::basic_string_view<Unit> text) {
+    std::basic_string<Unit> result(text);
+    for (Unit& c : result) {
         c = UpperCased(c);
     }
     return result;
 }
 
+inline std::string UpperCased(std::string_view text) {
+    return UpperCased<char>(text);
+}
+
 // True when the upper-cased text equals upperText, which the caller has upper-cased already.
-constexpr bool EqualsUpperCased(std::string_view text, std::string_view upperText) noexcept {
+template <typename Unit>
+constexpr bool EqualsUpperCased(std::basic_string_view<Unit> text, std::basic_string_view<Unit> upperText) noexcept {
     if (text.size() != upperText.size()) {
         return false;
     }
@@ -51,14 +68,23 @@ constexpr bool EqualsUpperCased(std::string_view text, std::string_view upperTex
     return true;
 }
 
-// True when the first tag.size() bytes of text equal tag exactly; every text starts with an empty tag.
-constexpr bool StartsWithTag(std::string_view text, std::string_view tag) noexcept {
+constexpr bool EqualsUpperCased(std::string_view text, std::string_view upperText) noexcept {
+    return EqualsUpperCased<char>(text, upperText);
+}
+
+// True when the first tag.size() units of text equal tag exactly; every text starts with an empty tag.
+template <typename Unit>
+constexpr bool StartsWithTag(std::basic_string_view<Unit> text, std::basic_string_view<Unit> tag) noexcept {
     if (tag.empty()) {
         return true;
     }
-    // The last byte of the tag tells most lines apart before a whole comparison is needed.
+    // The last unit of the tag tells most lines apart before a whole comparison is needed.
     return text.size() >= tag.size() && text[tag.size() - 1] == tag.back() &&
-           std::char_traits<char>::compare(text.data(), tag.data(), tag.size()) == 0;
+           std::char_traits<Unit>::compare(text.data(), tag.data(), tag.size()) == 0;
+}
+
+constexpr bool StartsWithTag(std::string_view text, std::string_view tag) noexcept {
+    return StartsWithTag<char>(text, tag);
 }
 
 }  // namespace wiedhaak

@@ -1,0 +1,92 @@
+#include "Utf16LineReader.h"
+
+namespace wiedhaak {
+
+namespace {
+
+constexpr char16_t kEndOfInput = 0x1A;
+
+}  // namespace
+
+Utf16LineReader::Utf16LineReader(LineReader& bytes, bool bigEndian)
+    : bytes_(bytes), bigEndian_(bigEndian), raw_(LineReader::kDefaultReadSize) {}
+
+// Decodes the next piece of the file into units, after those not read yet; false at the end of the file.
+bool Utf16LineReader::Fill() {
+    if (endOfFile_) {
+        return false;
+    }
+    if (begin_ > 0 && begin_ * 2 >= units_.size()) {
+        units_.erase(0, begin_);
+        begin_ = 0;
+    }
+    std::size_t got = bytes_.ReadBytes(raw_.data(), raw_.size());
+    if (got == 0) {
+        endOfFile_ = true;
+        if (carry_ >= 0) {
+            // A last byte without its partner: kept as a unit of its own rather than lost.
+            units_ += static_cast<char16_t>(carry_);
+            carry_ = -1;
+        }
+        return false;
+    }
+    std::size_t i = 0;
+    auto unit = [this](unsigned char first, unsigned char second) {
+        return static_cast<char16_t>(bigEndian_ ? (first << 8) | second : (second << 8) | first);
+    };
+    if (carry_ >= 0) {
+        units_ += unit(static_cast<unsigned char>(carry_), static_cast<unsigned char>(raw_[0]));
+        carry_ = -1;
+        i = 1;
+    }
+    for (; i + 1 < got; i += 2) {
+        units_ += unit(static_cast<unsigned char>(raw_[i]), static_cast<unsigned char>(raw_[i + 1]));
+    }
+    if (i < got) {
+        carry_ = static_cast<unsigned char>(raw_[i]);
+    }
+    return true;
+}
+
+bool Utf16LineReader::AtEnd() {
+    while (begin_ == units_.size() && Fill()) {
+    }
+    return begin_ == units_.size() || units_[begin_] == kEndOfInput;
+}
+
+std::u16string_view Utf16LineReader::ReadLine() {
+    if (AtEnd()) {
+        return {};
+    }
+    std::size_t scanned = 0;  // units after begin_ known to hold no break; Fill may move them to the front
+    for (;;) {
+        std::size_t lineBreak = units_.find_first_of(u"\r\n", begin_ + scanned);
+        if (lineBreak == std::u16string::npos) {
+            scanned = units_.size() - begin_;
+            if (Fill() || begin_ + scanned < units_.size()) {
+                continue;
+            }
+            std::u16string_view line(units_.data() + begin_, units_.size() - begin_);
+            begin_ = units_.size();
+            lastBreak_ = LineBreak::None;
+            return line;
+        }
+        if (units_[lineBreak] == u'\r' && lineBreak + 1 == units_.size() && !endOfFile_) {
+            // An LF may follow in the next piece; CR LF is one break, not two.
+            scanned = lineBreak - begin_;
+            Fill();
+            continue;
+        }
+        std::size_t after = lineBreak + 1;
+        lastBreak_ = units_[lineBreak] == u'\n' ? LineBreak::Lf : LineBreak::Cr;
+        if (units_[lineBreak] == u'\r' && after < units_.size() && units_[after] == u'\n') {
+            ++after;
+            lastBreak_ = LineBreak::CrLf;
+        }
+        std::u16string_view line(units_.data() + begin_, lineBreak - begin_);
+        begin_ = after;
+        return line;
+    }
+}
+
+}  // namespace wiedhaak

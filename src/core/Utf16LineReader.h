@@ -1,0 +1,37 @@
+#pragma once
+
+#include "LineReader.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wiedhaak {
+
+// Reads the lines of a UTF-16 file from the bytes of a LineReader past its byte-order mark. Lines, breaks
+// and Ctrl-Z are those of an 8-bit file, taken on 16-bit code units instead of bytes.
+class Utf16LineReader {
+public:
+    Utf16LineReader(LineReader& bytes, bool bigEndian);
+
+    // True when no line is left. Throws FileError as LineReader does.
+    bool AtEnd();
+    // The next line's code units without its break, valid until the next call; empty at the end.
+    std::u16string_view ReadLine();
+    LineBreak LastBreak() const noexcept { return lastBreak_; }
+
+private:
+    bool Fill();
+
+    LineReader& bytes_;
+    bool bigEndian_;
+    std::vector<char> raw_;
+    std::u16string units_;
+    std::size_t begin_ = 0;  // the unread units are [begin_, units_.size())
+    bool endOfFile_ = false;
+    int carry_ = -1;  // a byte read whose partner is still to come, or -1
+    LineBreak lastBreak_ = LineBreak::None;
+};
+
+}  // namespace wiedhaak
