@@ -1,5 +1,6 @@
 #include "CliOptions.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -28,7 +29,8 @@ std::optional<std::string> OptionValue(std::string_view name, const std::vector<
 CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     CliOptions options;
     std::vector<std::string> files;
-    int removals = 0;
+    std::vector<FilterMode> removals;
+    bool listTags = false;
     bool help = false;
     bool version = false;
     bool exportRegistry = false;
@@ -46,6 +48,10 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             version = true;
         } else if (arg == "-q" || arg == "--quiet") {
             options.quiet = true;
+        } else if (arg == "--dry-run") {
+            options.dryRun = true;
+        } else if (arg == "--list-tags") {
+            listTags = true;
         } else if (arg == "--export-registry") {
             exportRegistry = true;
         } else if (arg.rfind("--export-registry=", 0) == 0) {
@@ -55,13 +61,11 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             importRegistry = true;
             options.registryFile = *file;
         } else if (auto line = OptionValue("--line", arguments, i)) {
-            options.mode = FilterMode::SingleLine;
-            options.text = *line;
-            ++removals;
+            removals.push_back(FilterMode::SingleLine);
+            options.texts.push_back(*line);
         } else if (auto tree = OptionValue("--tree", arguments, i)) {
-            options.mode = FilterMode::Tree;
-            options.text = *tree;
-            ++removals;
+            removals.push_back(FilterMode::Tree);
+            options.texts.push_back(*tree);
         } else {
             throw UsageError("onbekende optie: " + arg);
         }
@@ -78,7 +82,7 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         if (exportRegistry && importRegistry) {
             throw UsageError("--export-registry en --import-registry gaan niet samen");
         }
-        if (removals > 0 || files.size() > (exportRegistry ? 1u : 0u)) {
+        if (!removals.empty() || files.size() > (exportRegistry ? 1u : 0u)) {
             throw UsageError(exportRegistry ? "--export-registry neemt hoogstens een sleutel"
                                             : "--import-registry neemt alleen een bestand");
         }
@@ -86,14 +90,28 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         options.registryKey = files.empty() ? std::string() : files[0];
         return options;
     }
-    if (removals != 1) {
-        throw UsageError("geef precies een --line of --tree op");
+    if (listTags) {
+        if (!removals.empty() || options.dryRun || files.size() != 1) {
+            throw UsageError("--list-tags neemt alleen een invoerbestand");
+        }
+        options.action = CliAction::ListTags;
+        options.input = files[0];
+        return options;
     }
-    if (files.size() != 2) {
-        throw UsageError("geef een invoerbestand en een uitvoerbestand op");
+    if (removals.empty()) {
+        throw UsageError("geef --line of --tree op");
+    }
+    if (std::count(removals.begin(), removals.end(), removals.front()) != static_cast<long>(removals.size())) {
+        throw UsageError("--line en --tree gaan niet samen in een run");
+    }
+    options.mode = removals.front();
+    const std::size_t least = options.dryRun ? 1 : 2;
+    if (files.size() < least || files.size() > 2) {
+        throw UsageError(options.dryRun ? "geef een invoerbestand op (een uitvoerbestand wordt niet geschreven)"
+                                        : "geef een invoerbestand en een uitvoerbestand op");
     }
     options.input = files[0];
-    options.output = files[1];
+    options.output = files.size() > 1 ? files[1] : std::string();
     return options;
 }
 

@@ -14,15 +14,16 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-enum class CliAction { Filter, Help, Version, ExportRegistry, ImportRegistry };
+enum class CliAction { Filter, ListTags, Help, Version, ExportRegistry, ImportRegistry };
 
 struct CliOptions {
     CliAction action = CliAction::Filter;
     FilterMode mode = FilterMode::SingleLine;
-    std::string text;    // the line text (--line) or the tag (--tree)
-    std::string input;   // a file name, or "-" for standard input
-    std::string output;  // a file name, or "-" for standard output
+    std::vector<std::string> texts;  // the line texts (--line) or the tags (--tree), one or more
+    std::string input;               // a file name, or "-" for standard input
+    std::string output;              // a file name, or "-" for standard output; empty in a dry run without one
     bool quiet = false;
+    bool dryRun = false;  // filter without writing, and tell what a run would do
     std::string registryKey;   // --export-registry: the key to print, empty for the whole store
     std::string registryFile;  // --import-registry: the file to read, or "-" for standard input
 };

@@ -1,5 +1,6 @@
 #include "CliProgram.h"
 
+#include "Census.h"
 #include "CliOptions.h"
 #include "FileError.h"
 #include "FileStream.h"
@@ -28,8 +29,10 @@ constexpr const char* kStandardInputName = "standaardinvoer";
 constexpr const char* kStandardOutputName = "standaarduitvoer";
 
 constexpr const char* kHelpText =
-    "Gebruik: wiedhaak-cli --line TEKST INVOER UITVOER\n"
-    "         wiedhaak-cli --tree TAG INVOER UITVOER\n"
+    "Gebruik: wiedhaak-cli --line TEKST [--line TEKST ...] INVOER UITVOER\n"
+    "         wiedhaak-cli --tree TAG [--tree TAG ...] INVOER UITVOER\n"
+    "         wiedhaak-cli --dry-run --line TEKST|--tree TAG INVOER [UITVOER]\n"
+    "         wiedhaak-cli --list-tags INVOER\n"
     "\n"
     "Verwijdert gegevens uit een GEDCOM-bestand en kopieert alle andere regels ongewijzigd.\n"
     "\n"
@@ -38,6 +41,12 @@ constexpr const char* kHelpText =
     "                lege regels gaan ook weg\n"
     "  --tree TAG    Tag met tree: laat elke regel weg die begint met TAG (niveau en tag),\n"
     "                met de regels eronder tot de volgende regel van niveau 0 of 1\n"
+    "                --line of --tree mag vaker: een regel gaat weg als een van de teksten\n"
+    "                past (niet --line en --tree samen)\n"
+    "  --dry-run     schrijft niets en toont hoeveel regels een run zou lezen, schrijven\n"
+    "                en weglaten\n"
+    "  --list-tags   telt de regels per niveau en tag, met de grootte, de regeleinden,\n"
+    "                de byte-order mark en de opgegeven 1 CHAR van het bestand\n"
     "  -q, --quiet   geen voortgang en geen tellingen op stderr\n"
     "  -h, --help    deze hulp\n"
     "  --version     het versienummer\n"
@@ -48,12 +57,14 @@ constexpr const char* kHelpText =
     "  --import-registry BESTAND    leest een .reg-bestand in de instellingen in\n"
     "\n"
     "Een INVOER - leest de standaardinvoer, een UITVOER - schrijft naar de standaarduitvoer.\n"
-    "Elke geschreven regel eindigt op CR LF. --line=TEKST en --tree=TAG mogen ook, voor een\n"
-    "tekst die met - begint.\n"
+    "Elke geschreven regel eindigt op CR LF. UTF-16 en een byte-order mark blijven zoals ze\n"
+    "waren. --line=TEKST en --tree=TAG mogen ook, voor een tekst die met - begint.\n"
     "\n"
     "Voorbeelden:\n"
     "  wiedhaak-cli --line \"1 SEX M\" stamboom.ged zonder-geslacht.ged\n"
     "  wiedhaak-cli --tree \"1 _UID\" stamboom.ged zonder-uid.ged\n"
+    "  wiedhaak-cli --tree \"1 _UID\" --tree \"1 NOTE\" stamboom.ged zonder-uid-en-notities.ged\n"
+    "  wiedhaak-cli --list-tags stamboom.ged\n"
     "\n"
     "Afsluitcode: 0 gelukt, 1 lees- of schrijffout, 2 verkeerd gebruik of bestanden afgekeurd.\n";
 
@@ -106,10 +117,27 @@ void PrintError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
 }
 
+// The input of a command that writes no file: a file that exists, or standard input.
+bool CheckInputOnly(const std::string& input) {
+    if (input != kStandardStreamName && !FileExists(input)) {
+        PrintError(CheckMessage(CheckFailure::NoInputFile));
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<InputFile> OpenInput(const std::string& input) {
+    return input == kStandardStreamName ? StandardInput(kStandardInputName) : OpenInputFile(input);
+}
+
 int Filter(const CliOptions& options) {
     const bool fromStdin = options.input == kStandardStreamName;
     const bool toStdout = options.output == kStandardStreamName;
-    if (auto failure = CheckFileNames(options.input, options.output, {fromStdin, toStdout})) {
+    if (options.dryRun) {
+        if (!CheckInputOnly(options.input)) {
+            return kExitUsage;
+        }
+    } else if (auto failure = CheckFileNames(options.input, options.output, {fromStdin, toStdout})) {
         PrintError(CheckMessage(*failure));
         return kExitUsage;
     }
@@ -117,21 +145,101 @@ int Filter(const CliOptions& options) {
     CliProgress progress(options.quiet, StandardErrorIsTerminal());
     try {
         // The input is opened first, so that an input that cannot be read leaves the output untouched.
-        LineReader input(fromStdin ? StandardInput(kStandardInputName) : OpenInputFile(options.input));
-        LineWriter output(toStdout ? StandardOutput(kStandardOutputName) : CreateOutputFile(options.output));
+        LineReader input(OpenInput(options.input));
+        LineWriter output(options.dryRun ? DiscardingOutput(options.output)
+                          : toStdout     ? StandardOutput(kStandardOutputName)
+                                         : CreateOutputFile(options.output));
+        RunResult result;
         try {
-            RunLineFilter(options.mode, options.text, input, output, SystemTickClock(), progress);
+            result = RunLineFilter(options.mode, options.texts, input, output, SystemTickClock(), progress);
         } catch (...) {
             progress.ShowPanels();
             throw;
         }
         progress.ShowPanels();
+        if (options.dryRun) {
+            const RunCounters& counts = result.counters;
+            std::printf("regels gelezen:     %llu\nregels geschreven:  %llu\nregels verwijderd:  %llu\n",
+                        static_cast<unsigned long long>(counts.linesRead),
+                        static_cast<unsigned long long>(counts.linesWritten),
+                        static_cast<unsigned long long>(counts.linesRead - counts.linesWritten));
+        }
     } catch (const FileError& error) {
         PrintError(error.what());
         return kExitFileError;
     } catch (const std::bad_alloc&) {
         PrintError("onvoldoende geheugen voor een regel van deze lengte");
         return kExitFileError;
+    }
+    return kExitSuccess;
+}
+
+const char* EncodingName(DetectedEncoding encoding) {
+    switch (encoding.encoding) {
+        case TextEncoding::Utf8WithMark:
+            return "UTF-8";
+        case TextEncoding::Utf16LE:
+            return encoding.mark ? "UTF-16LE" : "geen (UTF-16LE zonder mark)";
+        case TextEncoding::Utf16BE:
+            return encoding.mark ? "UTF-16BE" : "geen (UTF-16BE zonder mark)";
+        case TextEncoding::Bytes:
+            break;
+    }
+    return "geen";
+}
+
+std::string BreakStyle(const Census& census) {
+    const std::pair<const char*, std::uint64_t> kinds[] = {
+        {"LF", census.lfBreaks}, {"CR LF", census.crLfBreaks}, {"CR", census.crBreaks}};
+    std::string used;
+    int present = 0;
+    for (const auto& [name, count] : kinds) {
+        if (count > 0) {
+            used += (present++ > 0 ? ", " : "") + std::string(name) + " " + std::to_string(count);
+        }
+    }
+    if (present == 0) {
+        return "geen";
+    }
+    if (present == 1) {
+        return used.substr(0, used.rfind(' '));
+    }
+    return "gemengd (" + used + ")";
+}
+
+int ListTags(const CliOptions& options) {
+    if (!CheckInputOnly(options.input)) {
+        return kExitUsage;
+    }
+    Census census;
+    try {
+        LineReader input(OpenInput(options.input));
+        census = TakeCensus(input);
+        input.Close();
+    } catch (const FileError& error) {
+        PrintError(error.what());
+        return kExitFileError;
+    }
+    auto size = options.input == kStandardStreamName ? std::nullopt : FileSize(options.input);
+    std::printf("Bestand:          %s\n", options.input == kStandardStreamName ? kStandardInputName : options.input.c_str());
+    std::printf("Grootte:          %s\n", size ? (std::to_string(*size) + " bytes").c_str() : "onbekend");
+    std::printf("Regels:           %llu\n", static_cast<unsigned long long>(census.lines));
+    std::printf("Regeleinden:      %s\n", BreakStyle(census).c_str());
+    std::printf("Byte-order mark:  %s\n", EncodingName(census.encoding));
+    std::printf("1 CHAR:           %s\n\n", census.declaredCharset.empty() ? "(niet opgegeven)"
+                                                                           : census.declaredCharset.c_str());
+    std::size_t levelWidth = 6;
+    std::size_t tagWidth = 3;
+    for (const CensusEntry& entry : census.entries) {
+        levelWidth = std::max(levelWidth, entry.level.size());
+        tagWidth = std::max(tagWidth, entry.tag.size());
+    }
+    const int lw = static_cast<int>(levelWidth);
+    const int tw = static_cast<int>(tagWidth);
+    std::printf("%-*s  %-*s  %12s\n", lw, "niveau", tw, "tag", "regels");
+    for (const CensusEntry& entry : census.entries) {
+        std::printf("%-*s  %-*s  %12llu\n", lw, entry.level.c_str(), tw, entry.tag.c_str(),
+                    static_cast<unsigned long long>(entry.lines));
     }
     return kExitSuccess;
 }
@@ -209,6 +317,8 @@ int RunCliProgram(const std::vector<std::string>& arguments) {
             return ExportRegistryCommand(options.registryKey);
         case CliAction::ImportRegistry:
             return ImportRegistryCommand(options.registryFile);
+        case CliAction::ListTags:
+            return ListTags(options);
         case CliAction::Filter:
             break;
     }

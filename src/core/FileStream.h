@@ -39,6 +39,9 @@ std::unique_ptr<InputFile> OpenInputFile(const std::string& path);
 // Creates the file, or empties an existing one, for writing. Throws FileError (operation Create).
 std::unique_ptr<OutputFile> CreateOutputFile(const std::string& path);
 
+// An output that takes every write and keeps nothing, for a run that only counts.
+std::unique_ptr<OutputFile> DiscardingOutput(const std::string& displayName);
+
 // The process's standard input and output under the given display name; closing them releases nothing
 // but still reports a failed flush.
 std::unique_ptr<InputFile> StandardInput(const std::string& displayName);

@@ -19,6 +19,9 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// The size in bytes of the file a name denotes; empty when it does not exist or cannot be examined.
+std::optional<std::uint64_t> FileSize(const std::string& path);
+
 // The identity of the file a name denotes; empty when it does not exist or cannot be examined.
 std::optional<FileIdentity> IdentifyFile(const std::string& path);
 

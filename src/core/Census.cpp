@@ -1,0 +1,147 @@
+#include "Census.h"
+
+#include "TextOps.h"
+#include "Utf16LineReader.h"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
+namespace wiedhaak {
+
+namespace {
+
+constexpr std::string_view kCrossReferenceMark = "@..@ ";
+
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>()(key); }
+};
+
+// Counts lines by their key "level tag", without building a string for most lines: the key is the span
+// of the line from the level to the end of the tag when one blank stands between them.
+class Counter {
+public:
+    void Add(std::string_view trimmed) {
+        auto word = [&trimmed](std::size_t from) {
+            while (from < trimmed.size() && IsBlank(trimmed[from])) {
+                ++from;
+            }
+            std::size_t end = from;
+            while (end < trimmed.size() && !IsBlank(trimmed[end])) {
+                ++end;
+            }
+            return std::pair(from, end);
+        };
+        auto [levelBegin, levelEnd] = word(0);
+        auto [tagBegin, tagEnd] = word(levelEnd);
+        std::string_view level = trimmed.substr(levelBegin, levelEnd - levelBegin);
+        std::string_view tag = trimmed.substr(tagBegin, tagEnd - tagBegin);
+        if (tag.size() > 1 && tag.front() == '@' && tag.back() == '@') {
+            auto [nextBegin, nextEnd] = word(tagEnd);
+            key_.assign(level).append(" ").append(kCrossReferenceMark).append(trimmed.substr(nextBegin, nextEnd - nextBegin));
+            Count(key_);
+        } else if (tag.empty() || tagBegin == levelEnd + 1) {
+            Count(trimmed.substr(0, tag.empty() ? levelEnd : tagEnd));
+        } else {
+            key_.assign(level).append(" ").append(tag);
+            Count(key_);
+        }
+    }
+
+    std::vector<CensusEntry> Entries() const {
+        std::vector<CensusEntry> entries;
+        for (const auto& [key, lines] : counts_) {
+            std::size_t blank = key.find(' ');
+            entries.push_back(CensusEntry{key.substr(0, blank), blank == std::string::npos ? "" : key.substr(blank + 1),
+                                          lines});
+        }
+        auto isNumber = [](const std::string& text) {
+            return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        };
+        std::sort(entries.begin(), entries.end(), [&](const CensusEntry& a, const CensusEntry& b) {
+            bool aNumber = isNumber(a.level);
+            bool bNumber = isNumber(b.level);
+            if (a.level != b.level) {
+                if (aNumber != bNumber) {
+                    return aNumber;
+                }
+                if (aNumber && a.level.size() != b.level.size()) {
+                    return a.level.size() < b.level.size();
+                }
+                return a.level < b.level;
+            }
+            return a.lines != b.lines ? a.lines > b.lines : a.tag < b.tag;
+        });
+        return entries;
+    }
+
+private:
+    void Count(std::string_view key) {
+        auto found = counts_.find(key);
+        if (found != counts_.end()) {
+            ++found->second;
+        } else {
+            counts_.emplace(std::string(key), 1);
+        }
+    }
+
+    std::unordered_map<std::string, std::uint64_t, KeyHash, std::equal_to<>> counts_;
+    std::string key_;
+};
+
+void CountBreak(Census& census, LineBreak lineBreak) {
+    switch (lineBreak) {
+        case LineBreak::Lf:
+            ++census.lfBreaks;
+            break;
+        case LineBreak::CrLf:
+            ++census.crLfBreaks;
+            break;
+        case LineBreak::Cr:
+            ++census.crBreaks;
+            break;
+        case LineBreak::None:
+            break;
+    }
+}
+
+template <typename Reader, typename ToText>
+void CountLines(Reader& reader, Census& census, ToText toText) {
+    Counter counter;
+    while (!reader.AtEnd()) {
+        auto trimmed = Trimmed(reader.ReadLine());
+        ++census.lines;
+        CountBreak(census, reader.LastBreak());
+        if (trimmed.empty()) {
+            continue;
+        }
+        std::string_view text = toText(trimmed);
+        counter.Add(text);
+        if (census.declaredCharset.empty() && text.substr(0, 7) == "1 CHAR " ) {
+            census.declaredCharset = std::string(Trimmed(text.substr(7)));
+        }
+    }
+    census.entries = counter.Entries();
+}
+
+}  // namespace
+
+Census TakeCensus(LineReader& input) {
+    Census census;
+    census.encoding = input.DetectEncoding();
+    if (census.encoding.encoding == TextEncoding::Utf16LE || census.encoding.encoding == TextEncoding::Utf16BE) {
+        Utf16LineReader reader(input, census.encoding.encoding == TextEncoding::Utf16BE);
+        std::string text;
+        CountLines(reader, census, [&text](std::u16string_view line) {
+            text = Utf8FromUtf16(line);
+            return std::string_view(text);
+        });
+    } else {
+        CountLines(input, census, [](std::string_view line) { return line; });
+    }
+    return census;
+}
+
+}  // namespace wiedhaak
