@@ -204,6 +204,41 @@ INSTANTIATE_TEST_SUITE_P(
                                        "fout bij het schrijven van \"/dev/full\": No space left on device"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Cli, SeveralTreesInOneRun) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), kFamily);
+    CliRun run = RunCli({"-q", "--tree", "1 _UID", "--tree=1 note", dir.File("in.ged"), dir.File("uit.ged")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir.File("uit.ged")),
+              "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 SEX M\r\n  1 sex m \r\n0 TRLR\r\n");
+}
+
+TEST(Cli, DryRunWritesNothingAndTellsTheCounts) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), kFamily);
+    CliRun run = RunCli({"-q", "--dry-run", "--line", "1 SEX M", dir.File("in.ged"), dir.File("uit.ged")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "regels gelezen:     11\nregels geschreven:  9\nregels verwijderd:  2\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "uit.ged"));
+    CliRun withoutOutput = RunCli({"-q", "--dry-run", "--tree", "1 NOTE", dir.File("in.ged")});
+    EXPECT_EQ(withoutOutput.exitCode, 0) << withoutOutput.err;
+    EXPECT_EQ(withoutOutput.out, "regels gelezen:     11\nregels geschreven:  9\nregels verwijderd:  2\n");
+}
+
+TEST(Cli, ListTagsShowsTheFileAndItsTags) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), "\xEF\xBB\xBF" "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 _UID 1\r\n1 _UID 2\r\n0 TRLR\r\n");
+    CliRun run = RunCli({"--list-tags", dir.File("in.ged")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const char* line : {"Grootte:          66 bytes\n", "Regels:           6\n", "Regeleinden:      CR LF\n",
+                             "Byte-order mark:  UTF-8\n", "1 CHAR:           UTF-8\n",
+                             "niveau  tag              regels\n", "0       @..@ INDI             1\n",
+                             "1       _UID                  2\n"}) {
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
+    }
+    EXPECT_LT(run.out.find("0       TRLR"), run.out.find("1       _UID"));
+}
+
 TEST(Cli, FiftyMegabyteLineComesThroughWhole) {
     TempDir dir;
     std::string line(50 * 1024 * 1024, 'x');
