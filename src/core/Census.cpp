@@ -4,9 +4,7 @@
 #include "Utf16LineReader.h"
 
 #include <algorithm>
-#include <functional>
 #include <string_view>
-#include <unordered_map>
 
 namespace wiedhaak {
 
@@ -14,9 +12,70 @@ namespace {
 
 constexpr std::string_view kCrossReferenceMark = "@..@ ";
 
-struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>()(key); }
+// Lines per key, in an open-addressing table: the keys are few and short, and a key is looked up for
+// every line, so a cheap hash and no division matter here.
+class KeyCounts {
+public:
+    void Add(std::string_view key) {
+        std::uint64_t hash = Hash(key);
+        std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.lines == 0) {
+                slot = Slot{hash, std::string(key), 1};
+                if (++used_ * 2 > slots_.size()) {
+                    Grow();
+                }
+                return;
+            }
+            if (slot.hash == hash && slot.key == key) {
+                ++slot.lines;
+                return;
+            }
+        }
+    }
+
+    template <typename Visit>
+    void ForEach(Visit visit) const {
+        for (const Slot& slot : slots_) {
+            if (slot.lines > 0) {
+                visit(slot.key, slot.lines);
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::string key;
+        std::uint64_t lines = 0;  // 0: the slot is free
+    };
+
+    static std::uint64_t Hash(std::string_view key) {
+        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+        for (char c : key) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        }
+        return hash ^ (hash >> 29);
+    }
+
+    void Grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        std::size_t mask = slots_.size() - 1;
+        for (Slot& slot : old) {
+            if (slot.lines > 0) {
+                std::size_t i = slot.hash & mask;
+                while (slots_[i].lines != 0) {
+                    i = (i + 1) & mask;
+                }
+                slots_[i] = std::move(slot);
+            }
+        }
+    }
+
+    std::vector<Slot> slots_ = std::vector<Slot>(256);
+    std::size_t used_ = 0;
 };
 
 // Counts lines by their key "level tag", without building a string for most lines: the key is the span
@@ -52,11 +111,11 @@ public:
 
     std::vector<CensusEntry> Entries() const {
         std::vector<CensusEntry> entries;
-        for (const auto& [key, lines] : counts_) {
+        counts_.ForEach([&entries](const std::string& key, std::uint64_t lines) {
             std::size_t blank = key.find(' ');
             entries.push_back(CensusEntry{key.substr(0, blank), blank == std::string::npos ? "" : key.substr(blank + 1),
                                           lines});
-        }
+        });
         auto isNumber = [](const std::string& text) {
             return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
         };
@@ -78,16 +137,9 @@ public:
     }
 
 private:
-    void Count(std::string_view key) {
-        auto found = counts_.find(key);
-        if (found != counts_.end()) {
-            ++found->second;
-        } else {
-            counts_.emplace(std::string(key), 1);
-        }
-    }
+    void Count(std::string_view key) { counts_.Add(key); }
 
-    std::unordered_map<std::string, std::uint64_t, KeyHash, std::equal_to<>> counts_;
+    KeyCounts counts_;
     std::string key_;
 };
 
