@@ -48,7 +48,7 @@ row() {
         [ "$kb" -gt "$peak" ] && peak=$kb
     done
     throughput=$(awk -v b="$bytes" -v s="$best" 'BEGIN { if (s > 0) printf "%.0f", b / 1e6 / s; else print "-" }')
-    printf '| %-22s | %9s | %10s | %15s |\n' "$name" "$best" "$throughput" "$peak"
+    printf '| %-26s | %9s | %10s | %15s |\n' "$name" "$best" "$throughput" "$peak"
 }
 
 # The same removals through the real main window, offscreen: Save and the choice dialog answered as a user
@@ -57,8 +57,8 @@ bench="$root/build/bench/window-bench"
 export bench WIEDHAAK_REGISTRY="$work/registry.sqlite"
 
 printf '%s: %d MB, %d lines; best of %d runs\n\n' "$(basename "$input")" $((bytes / 1000000)) "$lines" "$runs"
-printf '| %-22s | %9s | %10s | %15s |\n' "command" "seconds" "MB/s" "peak memory KB"
-printf '|%s|%s|%s|%s|\n' "------------------------" "-----------" "------------" "-----------------"
+printf '| %-26s | %9s | %10s | %15s |\n' "command" "seconds" "MB/s" "peak memory KB"
+printf '|%s|%s|%s|%s|\n' "----------------------------" "-----------" "------------" "-----------------"
 row "cat" wall 'cat "$input" > "$output"'
 row "dd bs=256K" wall 'dd if="$input" of="$output" bs=256K status=none'
 row "grep -v -F" wall 'grep -v -F -e "$tag" "$input" > "$output"'
