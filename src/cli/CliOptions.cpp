@@ -101,14 +101,16 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     if (removals.empty()) {
         throw UsageError("geef --line of --tree op");
     }
-    if (std::count(removals.begin(), removals.end(), removals.front()) != static_cast<long>(removals.size())) {
+    if (std::count(removals.begin(), removals.end(), removals.front()) !=
+        static_cast<long>(removals.size())) {
         throw UsageError("--line en --tree gaan niet samen in een run");
     }
     options.mode = removals.front();
     const std::size_t least = options.dryRun ? 1 : 2;
     if (files.size() < least || files.size() > 2) {
-        throw UsageError(options.dryRun ? "geef een invoerbestand op (een uitvoerbestand wordt niet geschreven)"
-                                        : "geef een invoerbestand en een uitvoerbestand op");
+        throw UsageError(options.dryRun
+                             ? "geef een invoerbestand op (een uitvoerbestand wordt niet geschreven)"
+                             : "geef een invoerbestand en een uitvoerbestand op");
     }
     options.input = files[0];
     options.output = files.size() > 1 ? files[1] : std::string();

@@ -21,9 +21,9 @@ struct CliOptions {
     FilterMode mode = FilterMode::SingleLine;
     std::vector<std::string> texts;  // the line texts (--line) or the tags (--tree), one or more
     std::string input;               // a file name, or "-" for standard input
-    std::string output;              // a file name, or "-" for standard output; empty in a dry run without one
+    std::string output;  // a file name, or "-" for standard output; empty in a dry run without one
     bool quiet = false;
-    bool dryRun = false;  // filter without writing, and tell what a run would do
+    bool dryRun = false;       // filter without writing, and tell what a run would do
     std::string registryKey;   // --export-registry: the key to print, empty for the whole store
     std::string registryFile;  // --import-registry: the file to read, or "-" for standard input
 };

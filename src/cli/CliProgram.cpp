@@ -221,13 +221,14 @@ int ListTags(const CliOptions& options) {
         return kExitFileError;
     }
     auto size = options.input == kStandardStreamName ? std::nullopt : FileSize(options.input);
-    std::printf("Bestand:          %s\n", options.input == kStandardStreamName ? kStandardInputName : options.input.c_str());
+    std::printf("Bestand:          %s\n",
+                options.input == kStandardStreamName ? kStandardInputName : options.input.c_str());
     std::printf("Grootte:          %s\n", size ? (std::to_string(*size) + " bytes").c_str() : "onbekend");
     std::printf("Regels:           %llu\n", static_cast<unsigned long long>(census.lines));
     std::printf("Regeleinden:      %s\n", BreakStyle(census).c_str());
     std::printf("Byte-order mark:  %s\n", EncodingName(census.encoding));
-    std::printf("1 CHAR:           %s\n\n", census.declaredCharset.empty() ? "(niet opgegeven)"
-                                                                           : census.declaredCharset.c_str());
+    std::printf("1 CHAR:           %s\n\n",
+                census.declaredCharset.empty() ? "(niet opgegeven)" : census.declaredCharset.c_str());
     std::size_t levelWidth = 6;
     std::size_t tagWidth = 3;
     for (const CensusEntry& entry : census.entries) {

@@ -99,7 +99,10 @@ public:
         std::string_view tag = trimmed.substr(tagBegin, tagEnd - tagBegin);
         if (tag.size() > 1 && tag.front() == '@' && tag.back() == '@') {
             auto [nextBegin, nextEnd] = word(tagEnd);
-            key_.assign(level).append(" ").append(kCrossReferenceMark).append(trimmed.substr(nextBegin, nextEnd - nextBegin));
+            key_.assign(level)
+                .append(" ")
+                .append(kCrossReferenceMark)
+                .append(trimmed.substr(nextBegin, nextEnd - nextBegin));
             Count(key_);
         } else if (tag.empty() || tagBegin == levelEnd + 1) {
             Count(trimmed.substr(0, tag.empty() ? levelEnd : tagEnd));
@@ -113,11 +116,12 @@ public:
         std::vector<CensusEntry> entries;
         counts_.ForEach([&entries](const std::string& key, std::uint64_t lines) {
             std::size_t blank = key.find(' ');
-            entries.push_back(CensusEntry{key.substr(0, blank), blank == std::string::npos ? "" : key.substr(blank + 1),
-                                          lines});
+            entries.push_back(CensusEntry{key.substr(0, blank),
+                                          blank == std::string::npos ? "" : key.substr(blank + 1), lines});
         });
         auto isNumber = [](const std::string& text) {
-            return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+            return !text.empty() &&
+                   std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
         };
         std::sort(entries.begin(), entries.end(), [&](const CensusEntry& a, const CensusEntry& b) {
             bool aNumber = isNumber(a.level);
@@ -171,7 +175,7 @@ void CountLines(Reader& reader, Census& census, ToText toText) {
         }
         std::string_view text = toText(trimmed);
         counter.Add(text);
-        if (census.declaredCharset.empty() && text.substr(0, 7) == "1 CHAR " ) {
+        if (census.declaredCharset.empty() && text.substr(0, 7) == "1 CHAR ") {
             census.declaredCharset = std::string(Trimmed(text.substr(7)));
         }
     }
@@ -183,7 +187,8 @@ void CountLines(Reader& reader, Census& census, ToText toText) {
 Census TakeCensus(LineReader& input) {
     Census census;
     census.encoding = input.DetectEncoding();
-    if (census.encoding.encoding == TextEncoding::Utf16LE || census.encoding.encoding == TextEncoding::Utf16BE) {
+    if (census.encoding.encoding == TextEncoding::Utf16LE ||
+        census.encoding.encoding == TextEncoding::Utf16BE) {
         Utf16LineReader reader(input, census.encoding.encoding == TextEncoding::Utf16BE);
         std::string text;
         CountLines(reader, census, [&text](std::u16string_view line) {

@@ -116,7 +116,8 @@ void FilterSingleLines(const Texts<typename Lines::Unit>& texts, Lines& lines, S
 // a tree.
 template <typename Unit>
 bool EndsTree(std::basic_string_view<Unit> trimmed, const Texts<Unit>& tags) {
-    return !trimmed.empty() && (trimmed[0] == Unit('0') || trimmed[0] == Unit('1')) && !StartsWithAny(trimmed, tags);
+    return !trimmed.empty() && (trimmed[0] == Unit('0') || trimmed[0] == Unit('1')) &&
+           !StartsWithAny(trimmed, tags);
 }
 
 template <typename Lines>
@@ -210,7 +211,8 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
 
 RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,
                         TickClock& clock, RunObserver& observer) {
-    return RunLineFilter(mode, std::vector<std::string>{std::string(givenText)}, input, output, clock, observer);
+    return RunLineFilter(mode, std::vector<std::string>{std::string(givenText)}, input, output, clock,
+                         observer);
 }
 
 }  // namespace wiedhaak

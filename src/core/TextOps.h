@@ -56,7 +56,8 @@ inline std::string UpperCased(std::string_view text) {
 
 // True when the upper-cased text equals upperText, which the caller has upper-cased already.
 template <typename Unit>
-constexpr bool EqualsUpperCased(std::basic_string_view<Unit> text, std::basic_string_view<Unit> upperText) noexcept {
+constexpr bool EqualsUpperCased(std::basic_string_view<Unit> text,
+                                std::basic_string_view<Unit> upperText) noexcept {
     if (text.size() != upperText.size()) {
         return false;
     }

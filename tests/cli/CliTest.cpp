@@ -210,7 +210,8 @@ TEST(Cli, SeveralTreesInOneRun) {
     CliRun run = RunCli({"-q", "--tree", "1 _UID", "--tree=1 note", dir.File("in.ged"), dir.File("uit.ged")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadFile(dir.File("uit.ged")),
-              "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 SEX M\r\n  1 sex m \r\n0 TRLR\r\n");
+              "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 SEX M\r\n  1 sex m \r\n0 "
+              "TRLR\r\n");
 }
 
 TEST(Cli, DryRunWritesNothingAndTellsTheCounts) {
@@ -227,13 +228,15 @@ TEST(Cli, DryRunWritesNothingAndTellsTheCounts) {
 
 TEST(Cli, ListTagsShowsTheFileAndItsTags) {
     TempDir dir;
-    WriteFile(dir.File("in.ged"), "\xEF\xBB\xBF" "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 _UID 1\r\n1 _UID 2\r\n0 TRLR\r\n");
+    WriteFile(dir.File("in.ged"),
+              "\xEF\xBB\xBF"
+              "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 _UID 1\r\n1 _UID 2\r\n0 TRLR\r\n");
     CliRun run = RunCli({"--list-tags", dir.File("in.ged")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    for (const char* line : {"Grootte:          66 bytes\n", "Regels:           6\n", "Regeleinden:      CR LF\n",
-                             "Byte-order mark:  UTF-8\n", "1 CHAR:           UTF-8\n",
-                             "niveau  tag              regels\n", "0       @..@ INDI             1\n",
-                             "1       _UID                  2\n"}) {
+    for (const char* line :
+         {"Grootte:          66 bytes\n", "Regels:           6\n", "Regeleinden:      CR LF\n",
+          "Byte-order mark:  UTF-8\n", "1 CHAR:           UTF-8\n", "niveau  tag              regels\n",
+          "0       @..@ INDI             1\n", "1       _UID                  2\n"}) {
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\nin:\n" << run.out;
     }
     EXPECT_LT(run.out.find("0       TRLR"), run.out.find("1       _UID"));

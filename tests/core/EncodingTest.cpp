@@ -40,7 +40,8 @@ struct Output {
     RunCounters counters;
 };
 
-Output Filtered(const std::string& input, FilterMode mode, std::vector<std::string> texts, std::size_t chunk) {
+Output Filtered(const std::string& input, FilterMode mode, std::vector<std::string> texts,
+                std::size_t chunk) {
     auto sink = std::make_shared<std::string>();
     LineReader reader(std::make_unique<MemoryInputFile>(input, chunk), 5);
     LineWriter writer(std::make_unique<MemoryOutputFile>(sink), 8);
@@ -72,17 +73,35 @@ TEST_P(DetectEncoding, KnowsTheEncodingByTheFirstBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DetectEncoding,
-    ::testing::Values(DetectCase{"plain", "0 HEAD\n", {TextEncoding::Bytes, false}, "0 HEAD"},
-                      DetectCase{"empty", "", {TextEncoding::Bytes, false}, ""},
-                      DetectCase{"utf8_mark", "\xEF\xBB\xBF" "0 HEAD\n", {TextEncoding::Utf8WithMark, true}, "0 HEAD"},
-                      DetectCase{"utf8_mark_only", "\xEF\xBB\xBF", {TextEncoding::Utf8WithMark, true}, ""},
-                      DetectCase{"half_a_mark", "\xEF\xBB", {TextEncoding::Bytes, false}, "\xEF\xBB"},
-                      DetectCase{"utf16le_mark", "\xFF\xFE" "0\0", {TextEncoding::Utf16LE, true}, ""},
-                      DetectCase{"utf16be_mark", "\xFE\xFF\0" "0", {TextEncoding::Utf16BE, true}, ""},
-                      DetectCase{"utf16le_digit_nul", std::string("0\0 \0", 4), {TextEncoding::Utf16LE, false}, ""},
-                      DetectCase{"utf16be_nul_digit", std::string("\0" "0\0 ", 4), {TextEncoding::Utf16BE, false}, ""},
-                      DetectCase{"nul_after_letter", std::string("A\0", 2), {TextEncoding::Bytes, false},
-                                 std::string("A\0", 2)}),
+    ::testing::Values(
+        DetectCase{"plain", "0 HEAD\n", {TextEncoding::Bytes, false}, "0 HEAD"},
+        DetectCase{"empty", "", {TextEncoding::Bytes, false}, ""},
+        DetectCase{"utf8_mark",
+                   "\xEF\xBB\xBF"
+                   "0 HEAD\n",
+                   {TextEncoding::Utf8WithMark, true},
+                   "0 HEAD"},
+        DetectCase{"utf8_mark_only", "\xEF\xBB\xBF", {TextEncoding::Utf8WithMark, true}, ""},
+        DetectCase{"half_a_mark", "\xEF\xBB", {TextEncoding::Bytes, false}, "\xEF\xBB"},
+        DetectCase{"utf16le_mark",
+                   "\xFF\xFE"
+                   "0\0",
+                   {TextEncoding::Utf16LE, true},
+                   ""},
+        DetectCase{"utf16be_mark",
+                   "\xFE\xFF\0"
+                   "0",
+                   {TextEncoding::Utf16BE, true},
+                   ""},
+        DetectCase{"utf16le_digit_nul", std::string("0\0 \0", 4), {TextEncoding::Utf16LE, false}, ""},
+        DetectCase{"utf16be_nul_digit",
+                   std::string("\0"
+                               "0\0 ",
+                               4),
+                   {TextEncoding::Utf16BE, false},
+                   ""},
+        DetectCase{
+            "nul_after_letter", std::string("A\0", 2), {TextEncoding::Bytes, false}, std::string("A\0", 2)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EncodedCase {
@@ -107,32 +126,67 @@ TEST_P(Utf16Runs, FilterCodeUnitsAsBytesAreFiltered) {
 }
 
 const EncodedCase kUtf16Cases[] = {
-    {"seven_lines_le_mark", false, true, FilterMode::Tree, {"1 note"},
+    {"seven_lines_le_mark",
+     false,
+     true,
+     FilterMode::Tree,
+     {"1 note"},
      u"0 HEAD\n1 NOTE a\n2 CONT b\n1 NOTE c\n2 CONC d\n1 CHAR ANSEL\n0 TRLR\n",
-     u"0 HEAD\r\n1 CHAR ANSEL\r\n0 TRLR\r\n", {7, 3}},
-    {"single_line_be_no_mark", true, false, FilterMode::SingleLine, {"1 SEX M"},
-     u"0 HEAD\r\n  1 sex m \r\n1 SEX MALE\r\n\r\n   \r\n0 TRLR", u"0 HEAD\r\n1 SEX MALE\r\n0 TRLR\r\n", {6, 3}},
-    {"text_outside_ascii", false, true, FilterMode::SingleLine, {"1 NAME Ren\xC3\xA9" "e \xE6\x97\xA5"},
-     u"1 NAME REN\u00E9E \u65E5\n1 NAME REN\u00C9E \u65E5\n", u"1 NAME REN\u00C9E \u65E5\r\n", {2, 1}},
-    {"lone_cr_and_ctrl_z", false, false, FilterMode::Tree, {"1 NOTE"},
-     u"0 HEAD\r1 NOTE x\r2 CONT y\r0 TRLR\r\u001A0 REST\r", u"0 HEAD\r\n0 TRLR\r\n", {4, 2}},
+     u"0 HEAD\r\n1 CHAR ANSEL\r\n0 TRLR\r\n",
+     {7, 3}},
+    {"single_line_be_no_mark",
+     true,
+     false,
+     FilterMode::SingleLine,
+     {"1 SEX M"},
+     u"0 HEAD\r\n  1 sex m \r\n1 SEX MALE\r\n\r\n   \r\n0 TRLR",
+     u"0 HEAD\r\n1 SEX MALE\r\n0 TRLR\r\n",
+     {6, 3}},
+    {"text_outside_ascii",
+     false,
+     true,
+     FilterMode::SingleLine,
+     {"1 NAME Ren\xC3\xA9"
+      "e \xE6\x97\xA5"},
+     u"1 NAME REN\u00E9E \u65E5\n1 NAME REN\u00C9E \u65E5\n",
+     u"1 NAME REN\u00C9E \u65E5\r\n",
+     {2, 1}},
+    {"lone_cr_and_ctrl_z",
+     false,
+     false,
+     FilterMode::Tree,
+     {"1 NOTE"},
+     u"0 HEAD\r1 NOTE x\r2 CONT y\r0 TRLR\r\u001A0 REST\r",
+     u"0 HEAD\r\n0 TRLR\r\n",
+     {4, 2}},
     {"everything_removed", true, true, FilterMode::Tree, {""}, u"0 HEAD\n0 TRLR\n", u"", {2, 0}},
-    {"high_units_are_no_blanks", false, true, FilterMode::SingleLine, {"x"}, u"x\u0100\n\u3000x\n",
-     u"x\u0100\r\n\u3000x\r\n", {2, 2}},
+    {"high_units_are_no_blanks",
+     false,
+     true,
+     FilterMode::SingleLine,
+     {"x"},
+     u"x\u0100\n\u3000x\n",
+     u"x\u0100\r\n\u3000x\r\n",
+     {2, 2}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, Utf16Runs,
-                         ::testing::Combine(::testing::ValuesIn(kUtf16Cases), ::testing::Values(1, 3, 7, 4096)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_read" +
-                                    std::to_string(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Utf16Runs, ::testing::Combine(::testing::ValuesIn(kUtf16Cases), ::testing::Values(1, 3, 7, 4096)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_read" + std::to_string(std::get<1>(info.param));
+    });
 
 TEST(Utf8Mark, IsNoPartOfTheFirstLineAndStartsTheOutputWhateverGoes) {
-    const std::string input = "\xEF\xBB\xBF" "0 HEAD\n1 NOTE x\n0 TRLR\n";
-    EXPECT_EQ(Filtered(input, FilterMode::Tree, {"0 HEAD"}, 4096).bytes, "\xEF\xBB\xBF" "1 NOTE x\r\n0 TRLR\r\n");
+    const std::string input =
+        "\xEF\xBB\xBF"
+        "0 HEAD\n1 NOTE x\n0 TRLR\n";
+    EXPECT_EQ(Filtered(input, FilterMode::Tree, {"0 HEAD"}, 4096).bytes,
+              "\xEF\xBB\xBF"
+              "1 NOTE x\r\n0 TRLR\r\n");
     EXPECT_EQ(Filtered(input, FilterMode::Tree, {""}, 4096).bytes, "\xEF\xBB\xBF");
-    EXPECT_EQ(Filtered(input, FilterMode::SingleLine, {"0 head"}, 2).bytes, "\xEF\xBB\xBF" "1 NOTE x\r\n0 TRLR\r\n");
+    EXPECT_EQ(Filtered(input, FilterMode::SingleLine, {"0 head"}, 2).bytes,
+              "\xEF\xBB\xBF"
+              "1 NOTE x\r\n0 TRLR\r\n");
 }
 
 struct SeveralCase {
@@ -152,14 +206,21 @@ TEST_P(SeveralTexts, LineGoesWhenAnyTextWouldTakeIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SeveralTexts,
-    ::testing::Values(
-        SeveralCase{"lines_of_either_sex", FilterMode::SingleLine, {"1 SEX M", "1 sex f"},
-                    "0 @I1@ INDI\n1 SEX M\n1 SEX F\n1 SEX U\n", "0 @I1@ INDI\r\n1 SEX U\r\n"},
-        SeveralCase{"trees_of_two_tags_in_a_row_are_one", FilterMode::Tree, {"1 NOTE", "1 _UID"},
-                    "0 @I1@ INDI\n1 NOTE a\n2 CONT b\n1 _UID 12\n1 NAME x\n1 _UID 34\n0 TRLR\n",
-                    "0 @I1@ INDI\r\n1 NAME x\r\n0 TRLR\r\n"},
-        SeveralCase{"a_deeper_tag_beside_a_level_one_tag", FilterMode::Tree, {"2 DATE", "1 CHAN"},
-                    "1 BIRT\n2 DATE 1900\n2 PLAC X\n1 CHAN\n2 DATE 2019\n0 TRLR\n", "1 BIRT\r\n0 TRLR\r\n"}),
+    ::testing::Values(SeveralCase{"lines_of_either_sex",
+                                  FilterMode::SingleLine,
+                                  {"1 SEX M", "1 sex f"},
+                                  "0 @I1@ INDI\n1 SEX M\n1 SEX F\n1 SEX U\n",
+                                  "0 @I1@ INDI\r\n1 SEX U\r\n"},
+                      SeveralCase{"trees_of_two_tags_in_a_row_are_one",
+                                  FilterMode::Tree,
+                                  {"1 NOTE", "1 _UID"},
+                                  "0 @I1@ INDI\n1 NOTE a\n2 CONT b\n1 _UID 12\n1 NAME x\n1 _UID 34\n0 TRLR\n",
+                                  "0 @I1@ INDI\r\n1 NAME x\r\n0 TRLR\r\n"},
+                      SeveralCase{"a_deeper_tag_beside_a_level_one_tag",
+                                  FilterMode::Tree,
+                                  {"2 DATE", "1 CHAN"},
+                                  "1 BIRT\n2 DATE 1900\n2 PLAC X\n1 CHAN\n2 DATE 2019\n0 TRLR\n",
+                                  "1 BIRT\r\n0 TRLR\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 Census CensusOf(const std::string& bytes) {
@@ -169,7 +230,8 @@ Census CensusOf(const std::string& bytes) {
 
 TEST(TakeCensus, CountsLinesByLevelAndTagWithTheFilesShape) {
     Census census = CensusOf(
-        "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\n1 NAME Jan\n1  NAME  Piet\n1 _UID 1\n0 @I2@ INDI\r1 NAME Klaas\r\n"
+        "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\n1 NAME Jan\n1  NAME  Piet\n1 _UID 1\n0 @I2@ INDI\r1 NAME "
+        "Klaas\r\n"
         "\n10 DEEP\n2 DATE 1900\n0 TRLR");
     EXPECT_EQ(census.encoding, (DetectedEncoding{TextEncoding::Bytes, false}));
     EXPECT_EQ(census.lines, 12u);
@@ -178,8 +240,8 @@ TEST(TakeCensus, CountsLinesByLevelAndTagWithTheFilesShape) {
     EXPECT_EQ(census.crBreaks, 1u);
     EXPECT_EQ(census.declaredCharset, "UTF-8");
     const std::vector<CensusEntry> expected = {
-        {"0", "@..@ INDI", 2}, {"0", "HEAD", 1},  {"0", "TRLR", 1}, {"1", "NAME", 3},
-        {"1", "CHAR", 1},      {"1", "_UID", 1},  {"2", "DATE", 1}, {"10", "DEEP", 1},
+        {"0", "@..@ INDI", 2}, {"0", "HEAD", 1}, {"0", "TRLR", 1}, {"1", "NAME", 3},
+        {"1", "CHAR", 1},      {"1", "_UID", 1}, {"2", "DATE", 1}, {"10", "DEEP", 1},
     };
     EXPECT_EQ(census.entries, expected);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,22 @@ std::vector<std::string> SplitLines(const std::string& bytes, std::string_view l
         start = end + lineBreak.size();
     }
     return lines;
+}
+
+// Fails the test unless every kept line stands unchanged in the original, in the same order.
+void ExpectWholeLinesInOrder(const std::vector<std::string>& kept, const std::vector<std::string>& original,
+                             const std::function<void(const std::string&)>& alsoCheck = {}) {
+    std::size_t next = 0;
+    for (const std::string& line : kept) {
+        while (next < original.size() && original[next] != line) {
+            ++next;
+        }
+        ASSERT_LT(next, original.size()) << "not a whole input line, or out of order: " << line;
+        ++next;
+        if (alsoCheck) {
+            alsoCheck(line);
+        }
+    }
 }
 
 RunResult FilterFile(const std::string& in, const std::string& out, FilterMode mode,
@@ -69,20 +86,14 @@ TEST_P(RealFiles, RemovesOnlyWholeMatchingLinesAndCopiesTheRest) {
 
     // Every kept line stands unchanged in the input, in the same order; none is one that had to go.
     const std::string given = UpperCased(c.text);
-    std::size_t next = 0;
-    for (const std::string& line : kept) {
-        while (next < original.size() && original[next] != line) {
-            ++next;
-        }
-        ASSERT_LT(next, original.size()) << "not an input line, or out of order: " << line;
-        ++next;
+    ExpectWholeLinesInOrder(kept, original, [&](const std::string& line) {
         std::string_view trimmed = Trimmed(line);
         if (c.mode == FilterMode::Tree) {
             EXPECT_FALSE(StartsWithTag(trimmed, given)) << line;
         } else {
             EXPECT_FALSE(trimmed.empty() || EqualsUpperCased(trimmed, given)) << line;
         }
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,7 +141,8 @@ DecodedFile Decode(const std::string& bytes) {
         DecodedFile decoded{"\xFF\xFE", {}};
         EXPECT_EQ(bytes.size() % 2, 0u) << "half a code unit at the end";
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            char32_t c = static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
+            char32_t c =
+                static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
             if (c >= 0xD800 && c < 0xDC00) {
                 char32_t low = i + 3 < bytes.size() ? static_cast<unsigned char>(bytes[i + 2]) |
                                                           (static_cast<unsigned char>(bytes[i + 3]) << 8)
@@ -192,32 +204,25 @@ TEST_P(RealFilesInTheirEncoding, OutputIsValidWithTheSameMarkAndWholeLines) {
     const std::vector<std::string> original = SplitLines(input.text);
     const std::vector<std::string> kept = SplitLines(output.text, "\r\n");
     ASSERT_EQ(kept.size(), result.counters.linesWritten);
-    std::size_t next = 0;
-    for (const std::string& line : kept) {
-        while (next < original.size() && original[next] != line) {
-            ++next;
-        }
-        ASSERT_LT(next, original.size()) << "not a whole input line, or out of order: " << line;
-        ++next;
-    }
+    ExpectWholeLinesInOrder(kept, original);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RealFilesInTheirEncoding,
-    ::testing::Values(EncodingCase{"utf16le.ged", FilterMode::Tree, "1 SOUR"},
-                      EncodingCase{"utf16le.ged", FilterMode::SingleLine, "2 vers 5.5"},
-                      EncodingCase{"maximal70.ged", FilterMode::Tree, "0 HEAD"},
-                      EncodingCase{"maximal70.ged", FilterMode::SingleLine, "2 VERS 7.0"},
-                      EncodingCase{"john_of_sea.ged", FilterMode::Tree, "1 NAME"},
-                      EncodingCase{"john_of_sea.ged", FilterMode::SingleLine, "1 SEX M"},
-                      EncodingCase{"burzyn551.ged", FilterMode::Tree, "2 DATE"},
-                      EncodingCase{"burzyn551.ged", FilterMode::SingleLine, "1 SEX F"},
-                      EncodingCase{"royal92.ged", FilterMode::Tree, "1 TITL"},
-                      EncodingCase{"royal92.ged", FilterMode::SingleLine, "1 SEX F"}),
-    [](const auto& info) {
-        return test::CaseName(std::string(info.param.file) + "_" +
-                              (info.param.mode == FilterMode::Tree ? "tree" : "line"));
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, RealFilesInTheirEncoding,
+                         ::testing::Values(EncodingCase{"utf16le.ged", FilterMode::Tree, "1 SOUR"},
+                                           EncodingCase{"utf16le.ged", FilterMode::SingleLine, "2 vers 5.5"},
+                                           EncodingCase{"maximal70.ged", FilterMode::Tree, "0 HEAD"},
+                                           EncodingCase{"maximal70.ged", FilterMode::SingleLine,
+                                                        "2 VERS 7.0"},
+                                           EncodingCase{"john_of_sea.ged", FilterMode::Tree, "1 NAME"},
+                                           EncodingCase{"john_of_sea.ged", FilterMode::SingleLine, "1 SEX M"},
+                                           EncodingCase{"burzyn551.ged", FilterMode::Tree, "2 DATE"},
+                                           EncodingCase{"burzyn551.ged", FilterMode::SingleLine, "1 SEX F"},
+                                           EncodingCase{"royal92.ged", FilterMode::Tree, "1 TITL"},
+                                           EncodingCase{"royal92.ged", FilterMode::SingleLine, "1 SEX F"}),
+                         [](const auto& info) {
+                             return test::CaseName(std::string(info.param.file) + "_" +
+                                                   (info.param.mode == FilterMode::Tree ? "tree" : "line"));
+                         });
 
 }  // namespace
 }  // namespace wiedhaak

@@ -1,5 +1,6 @@
 #include "RegistryStore.h"
 #include "StoreSandbox.h"
+#include "StoreTest.h"
 #include "kwKontroleTool.h"
 #include "kwReg.h"
 
@@ -23,24 +24,7 @@ std::string Numbered(const char* prefix, int n) {
     return std::string(prefix).append(std::to_string(n));
 }
 
-class EmbeddedStore : public ::testing::Test {
-protected:
-    std::string Read(const std::string& base, const std::string& sub, const std::string& name) {
-        return TRegRead().ReadValue(kRoot, base, sub, name);
-    }
-    void Write(const std::string& base, const std::string& sub, const std::string& name,
-               const std::string& value) {
-        TRegWrite().WriteValue(kRoot, base, sub, name, value);
-    }
-    bool Exists(const std::string& base, const std::string& sub) {
-        return TRegReadExtra().KeyExists(kRoot, base, sub);
-    }
-    bool Delete(const std::string& base, const std::string& sub) {
-        return TRegDeleteBool().DeleteKey(kRoot, base, sub);
-    }
-
-    test::StoreSandbox sandbox_;
-};
+class EmbeddedStore : public test::StoreTest {};
 
 TEST_F(EmbeddedStore, StoreThatCannotBeMadeRefusesSilently) {
     sandbox_.UseStore("/dev/null/registry.sqlite");

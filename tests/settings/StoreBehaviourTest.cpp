@@ -1,5 +1,6 @@
 #include "RegistryStore.h"
 #include "StoreSandbox.h"
+#include "StoreTest.h"
 #include "kwReg.h"
 
 #include <gtest/gtest.h>
@@ -13,24 +14,7 @@ namespace {
 constexpr RegistryRoot kRoot = RegistryRoot::CurrentUser;
 
 // The behaviours of the store as the program uses it, through the four operations.
-class StoreBehaviour : public ::testing::Test {
-protected:
-    std::string Read(const std::string& base, const std::string& sub, const std::string& name) {
-        return TRegRead().ReadValue(kRoot, base, sub, name);
-    }
-    void Write(const std::string& base, const std::string& sub, const std::string& name,
-               const std::string& value) {
-        TRegWrite().WriteValue(kRoot, base, sub, name, value);
-    }
-    bool Exists(const std::string& base, const std::string& sub) {
-        return TRegReadExtra().KeyExists(kRoot, base, sub);
-    }
-    bool Delete(const std::string& base, const std::string& sub) {
-        return TRegDeleteBool().DeleteKey(kRoot, base, sub);
-    }
-
-    test::StoreSandbox sandbox_;
-};
+class StoreBehaviour : public test::StoreTest {};
 
 TEST_F(StoreBehaviour, WriteCreatesEveryMissingKey) {
     Write("Software\\Varnolt\\", "Wiedhaak\\1.00\\Programma\\", "Naam", "Wiedhaak");
