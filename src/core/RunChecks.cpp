@@ -19,6 +19,11 @@ const char* CheckMessage(CheckFailure failure) noexcept {
     return "";
 }
 
+bool NamesDenoteOneFile(const std::string& firstName, const std::string& secondName) {
+    return Trimmed(firstName) == Trimmed(secondName) ||
+           SameRegularFile(IdentifyFile(firstName), IdentifyFile(secondName));
+}
+
 std::optional<CheckFailure> CheckFileNames(const std::string& inputName, const std::string& outputName,
                                            const CheckOptions& options) {
     if (!options.inputIsStandardInput && !FileExists(inputName)) {
@@ -27,11 +32,11 @@ std::optional<CheckFailure> CheckFileNames(const std::string& inputName, const s
     if (Trimmed(outputName).empty()) {
         return CheckFailure::NoOutputName;
     }
-    if (!options.inputIsStandardInput && !options.outputIsStandardOutput &&
-        Trimmed(inputName) == Trimmed(outputName)) {
-        return CheckFailure::SameFile;
+    if (!options.inputIsStandardInput && !options.outputIsStandardOutput) {
+        return NamesDenoteOneFile(inputName, outputName) ? std::optional(CheckFailure::SameFile)
+                                                         : std::nullopt;
     }
-    // Writing the output would empty the input when both are one file, whatever names they go by.
+    // A standard stream redirected from or to the other file is that file too.
     auto input = options.inputIsStandardInput ? IdentifyStandardStream(StandardStream::Input)
                                               : IdentifyFile(inputName);
     auto output = options.outputIsStandardOutput ? IdentifyStandardStream(StandardStream::Output)

@@ -16,6 +16,10 @@ enum class CheckFailure {
 // The message shown for a failed check, in Dutch.
 const char* CheckMessage(CheckFailure failure) noexcept;
 
+// True when the two names, trimmed, are equal, or denote one regular file under two names (another letter
+// case, a relative path, a link): writing to the one would empty the other.
+bool NamesDenoteOneFile(const std::string& firstName, const std::string& secondName);
+
 // Which names stand for the standard streams rather than files.
 struct CheckOptions {
     bool inputIsStandardInput = false;

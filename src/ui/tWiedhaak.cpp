@@ -2,7 +2,6 @@
 
 #include "FileError.h"
 #include "FileStream.h"
-#include "FileSystem.h"
 #include "LineFilter.h"
 #include "LineReader.h"
 #include "LineWriter.h"
@@ -12,7 +11,6 @@
 #include "NativeFileName.h"
 #include "RunChecks.h"
 #include "StatusTexts.h"
-#include "TextOps.h"
 #include "WindowStyle.h"
 #include "kwInfoTool.h"
 #include "kwKontroleTool.h"
@@ -59,26 +57,10 @@ constexpr const char* kSameNameOnSave = "Het te openen bestand heeft reeds dezel
 constexpr const char* kGedcomFilter = "GedCom bestanden (*.ged)";
 constexpr int kRepaintIntervalMs = 40;
 
-std::string TrimmedName(const QString& name) {
-    return std::string(Trimmed(NativeFileName(name)));
-}
-
 QWidget* Separator(int width) {
     auto* separator = new QWidget;
     separator->setFixedSize(width, 21);
     return separator;
-}
-
-// Closes a file before its variable is bound to another name; a failure to close an unused file is of no
-// consequence here.
-template <typename File>
-void CloseIfOpen(std::unique_ptr<File>& file) {
-    if (file && file->IsOpen()) {
-        try {
-            file->Close();
-        } catch (const FileError&) {
-        }
-    }
 }
 
 }  // namespace
@@ -348,9 +330,7 @@ void TfrmWiedhaak::tbtnOpslaanClick() {
     const QString name = sdlgWiedhaak->selectedFiles().first();
     edtBestandOpslaan->setText(name);
     // Creating the output would empty the input when both are one file, under whatever names.
-    if (TrimmedName(edtBestandOpenen->text()) == TrimmedName(name) ||
-        SameRegularFile(IdentifyFile(NativeFileName(edtBestandOpenen->text())),
-                        IdentifyFile(NativeFileName(name)))) {
+    if (NamesDenoteOneFile(NativeFileName(edtBestandOpenen->text()), NativeFileName(name))) {
         ShowMessage(this, kSameNameOnSave);
         return;
     }
@@ -418,7 +398,7 @@ void TfrmWiedhaak::ShowCounts(const RunCounters& shown) {
 // the name, not open, and the error is shown.
 template <typename File, typename Open>
 void TfrmWiedhaak::Bind(std::unique_ptr<File>& file, const QString& name, Open open) {
-    CloseIfOpen(file);
+    // Replacing the variable closes the earlier file first.
     file = std::make_unique<File>(NativeFileName(name));
     try {
         file = std::make_unique<File>(open(NativeFileName(name)));
