@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds, runs and tests with, when any is missing.
+#   deps.sh                the native build, the programs and their tests
+#   deps.sh --windows      the cross compiler, GoogleTest's source and Wine, for the Windows build and its tests
+#   deps.sh --qt-windows   what building Qt for Windows from Debian's source package takes
+#   deps.sh --setup        the setup program's and the zip file's tools
 set -euo pipefail
 
-# With --windows: the cross compiler, GoogleTest's source and Wine, for the Windows build and its tests.
-if [ "${1:-}" = "--windows" ]; then
-    packages=(g++-mingw-w64-x86-64-posix googletest wine64)
-else
-packages=(
-    build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n
-    libsqlite3-dev
-    libgtest-dev libgmock-dev
-    time
-)
-fi
+case "${1:-}" in
+    --windows) packages=(g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine) ;;
+    --qt-windows) packages=(g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev cmake ninja-build perl xz-utils) ;;
+    --setup) packages=(nsis zip) ;;
+    "")
+        packages=(
+            build-essential cmake ninja-build pkg-config
+            qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n
+            libsqlite3-dev
+            libgtest-dev libgmock-dev
+            time
+        )
+        ;;
+    *)
+        echo "deps.sh: unknown option $1" >&2
+        exit 2
+        ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

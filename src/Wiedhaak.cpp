@@ -4,7 +4,6 @@
 #include "uKeuze.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
@@ -16,8 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationDisplayName("Wiedhaak");
     // The program speaks Dutch, and so do Qt's own texts in its dialogs (buttons, file dialogs).
     QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Dutch), "qtbase", "_",
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    if (qtTexts.load(QLocale(QLocale::Dutch), "qtbase", "_", ":/translations")) {
         QApplication::installTranslator(&qtTexts);
     }
 

@@ -1,5 +1,7 @@
 #include "WindowStyle.h"
 
+#include "PlatformLook.h"
+
 #include <QFont>
 #include <QFrame>
 #include <QGuiApplication>
@@ -30,6 +32,10 @@ void CenterOnScreen(QWidget* window) {
 }
 
 void ApplyWindowFont(QWidget* window) {
+    if (auto font = SystemWindowFont()) {
+        window->setFont(*font);
+        return;
+    }
     QFont font("DejaVu Sans");
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);

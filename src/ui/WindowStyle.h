@@ -20,7 +20,8 @@ void SetUpFixedWindow(QWidget* window, const char* caption, int width, int heigh
 // Places the window at the centre of the screen.
 void CenterOnScreen(QWidget* window);
 
-// The font of every window: a sans-serif face 11 pixels high, as the windows were laid out for.
+// The font of every window: the system's own where it has the one the windows were laid out for, else a
+// sans-serif face 11 pixels high.
 void ApplyWindowFont(QWidget* window);
 
 // Widens the label when its text needs more room than its layout gives, in the window's own font: the

@@ -9,6 +9,7 @@
 #include "MessageBoxes.h"
 #include "ModalResult.h"
 #include "NativeFileName.h"
+#include "PlatformLook.h"
 #include "RunChecks.h"
 #include "StatusTexts.h"
 #include "WindowStyle.h"
@@ -123,14 +124,14 @@ TfrmWiedhaak::TfrmWiedhaak(QStringList arguments, QWidget* parent)
 TfrmWiedhaak::~TfrmWiedhaak() = default;
 
 void TfrmWiedhaak::createFileDialogs() {
-    // Qt's own dialogs, so that they look and behave alike everywhere.
+    const bool ownDialogs = !UseSystemFileDialogs();
     odlgWiedhaak = new QFileDialog(this, "Openen GedCom bestand", QString(), kGedcomFilter);
-    odlgWiedhaak->setOption(QFileDialog::DontUseNativeDialog);
+    odlgWiedhaak->setOption(QFileDialog::DontUseNativeDialog, ownDialogs);
     odlgWiedhaak->setAcceptMode(QFileDialog::AcceptOpen);
     odlgWiedhaak->setFileMode(QFileDialog::ExistingFile);
 
     sdlgWiedhaak = new QFileDialog(this, "Opslaan GedCom bestand", QString(), kGedcomFilter);
-    sdlgWiedhaak->setOption(QFileDialog::DontUseNativeDialog);
+    sdlgWiedhaak->setOption(QFileDialog::DontUseNativeDialog, ownDialogs);
     sdlgWiedhaak->setAcceptMode(QFileDialog::AcceptSave);
     sdlgWiedhaak->setFileMode(QFileDialog::AnyFile);
     // No default extension: a name typed without one is used as typed.

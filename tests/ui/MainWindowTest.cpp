@@ -2,6 +2,7 @@
 #include "LineWriter.h"
 #include "ModalAnswers.h"
 #include "ModalResult.h"
+#include "OpenFiles.h"
 #include "StoreSandbox.h"
 #include "TempDir.h"
 #include "tWiedhaak.h"
@@ -41,18 +42,6 @@ ModalAnswers::Handler Choose(int mode, const QString& text) {
         frmKeuze->edtGeefTagMetTekstOp->setText(text);
         QTest::mouseClick(frmKeuze->bbtnUitvoeren, Qt::LeftButton);
     };
-}
-
-// How many of this process's open file descriptors denote the file.
-int OpenDescriptorsOf(const std::string& path) {
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code ignored;
-        if (std::filesystem::read_symlink(entry.path(), ignored) == path) {
-            ++count;
-        }
-    }
-    return count;
 }
 
 }  // namespace
@@ -288,7 +277,11 @@ private slots:
     }
 
     void negativeVerdict_showsTheMessageFirstAndCloses() {
+#ifdef _WIN32
+        QSKIP("The registry cannot be made unwritable for one test");
+#else
         store_->UseStore("/dev/null/registry.sqlite");
+#endif
         QString message;
         ModalAnswers answers({AnswerMessage(&message)});
         TfrmWiedhaak& w = Start();
@@ -308,6 +301,9 @@ private slots:
     }
 
     void diskFullDuringARun_isShownAndSurvived() {
+#ifdef _WIN32
+        QSKIP("Windows has no full device");
+#endif
         QFETCH(int, lines);
         QFETCH(bool, endStepsDone);
         std::string input;
@@ -348,12 +344,12 @@ private slots:
     void openingAnotherInput_closesTheEarlierFile() {
         test::WriteFile(dir_->File("ander.ged"), "0 HEAD\n");
         TfrmWiedhaak& w = Start({Name(*dir_, "in.ged")});
-        QCOMPARE(OpenDescriptorsOf(dir_->File("in.ged")), 1);
+        QCOMPARE(test::OpenHandlesOf(dir_->File("in.ged")), 1);
         ModalAnswers open({ChooseFile(Name(*dir_, "ander.ged"))});
         Click(w.tbtnOpenen);
         QVERIFY(open.AllAnswered());
-        QCOMPARE(OpenDescriptorsOf(dir_->File("in.ged")), 0);
-        QCOMPARE(OpenDescriptorsOf(dir_->File("ander.ged")), 1);
+        QCOMPARE(test::OpenHandlesOf(dir_->File("in.ged")), 0);
+        QCOMPARE(test::OpenHandlesOf(dir_->File("ander.ged")), 1);
     }
 
     void everyCaptionFitsItsControl() {

@@ -1,0 +1,20 @@
+#include "PlatformLook.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+namespace wiedhaak {
+
+std::optional<QFont> SystemWindowFont() {
+    if (!QFontDatabase::hasFamily("MS Sans Serif")) {
+        return std::nullopt;
+    }
+    return QFont("MS Sans Serif", 8);
+}
+
+bool UseSystemFileDialogs() {
+    // Only the windows platform has the system's dialogs; headless (offscreen) runs keep Qt's own.
+    return QGuiApplication::platformName() == "windows";
+}
+
+}  // namespace wiedhaak
