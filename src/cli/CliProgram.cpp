@@ -275,6 +275,11 @@ int ImportRegistryCommand(const std::string& fileName) {
             fileName == kStandardStreamName ? StandardInput(kStandardInputName) : OpenInputFile(fileName);
         char buffer[65536];
         while (std::size_t n = file->Read(buffer, sizeof buffer)) {
+            if (text.size() + n > kRegistryFileSizeLimit) {
+                PrintError(fileName + ": groter dan " + std::to_string(kRegistryFileSizeLimit >> 20) +
+                           " MB; zo groot is geen registerbestand. Er is niets veranderd");
+                return kExitUsage;
+            }
             text.append(buffer, n);
         }
         file->Close();

@@ -1,6 +1,18 @@
 #include "CliProgram.h"
 #include "ProgramArguments.h"
 
+#include <cstdio>
+#include <exception>
+#include <new>
+
 int main(int argc, char* argv[]) {
-    return wiedhaak::RunCliProgram(wiedhaak::ProgramArguments(argc, argv));
+    // Whatever the input, the program ends with a message and an exit code, never by an exception.
+    try {
+        return wiedhaak::RunCliProgram(wiedhaak::ProgramArguments(argc, argv));
+    } catch (const std::bad_alloc&) {
+        std::fputs("wiedhaak-cli: onvoldoende geheugen\n", stderr);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "wiedhaak-cli: onverwachte fout: %s\n", error.what());
+    }
+    return 1;
 }

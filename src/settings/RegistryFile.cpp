@@ -11,8 +11,6 @@ namespace wiedhaak {
 
 namespace {
 
-std::optional<std::string> PathBelowNamedRoot(std::string_view name);
-
 constexpr char kHex[] = "0123456789abcdef";
 
 std::string Quoted(std::string_view text) {
@@ -38,25 +36,48 @@ std::string HexBytes(std::string_view bytes) {
     return text;
 }
 
-// Text as the wide characters registry files hold in hex(1) and hex(2), each byte widened, NUL-ended.
-std::string Widened(std::string_view text) {
-    std::string wide;
-    for (char c : text) {
-        wide += c;
-        wide += '\0';
+// Text as registry files hold it in hex(1) and hex(2): UTF-16LE code units, ended by a NUL unit.
+std::string Utf16LeBytes(std::string_view text) {
+    std::u16string units = Utf16FromUtf8(text);
+    std::string bytes;
+    bytes.reserve(units.size() * 2 + 2);
+    for (char16_t unit : units) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
     }
-    return wide + std::string(2, '\0');
+    return bytes.append(2, '\0');
 }
 
-std::string Narrowed(std::string_view wide) {
-    std::string text;
-    for (std::size_t i = 0; i + 1 < wide.size(); i += 2) {
-        if (wide[i] == '\0' && wide[i + 1] == '\0') {
-            break;
-        }
-        text += wide[i];
+// UTF-16LE code units; a trailing odd byte is left out.
+std::u16string Utf16LeUnits(std::string_view bytes) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                       (static_cast<unsigned char>(bytes[i + 1]) << 8));
     }
-    return text;
+    return units;
+}
+
+// The text of hex(1) or hex(2) bytes as UTF-8, without the one NUL unit that ends it; NULs inside stay.
+// Empty when the bytes are no UTF-16LE: an odd count, or a surrogate without its other half.
+std::optional<std::string> TextFromUtf16Le(std::string_view bytes) {
+    if (bytes.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::u16string units = Utf16LeUnits(bytes);
+    if (!units.empty() && units.back() == u'\0') {
+        units.pop_back();
+    }
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF;
+        bool low = units[i] >= 0xDC00 && units[i] <= 0xDFFF;
+        if (low || (high && (i + 1 == units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF))) {
+            return std::nullopt;
+        }
+        i += high ? 1 : 0;
+    }
+    return Utf8FromUtf16(units);
 }
 
 std::string ValueText(const RegistryValue& value) {
@@ -65,9 +86,9 @@ std::string ValueText(const RegistryValue& value) {
             if (value.data.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos) {
                 return Quoted(value.data);
             }
-            return "hex(1):" + HexBytes(Widened(value.data));
+            return "hex(1):" + HexBytes(Utf16LeBytes(value.data));
         case RegistryType::ExpandableText:
-            return "hex(2):" + HexBytes(Widened(value.data));
+            return "hex(2):" + HexBytes(Utf16LeBytes(value.data));
         case RegistryType::Number:
             if (value.data.size() == 4) {
                 std::uint32_t number = 0;
@@ -86,92 +107,124 @@ std::string ValueText(const RegistryValue& value) {
     return "hex(" + std::to_string(static_cast<std::uint32_t>(value.type)) + "):" + HexBytes(value.data);
 }
 
-void ExportKey(RegistryStore& store, RegistryRoot root, const std::string& path, std::string& out) {
-    auto key = store.OpenKey(root, path, false);
-    if (!key) {
-        return;
-    }
-    out.append("[").append(RootName(root));
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
+    return text.size() >= start.size() && EqualIgnoringCase(text.substr(0, start.size()), start);
+}
+
+void ExportValues(RegistryKey& key, std::string_view path, std::string& out) {
+    out.append("[").append(RootName(RegistryRoot::CurrentUser));
     if (!path.empty()) {
         out.append("\\").append(path);
     }
     out.append("]\n");
-    for (const std::string& name : key->ValueNames()) {
-        if (auto value = key->GetValue(name)) {
+    for (const std::string& name : key.ValueNames()) {
+        if (auto value = key.GetValue(name)) {
             out += (name.empty() ? std::string("@") : Quoted(name)) + "=" + ValueText(*value) + "\n";
         }
     }
     out += "\n";
-    for (const std::string& child : key->SubKeyNames()) {
-        ExportKey(store, root, path.empty() ? child : path + "\\" + child, out);
+}
+
+// The key and every key below it, depth first in the store's order of subkeys. Each key is opened from its
+// parent, so the time grows with the number of keys, however deep they lie.
+void ExportTree(std::unique_ptr<RegistryKey> top, const std::string& path, std::string& out) {
+    struct Level {
+        std::unique_ptr<RegistryKey> key;
+        std::size_t pathLength;
+        std::vector<std::string> children;
+        std::size_t next = 0;
+    };
+    std::string current = path;
+    std::vector<Level> levels;
+    ExportValues(*top, current, out);
+    levels.push_back(Level{std::move(top), current.size(), {}, 0});
+    levels.back().children = levels.back().key->SubKeyNames();
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.children.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const std::string& name = level.children[level.next++];
+        auto child = level.key->OpenSubKey(name);
+        if (!child) {
+            continue;
+        }
+        current.resize(level.pathLength);
+        current.append(current.empty() ? "" : "\\").append(name);
+        ExportValues(*child, current, out);
+        Level below{std::move(child), current.size(), {}, 0};
+        below.children = below.key->SubKeyNames();
+        levels.push_back(std::move(below));
     }
 }
 
-// UTF-16LE bytes as UTF-8.
-std::string FromUtf16(std::string_view bytes) {
-    std::u16string units;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        units += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                       (static_cast<unsigned char>(bytes[i + 1]) << 8));
-    }
-    return Utf8FromUtf16(units);
-}
-
-// Reads a registry file line by line, joining the lines that end in a backslash inside hex data.
+// Reads a registry file line by line; hex data may go on over several lines, each but the last ending in a
+// backslash.
 class Parser {
 public:
-    explicit Parser(std::string text) : text_(std::move(text)) {}
+    explicit Parser(std::string_view text) : text_(text) {}
 
     std::vector<RegistryChange> Parse() {
-        std::string line;
+        std::string_view line;
         if (!NextLine(line) || line != kRegistryFileHeader) {
             throw RegistryFileError(1,
                                     "de eerste regel moet \"" + std::string(kRegistryFileHeader) + "\" zijn");
         }
         while (NextLine(line)) {
-            std::size_t start = lineNumber_;
             if (line.empty() || line[0] == ';') {
                 continue;
             }
             if (line[0] == '[') {
-                Section(line, start);
+                Section(line);
             } else {
-                Value(line, start);
+                Value(line);
             }
         }
         return std::move(changes_);
     }
 
 private:
-    bool NextLine(std::string& line) {
+    bool NextLine(std::string_view& line) {
         if (position_ >= text_.size()) {
             return false;
         }
         std::size_t end = text_.find('\n', position_);
-        if (end == std::string::npos) {
+        if (end == std::string_view::npos) {
             end = text_.size();
         }
         line = text_.substr(position_, end - position_);
         position_ = end + 1;
         ++lineNumber_;
         if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+            line.remove_suffix(1);
         }
         return true;
     }
 
-    void Section(const std::string& line, std::size_t number) {
+    [[noreturn]] void Fail(const std::string& message) const { throw RegistryFileError(lineNumber_, message); }
+
+    void Section(std::string_view line) {
         if (line.back() != ']') {
-            throw RegistryFileError(number, "een sleutel moet tussen [ en ] staan");
+            Fail("een sleutel moet tussen [ en ] staan");
         }
         bool remove = line.size() > 1 && line[1] == '-';
-        std::string name = line.substr(remove ? 2 : 1, line.size() - (remove ? 3 : 2));
-        auto path = PathBelowNamedRoot(name);
+        std::string_view name = line.substr(remove ? 2 : 1, line.size() - (remove ? 3 : 2));
+        auto path = KeyPathBelowRoot(name);
         if (!path) {
-            throw RegistryFileError(number, "alleen sleutels onder HKEY_CURRENT_USER: " + name);
+            Fail("alleen sleutels onder HKEY_CURRENT_USER: " + std::string(name));
         }
-        if (!SplitKeyPath(*path)) {
-            throw RegistryFileError(number, "ongeldige sleutelnaam: " + name);
+        if (!IsValidKeyPath(*path)) {
+            Fail("ongeldige sleutelnaam: " + std::string(name));
+        }
+        if (remove && path->empty()) {
+            Fail("HKEY_CURRENT_USER zelf kan niet verwijderd worden");
         }
         section_ = *path;
         inSection_ = !remove;
@@ -182,54 +235,45 @@ private:
                            {}});
     }
 
-    void Value(std::string line, std::size_t number) {
+    void Value(std::string_view line) {
         if (!inSection_) {
-            throw RegistryFileError(number, "een waarde hoort onder een [sleutel]");
+            Fail("een waarde hoort onder een [sleutel]");
         }
         std::size_t pos = 0;
         std::string name;
         if (line[0] == '@') {
             pos = 1;
         } else if (line[0] == '"') {
-            name = QuotedString(line, pos, number);
+            name = QuotedString(line, pos);
         } else {
-            throw RegistryFileError(number, "een waarde begint met \"naam\" of @");
+            Fail("een waarde begint met \"naam\" of @");
         }
         if (pos >= line.size() || line[pos] != '=') {
-            throw RegistryFileError(number, "= ontbreekt na de naam");
+            Fail("= ontbreekt na de naam");
         }
-        ++pos;
-        std::string data = line.substr(pos);
+        std::string_view data = line.substr(pos + 1);
         if (data == "-") {
             changes_.push_back(RegistryChange{RegistryChange::Kind::DeleteValue, section_, name, {}});
             return;
         }
         RegistryValue value;
         if (!data.empty() && data[0] == '"') {
-            std::size_t p = 0;
-            value.data = QuotedString(data, p, number);
-            if (p != data.size()) {
-                throw RegistryFileError(number, "tekst na het sluitende aanhalingsteken");
+            std::size_t end = 0;
+            value.data = QuotedString(data, end);
+            if (end != data.size()) {
+                Fail("tekst na het sluitende aanhalingsteken");
             }
-        } else if (data.rfind("dword:", 0) == 0) {
-            value = Dword(data.substr(6), number);
-        } else if (data.rfind("hex", 0) == 0) {
-            // Hex data may go on over several lines, each but the last ending in a backslash.
-            std::string next;
-            while (!data.empty() && data.back() == '\\' && NextLine(next)) {
-                data.pop_back();
-                data += next.substr(next.find_first_not_of(" \t") == std::string::npos
-                                        ? next.size()
-                                        : next.find_first_not_of(" \t"));
-            }
-            value = Hex(data, number);
+        } else if (data.substr(0, 6) == "dword:") {
+            value = Dword(data.substr(6));
+        } else if (data.substr(0, 3) == "hex") {
+            value = Hex(data);
         } else {
-            throw RegistryFileError(number, "onbekende soort waarde: " + data);
+            Fail("onbekende soort waarde: " + std::string(data));
         }
-        changes_.push_back(RegistryChange{RegistryChange::Kind::SetValue, section_, name, value});
+        changes_.push_back(RegistryChange{RegistryChange::Kind::SetValue, section_, name, std::move(value)});
     }
 
-    static std::string QuotedString(const std::string& line, std::size_t& pos, std::size_t number) {
+    std::string QuotedString(std::string_view line, std::size_t& pos) const {
         std::string text;
         for (std::size_t i = pos + 1; i < line.size(); ++i) {
             if (line[i] == '\\' && i + 1 < line.size() && (line[i + 1] == '\\' || line[i + 1] == '"')) {
@@ -241,58 +285,122 @@ private:
                 text += line[i];
             }
         }
-        throw RegistryFileError(number, "het sluitende aanhalingsteken ontbreekt");
+        Fail("het sluitende aanhalingsteken ontbreekt");
     }
 
-    static RegistryValue Dword(const std::string& digits, std::size_t number) {
-        if (digits.size() != 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-            throw RegistryFileError(number, "dword: verwacht acht hexadecimale cijfers");
+    static int HexDigit(char c) {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
         }
-        auto n = static_cast<std::uint32_t>(std::stoul(digits, nullptr, 16));
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        if (c >= 'A' && c <= 'F') {
+            return c - 'A' + 10;
+        }
+        return -1;
+    }
+
+    // A number of one to eight hexadecimal digits; empty for anything else.
+    static std::optional<std::uint32_t> HexNumber(std::string_view digits) {
+        if (digits.empty() || digits.size() > 8) {
+            return std::nullopt;
+        }
+        std::uint32_t number = 0;
+        for (char c : digits) {
+            int digit = HexDigit(c);
+            if (digit < 0) {
+                return std::nullopt;
+            }
+            number = (number << 4) | static_cast<std::uint32_t>(digit);
+        }
+        return number;
+    }
+
+    RegistryValue Dword(std::string_view digits) const {
+        auto n = digits.size() == 8 ? HexNumber(digits) : std::nullopt;
+        if (!n) {
+            Fail("dword: verwacht acht hexadecimale cijfers");
+        }
         std::string bytes;
         for (int i = 0; i < 4; ++i) {
-            bytes += static_cast<char>((n >> (8 * i)) & 0xFF);
+            bytes += static_cast<char>((*n >> (8 * i)) & 0xFF);
         }
         return RegistryValue{RegistryType::Number, bytes};
     }
 
-    static RegistryValue Hex(const std::string& data, std::size_t number) {
+    // hex:, or hex(TYPE): with the type as one to eight hexadecimal digits, then bytes as two hexadecimal
+    // digits each, separated by commas, over as many lines as end in a backslash.
+    RegistryValue Hex(std::string_view data) {
         std::uint32_t type = static_cast<std::uint32_t>(RegistryType::Binary);
         std::size_t colon = data.find(':');
-        std::string kind = data.substr(0, colon);
-        if (colon == std::string::npos) {
-            throw RegistryFileError(number, "':' ontbreekt na hex");
+        if (colon == std::string_view::npos) {
+            Fail("':' ontbreekt na hex");
         }
+        std::string_view kind = data.substr(0, colon);
         if (kind != "hex") {
-            if (kind.size() < 6 || kind.rfind("hex(", 0) != 0 || kind.back() != ')' ||
-                kind.find_first_not_of("0123456789abcdefABCDEF", 4) != kind.size() - 1) {
-                throw RegistryFileError(number, "onbekende soort waarde: " + kind);
+            auto number = kind.size() > 5 && kind.substr(0, 4) == "hex(" && kind.back() == ')'
+                              ? HexNumber(kind.substr(4, kind.size() - 5))
+                              : std::nullopt;
+            if (!number) {
+                Fail("onbekende soort waarde (hex(TYPE) met hoogstens acht hexadecimale cijfers): " +
+                     std::string(kind));
             }
-            type = static_cast<std::uint32_t>(std::stoul(kind.substr(4, kind.size() - 5), nullptr, 16));
+            type = *number;
         }
         std::string bytes;
-        std::string digits = data.substr(colon + 1);
+        std::string_view digits = data.substr(colon + 1);
+        while (true) {
+            bool continued = !digits.empty() && digits.back() == '\\';
+            if (continued) {
+                digits.remove_suffix(1);
+            }
+            AppendHexBytes(digits, continued, bytes);
+            if (!continued || !NextLine(digits)) {
+                break;
+            }
+        }
+        auto registryType = static_cast<RegistryType>(type);
+        if (registryType == RegistryType::Text || registryType == RegistryType::ExpandableText) {
+            auto text = TextFromUtf16Le(bytes);
+            if (!text) {
+                Fail("hex(" + std::to_string(type) +
+                     ") is geen UTF-16-tekst (een oneven aantal bytes of een half surrogaatpaar)");
+            }
+            return RegistryValue{registryType, std::move(*text)};
+        }
+        return RegistryValue{registryType, std::move(bytes)};
+    }
+
+    // The bytes of one line of hex data; a line that goes on may end in a comma.
+    void AppendHexBytes(std::string_view digits, bool continued, std::string& bytes) const {
+        auto blank = [](char c) { return c == ' ' || c == '\t'; };
         std::size_t i = 0;
         while (i < digits.size()) {
             std::size_t comma = digits.find(',', i);
-            std::string pair = digits.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
-            if (pair.size() != 2 || pair.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
-                throw RegistryFileError(number, "ongeldige hexadecimale byte: " + pair);
+            std::string_view pair = digits.substr(i, comma == std::string_view::npos ? digits.size() - i : comma - i);
+            while (!pair.empty() && blank(pair.front())) {
+                pair.remove_prefix(1);
             }
-            bytes += static_cast<char>(std::stoul(pair, nullptr, 16));
-            if (comma == std::string::npos) {
+            while (!pair.empty() && blank(pair.back())) {
+                pair.remove_suffix(1);
+            }
+            bool last = comma == std::string_view::npos;
+            if (!(pair.empty() && last && (continued || i > 0))) {
+                auto byte = pair.size() == 2 ? HexNumber(pair) : std::nullopt;
+                if (!byte) {
+                    Fail("ongeldige hexadecimale byte: " + std::string(pair));
+                }
+                bytes += static_cast<char>(*byte);
+            }
+            if (last) {
                 break;
             }
             i = comma + 1;
         }
-        auto registryType = static_cast<RegistryType>(type);
-        if (registryType == RegistryType::Text || registryType == RegistryType::ExpandableText) {
-            return RegistryValue{registryType, Narrowed(bytes)};
-        }
-        return RegistryValue{registryType, bytes};
     }
 
-    std::string text_;
+    std::string_view text_;
     std::size_t position_ = 0;
     std::size_t lineNumber_ = 0;
     std::string section_;
@@ -310,65 +418,53 @@ std::optional<std::string> ExportRegistry(RegistryStore& store, RegistryRoot roo
     if (!names) {
         return std::nullopt;
     }
+    auto snapshot = store.ReadSnapshot();
     // The key's names as stored, whatever letter case the caller used.
+    auto key = store.OpenKey(root, "", false);
     std::string keyPath;
     for (const std::string& name : *names) {
-        auto key = store.OpenKey(root, keyPath, false);
         if (!key) {
             return std::nullopt;
         }
         auto children = key->SubKeyNames();
-        auto stored = std::find_if(children.begin(), children.end(), [&](const std::string& child) {
-            return std::equal(child.begin(), child.end(), name.begin(), name.end(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) ==
-                       std::tolower(static_cast<unsigned char>(b));
-            });
-        });
+        auto stored = std::find_if(children.begin(), children.end(),
+                                   [&](const std::string& child) { return EqualIgnoringCase(child, name); });
         if (stored == children.end()) {
             return std::nullopt;
         }
         keyPath += (keyPath.empty() ? "" : "\\") + *stored;
+        key = key->OpenSubKey(*stored);
+    }
+    if (!key) {
+        return std::nullopt;
     }
     std::string out = std::string(kRegistryFileHeader) + "\n\n";
-    ExportKey(store, root, keyPath, out);
+    ExportTree(std::move(key), keyPath, out);
     return out;
 }
 
 std::vector<RegistryChange> ParseRegistryFile(std::string_view text) {
-    std::string utf8;
     if (text.size() >= 2 && static_cast<unsigned char>(text[0]) == 0xFF &&
         static_cast<unsigned char>(text[1]) == 0xFE) {
-        utf8 = FromUtf16(text.substr(2));
-    } else if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
-        utf8 = text.substr(3);
-    } else {
-        utf8 = text;
+        std::string utf8 = Utf8FromUtf16(Utf16LeUnits(text.substr(2)));
+        return Parser(utf8).Parse();
     }
-    return Parser(std::move(utf8)).Parse();
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    return Parser(text).Parse();
 }
 
-namespace {
-
-// The path below the root that the name starts with; empty when it starts with no root of the store.
-std::optional<std::string> PathBelowNamedRoot(std::string_view name) {
+std::optional<std::string> KeyPathBelowRoot(std::string_view name) {
     for (std::string_view root : {std::string_view("HKEY_CURRENT_USER"), std::string_view("HKCU")}) {
-        if (name == root) {
+        if (EqualIgnoringCase(name, root)) {
             return std::string();
         }
-        if (name.size() > root.size() && name.substr(0, root.size()) == root && name[root.size()] == '\\') {
+        if (name.size() > root.size() && StartsWithIgnoringCase(name, root) && name[root.size()] == '\\') {
             return std::string(name.substr(root.size() + 1));
         }
     }
-    return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<std::string> KeyPathBelowRoot(std::string_view name) {
-    if (auto path = PathBelowNamedRoot(name)) {
-        return path;
-    }
-    if (name.rfind("HKEY_", 0) == 0) {
+    if (StartsWithIgnoringCase(name, "HKEY_")) {
         return std::nullopt;
     }
     return std::string(name);

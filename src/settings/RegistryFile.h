@@ -11,6 +11,9 @@
 
 namespace wiedhaak {
 
+// The largest registry file that is read; Windows' own export files are rarely over a few megabytes.
+inline constexpr std::size_t kRegistryFileSizeLimit = 64u << 20;
+
 // The first line of a registry export file.
 inline constexpr std::string_view kRegistryFileHeader = "Windows Registry Editor Version 5.00";
 
@@ -30,12 +33,14 @@ private:
 };
 
 // The changes a registry file asks for: [key] creates a key, [-key] deletes it with its subtree,
-// "name"=value sets a value and "name"=- removes it. Accepts UTF-8 (with or without byte-order mark) and
-// UTF-16LE with its mark, LF or CR LF. Throws RegistryFileError for anything else.
+// "name"=value sets a value and "name"=- removes it. Keys are named as KeyPathBelowRoot takes them; text in
+// hex(1) and hex(2) is UTF-16LE. Accepts UTF-8 (with or without byte-order mark) and UTF-16LE with its
+// mark, LF or CR LF. Throws RegistryFileError for anything else.
 std::vector<RegistryChange> ParseRegistryFile(std::string_view text);
 
 // A key as the user names it: "HKEY_CURRENT_USER\Software\Varnolt", "HKCU\Software\Varnolt" or
-// "Software\Varnolt"; the path below the root, or empty when it names another root.
+// "Software\Varnolt", the root's name in any letter case; the path below the root, or empty when it names
+// another root.
 std::optional<std::string> KeyPathBelowRoot(std::string_view name);
 
 }  // namespace wiedhaak

@@ -2,6 +2,13 @@
 
 namespace wiedhaak {
 
+bool IsValidKeyPath(std::string_view path) {
+    if (!path.empty() && path.back() == '\\') {
+        path.remove_suffix(1);
+    }
+    return path.empty() || (path.front() != '\\' && path.back() != '\\' && path.find("\\\\") == std::string_view::npos);
+}
+
 std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {
     std::vector<std::string> names;
     if (!path.empty() && path.back() == '\\') {

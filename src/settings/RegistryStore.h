@@ -42,6 +42,8 @@ public:
     virtual std::vector<std::string> ValueNames() = 0;
     // The names of the direct subkeys, as stored.
     virtual std::vector<std::string> SubKeyNames() = 0;
+    // Opens the direct subkey named so, letter case ignored; empty when there is none or it cannot be opened.
+    virtual std::unique_ptr<RegistryKey> OpenSubKey(const std::string& name) = 0;
 };
 
 // A change for RegistryStore::Apply.
@@ -66,6 +68,9 @@ public:
     virtual bool DeleteKeyTree(RegistryRoot root, std::string_view path) = 0;
     // Makes all the changes or, where the store can undo, none of them; false when any failed.
     virtual bool Apply(RegistryRoot root, const std::vector<RegistryChange>& changes) = 0;
+    // Until the returned object is gone, reads see one state of the store, unchanged by other programs, where
+    // the store can give that (the embedded store; the registry cannot). Empty where it cannot.
+    virtual std::shared_ptr<void> ReadSnapshot() { return nullptr; }
 };
 
 // Opens this system's store: the registry on Windows, elsewhere the embedded store in the file that
@@ -75,6 +80,9 @@ std::unique_ptr<RegistryStore> OpenRegistryStore();
 // The key names of a path; empty for the root itself. Empty (no value) for a path the registry refuses:
 // one that starts with a backslash or has an empty name between two backslashes.
 std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path);
+
+// True when SplitKeyPath takes the path; without splitting it.
+bool IsValidKeyPath(std::string_view path);
 
 // The name of a root as registry files write it ("HKEY_CURRENT_USER").
 const char* RootName(RegistryRoot root) noexcept;

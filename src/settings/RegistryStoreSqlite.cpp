@@ -11,6 +11,7 @@
 #include <memory>
 #include <sqlite3.h>
 #include <string>
+#include <unordered_map>
 
 namespace wiedhaak {
 
@@ -195,6 +196,11 @@ public:
         return Names("SELECT name FROM keys WHERE parent = ? ORDER BY name");
     }
 
+    std::unique_ptr<RegistryKey> OpenSubKey(const std::string& name) override {
+        auto child = FindChild(db_.get(), id_, name);
+        return child ? std::make_unique<SqliteKey>(db_, *child) : nullptr;
+    }
+
 private:
     std::vector<std::string> Names(const char* sql) {
         std::vector<std::string> names;
@@ -317,6 +323,16 @@ public:
         return db_ && DeleteTree(db_.get(), path);
     }
 
+    // A read transaction: it also spares every statement in it taking and releasing the file's lock.
+    std::shared_ptr<void> ReadSnapshot() override {
+        if (!db_ || !Execute(db_.get(), "BEGIN DEFERRED")) {
+            return nullptr;
+        }
+        Statement first(db_.get(), "SELECT 1 FROM keys LIMIT 1");
+        first.Step();
+        return std::shared_ptr<void>(db_.get(), [db = db_](void*) { Execute(db.get(), "COMMIT"); });
+    }
+
     bool Apply(RegistryRoot, const std::vector<RegistryChange>& changes) override {
         if (!db_) {
             return false;
@@ -325,8 +341,9 @@ public:
         if (!transaction.Started()) {
             return false;
         }
+        KeyCache keys;
         for (const RegistryChange& change : changes) {
-            if (!ApplyOne(change)) {
+            if (!ApplyOne(change, keys)) {
                 return false;
             }
         }
@@ -334,13 +351,45 @@ public:
     }
 
 private:
-    bool ApplyOne(const RegistryChange& change) {
+    // The ids of the keys that the changes of one file named, so that a key below the last one, or a value
+    // of it, is found without walking its whole path again: a file of deeply nested keys then takes time in
+    // proportion to its length.
+    using KeyCache = std::unordered_map<std::string, sqlite3_int64>;
+
+    std::optional<sqlite3_int64> FindOrCreate(const std::string& path, KeyCache& keys) {
+        if (auto known = keys.find(path); known != keys.end()) {
+            return known->second;
+        }
+        std::optional<sqlite3_int64> id;
+        std::size_t slash = path.rfind('\\');
+        auto parent = slash == std::string::npos ? keys.end() : keys.find(path.substr(0, slash));
+        if (parent != keys.end() && slash + 1 < path.size()) {
+            std::string name = path.substr(slash + 1);
+            id = FindChild(db_.get(), parent->second, name);
+            if (!id) {
+                Statement insert(db_.get(), "INSERT INTO keys (parent, name) VALUES (?, ?)");
+                if (insert.Bind(1, parent->second).Bind(2, name).Step() != SQLITE_DONE) {
+                    return std::nullopt;
+                }
+                id = sqlite3_last_insert_rowid(db_.get());
+            }
+        } else {
+            id = FindKey(db_.get(), path, true);
+        }
+        if (id) {
+            keys[path] = *id;
+        }
+        return id;
+    }
+
+    bool ApplyOne(const RegistryChange& change, KeyCache& keys) {
         sqlite3* db = db_.get();
         if (change.kind == RegistryChange::Kind::DeleteKeyTree) {
+            keys.clear();
             DeleteTree(db, change.path);  // a key that is not there is already as asked
             return true;
         }
-        auto id = FindKey(db, change.path, true);
+        auto id = FindOrCreate(change.path, keys);
         if (!id) {
             return false;
         }

@@ -79,6 +79,14 @@ public:
     std::vector<std::string> ValueNames() override { return Names(false); }
     std::vector<std::string> SubKeyNames() override { return Names(true); }
 
+    std::unique_ptr<RegistryKey> OpenSubKey(const std::string& name) override {
+        HKEY child = nullptr;
+        if (RegOpenKeyExA(key_, name.c_str(), 0, KEY_ALL_ACCESS, &child) != ERROR_SUCCESS) {
+            return nullptr;
+        }
+        return std::make_unique<Win32Key>(child);
+    }
+
 private:
     // The names of the subkeys or of the values, in the registry's order.
     std::vector<std::string> Names(bool subKeys) {

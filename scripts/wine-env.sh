@@ -1,0 +1,54 @@
+# Sourced by the scripts that run Windows programs under Wine, each in a throw-away prefix.
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
+# Makes a fresh prefix in the folder and uses it from here on, with Wine's own fonts in its Fonts folder (this
+# Wine does not find those of Debian's fonts-wine by itself).
+wine_prefix() {
+    export WINEPREFIX=$1 WINEDEBUG=-all
+    "$wine" wineboot -i >/dev/null 2>&1
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+}
+
+# Runs a console program, ended after 10 minutes: a Windows program that waits for a click never returns.
+wine_run() {
+    timeout 600 "$wine" "$@"
+}
+
+# Runs a Qt program headless. Wine hands on no variable whose name starts with QT_, but takes WINEQT_... as
+# QT_...; Qt's messages go to standard error even when that is no console; the fonts are DejaVu's.
+wine_run_offscreen() {
+    WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 \
+        WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu' timeout 300 "$wine" "$@"
+}
+
+# Prints the value of the registry key in the current prefix, or fails when it is not there.
+wine_reg_value() {
+    "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print; found = 1 } END { exit !found }'
+}
+
+# Starts the desktop program headless with a file, as Explorer does, and waits until its identification
+# record is in the registry; then ends it.
+wine_start_and_check_record() {
+    local exe=$1 file=$2 pid name=""
+    WINEQT_QPA_PLATFORM=offscreen WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu' \
+        timeout 120 "$wine" "$exe" "$file" >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 1 60); do
+        name=$(wine_reg_value 'HKCU\Software\Varnolt\Wiedhaak\1.00\Programma' Naam) && break
+        sleep 1
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    if [ "$name" != "Wiedhaak" ]; then
+        echo "FAILED: $(basename "$exe") wrote no identification record" >&2
+        return 1
+    fi
+}
+
+# Ends every program still running in the current prefix.
+wine_end() {
+    if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
+        "$wineserver" -k 2>/dev/null || true
+    fi
+}
