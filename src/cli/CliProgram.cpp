@@ -5,6 +5,7 @@
 #include "FileError.h"
 #include "FileStream.h"
 #include "FileSystem.h"
+#include "InterruptCleanup.h"
 #include "LineFilter.h"
 #include "RegistryFile.h"
 #include "RegistryStore.h"
@@ -12,6 +13,7 @@
 #include "StatusTexts.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -117,14 +119,62 @@ void PrintError(const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
 }
 
+// A refused check's message, naming the file it is about: the messages of the desktop program are written
+// for the names it shows beside them.
+std::string RefusalMessage(CheckFailure failure, const std::string& input, const std::string& output) {
+    std::string message = CheckMessage(failure);
+    std::string detail;
+    if (failure == CheckFailure::NoInputFile) {
+        std::error_code ignored;
+        detail = input + (std::filesystem::is_directory(input, ignored) ? " is een map" : " bestaat niet");
+    } else if (failure == CheckFailure::SameFile) {
+        detail = input + " en " + output + " zijn hetzelfde bestand";
+    }
+    if (detail.empty()) {
+        return message;
+    }
+    if (message.back() == '.') {
+        message.pop_back();
+    }
+    return message + ": " + detail;
+}
+
 // The input of a command that writes no file: a file that exists, or standard input.
 bool CheckInputOnly(const std::string& input) {
     if (input != kStandardStreamName && !FileExists(input)) {
-        PrintError(CheckMessage(CheckFailure::NoInputFile));
+        PrintError(RefusalMessage(CheckFailure::NoInputFile, input, {}));
         return false;
     }
     return true;
 }
+
+// The output of a run written first into a temporary file beside it, which replaces the output only when
+// the run succeeded; otherwise, and when the program is interrupted, the temporary file is removed.
+class ReplacedOutput {
+public:
+    explicit ReplacedOutput(TemporaryOutput temporary) : temporary_(std::move(temporary)) {
+        RemoveOnInterrupt(temporary_.name);
+    }
+    ReplacedOutput(const ReplacedOutput&) = delete;
+    ReplacedOutput& operator=(const ReplacedOutput&) = delete;
+    ~ReplacedOutput() {
+        if (!committed_) {
+            temporary_.file.reset();
+            RemoveFile(temporary_.name);
+        }
+        ForgetOnInterrupt();
+    }
+
+    std::unique_ptr<OutputFile> TakeFile() { return std::move(temporary_.file); }
+    void Commit() {
+        ReplaceFile(temporary_.name, temporary_.target);
+        committed_ = true;
+    }
+
+private:
+    TemporaryOutput temporary_;
+    bool committed_ = false;
+};
 
 std::unique_ptr<InputFile> OpenInput(const std::string& input) {
     return input == kStandardStreamName ? StandardInput(kStandardInputName) : OpenInputFile(input);
@@ -138,7 +188,7 @@ int Filter(const CliOptions& options) {
             return kExitUsage;
         }
     } else if (auto failure = CheckFileNames(options.input, options.output, {fromStdin, toStdout})) {
-        PrintError(CheckMessage(*failure));
+        PrintError(RefusalMessage(*failure, options.input, options.output));
         return kExitUsage;
     }
 
@@ -146,8 +196,15 @@ int Filter(const CliOptions& options) {
     try {
         // The input is opened first, so that an input that cannot be read leaves the output untouched.
         LineReader input(OpenInput(options.input));
+        std::optional<ReplacedOutput> replaced;
+        if (!options.dryRun && !toStdout) {
+            if (auto temporary = CreateTemporaryOutput(options.output)) {
+                replaced.emplace(std::move(*temporary));
+            }
+        }
         LineWriter output(options.dryRun ? DiscardingOutput(options.output)
                           : toStdout     ? StandardOutput(kStandardOutputName)
+                          : replaced     ? replaced->TakeFile()
                                          : CreateOutputFile(options.output));
         RunResult result;
         try {
@@ -157,6 +214,9 @@ int Filter(const CliOptions& options) {
             throw;
         }
         progress.ShowPanels();
+        if (replaced) {
+            replaced->Commit();
+        }
         if (options.dryRun) {
             const RunCounters& counts = result.counters;
             std::printf("regels gelezen:     %llu\nregels geschreven:  %llu\nregels verwijderd:  %llu\n",
@@ -303,15 +363,9 @@ int ImportRegistryCommand(const std::string& fileName) {
 
 }  // namespace
 
-int RunCliProgram(const std::vector<std::string>& arguments) {
-    CliOptions options;
-    try {
-        options = ParseCliArguments(arguments);
-    } catch (const UsageError& error) {
-        PrintError(error.what());
-        std::fprintf(stderr, "Zie '%s --help'.\n", kProgramName);
-        return kExitUsage;
-    }
+namespace {
+
+int RunAction(const CliOptions& options) {
     switch (options.action) {
         case CliAction::Help:
             std::fputs(kHelpText, stdout);
@@ -329,6 +383,41 @@ int RunCliProgram(const std::vector<std::string>& arguments) {
             break;
     }
     return Filter(options);
+}
+
+// Whatever was printed reached standard output: a full disk or a closed pipe shows only when the last of it
+// is written out, and is then an input/output error like any other.
+bool StandardOutputWritten() {
+    errno = 0;
+    bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+    int error = errno != 0 ? errno : EIO;
+    if (std::fclose(stdout) != 0 && !failed) {
+        failed = true;
+        error = errno != 0 ? errno : EIO;
+    }
+    if (failed) {
+        PrintError(FileError(kStandardOutputName, FileOperation::Write, std::error_code(error, std::generic_category()))
+                       .what());
+    }
+    return !failed;
+}
+
+}  // namespace
+
+int RunCliProgram(const std::vector<std::string>& arguments) {
+    CliOptions options;
+    try {
+        options = ParseCliArguments(arguments);
+    } catch (const UsageError& error) {
+        PrintError(error.what());
+        std::fprintf(stderr, "Zie '%s --help'.\n", kProgramName);
+        return kExitUsage;
+    }
+    int exitCode = RunAction(options);
+    if (!StandardOutputWritten() && exitCode == kExitSuccess) {
+        exitCode = kExitFileError;
+    }
+    return exitCode;
 }
 
 }  // namespace wiedhaak

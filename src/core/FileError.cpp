@@ -16,6 +16,8 @@ const char* OperationVerb(FileOperation operation) noexcept {
             return "schrijven";
         case FileOperation::Close:
             return "sluiten";
+        case FileOperation::Replace:
+            return "vervangen";
     }
     return "bewerken";
 }

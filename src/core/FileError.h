@@ -5,7 +5,7 @@
 
 namespace wiedhaak {
 
-enum class FileOperation { Open, Create, Read, Write, Close };
+enum class FileOperation { Open, Create, Read, Write, Close, Replace };
 
 // The Dutch verb for an operation, as the messages use it ("lezen", "schrijven", ...).
 const char* OperationVerb(FileOperation operation) noexcept;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace wiedhaak {
@@ -38,6 +39,25 @@ std::unique_ptr<InputFile> OpenInputFile(const std::string& path);
 
 // Creates the file, or empties an existing one, for writing. Throws FileError (operation Create).
 std::unique_ptr<OutputFile> CreateOutputFile(const std::string& path);
+
+// A new file in the folder of an output, written first so that the output is replaced only by a complete
+// file (ReplaceFile), and never half-written or emptied by a run that fails or is killed.
+struct TemporaryOutput {
+    std::unique_ptr<OutputFile> file;  // reports errors under the output's own name
+    std::string name;                  // the temporary file's name
+    std::string target;                // the file it is to replace: the output, or the file a link names
+};
+
+// Creates the temporary file for an output that does not exist yet or is a regular file, with the
+// permissions an existing output has. Empty for a device, a pipe or anything else that is no regular file:
+// such an output is written directly. Throws FileError (operation Create) when the folder refuses it.
+std::optional<TemporaryOutput> CreateTemporaryOutput(const std::string& outputName);
+
+// Renames the file onto the target, replacing it in one step. Throws FileError (operation Replace).
+void ReplaceFile(const std::string& name, const std::string& target);
+
+// Removes the file; failures are ignored.
+void RemoveFile(const std::string& name) noexcept;
 
 // An output that takes every write and keeps nothing, for a run that only counts.
 std::unique_ptr<OutputFile> DiscardingOutput(const std::string& displayName);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace wiedhaak {
 
@@ -122,6 +123,46 @@ std::unique_ptr<OutputFile> CreateOutputFile(const std::string& path) {
         throw LastSystemError(path, FileOperation::Create);
     }
     return std::make_unique<PosixOutputFile>(fd, path, true);
+}
+
+std::optional<TemporaryOutput> CreateTemporaryOutput(const std::string& outputName) {
+    struct stat existing {};
+    bool exists = ::stat(outputName.c_str(), &existing) == 0;
+    if (exists ? !S_ISREG(existing.st_mode) : errno != ENOENT) {
+        return std::nullopt;
+    }
+    std::string target = outputName;
+    // Through a symbolic link the file it names is replaced, as writing through the link would change it.
+    if (char* real = exists ? ::realpath(outputName.c_str(), nullptr) : nullptr) {
+        target = real;
+        std::free(real);
+    }
+    std::size_t slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    std::string name = folder + "." + base + ".wiedhaak-XXXXXX";
+    int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        throw LastSystemError(outputName, FileOperation::Create);
+    }
+    mode_t mode = existing.st_mode & 07777;
+    if (!exists) {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    return TemporaryOutput{std::make_unique<PosixOutputFile>(fd, outputName, true), name, target};
+}
+
+void ReplaceFile(const std::string& name, const std::string& target) {
+    if (::rename(name.c_str(), target.c_str()) != 0) {
+        throw LastSystemError(target, FileOperation::Replace);
+    }
+}
+
+void RemoveFile(const std::string& name) noexcept {
+    ::unlink(name.c_str());
 }
 
 std::unique_ptr<InputFile> StandardInput(const std::string& displayName) {

@@ -1,5 +1,6 @@
 #include "FileError.h"
 #include "FileStream.h"
+#include "FileSystem.h"
 #include "WidePath.h"
 
 #include <windows.h>
@@ -144,6 +145,42 @@ std::unique_ptr<OutputFile> CreateOutputFile(const std::string& path) {
         throw LastSystemError(path, FileOperation::Create);
     }
     return std::make_unique<Win32OutputFile>(handle, path, true);
+}
+
+std::optional<TemporaryOutput> CreateTemporaryOutput(const std::string& outputName) {
+    if (GetFileAttributesW(WidePath(outputName).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+            return std::nullopt;
+        }
+    } else if (auto identity = IdentifyFile(outputName); !identity || !identity->regularFile) {
+        return std::nullopt;
+    }
+    std::size_t slash = outputName.find_last_of("\\/");
+    std::string folder = slash == std::string::npos ? std::string() : outputName.substr(0, slash + 1);
+    std::string base = slash == std::string::npos ? outputName : outputName.substr(slash + 1);
+    for (unsigned attempt = 0;; ++attempt) {
+        std::string name = folder + "." + base + ".wiedhaak-" + std::to_string(GetCurrentProcessId()) + "-" +
+                           std::to_string(GetTickCount() + attempt);
+        HANDLE handle = CreateFileW(WidePath(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            return TemporaryOutput{std::make_unique<Win32OutputFile>(handle, outputName, true), name, outputName};
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS || attempt == 100) {
+            throw LastSystemError(outputName, FileOperation::Create);
+        }
+    }
+}
+
+void ReplaceFile(const std::string& name, const std::string& target) {
+    if (!MoveFileExW(WidePath(name).c_str(), WidePath(target).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        throw LastSystemError(target, FileOperation::Replace);
+    }
+}
+
+void RemoveFile(const std::string& name) noexcept {
+    DeleteFileW(WidePath(name).c_str());
 }
 
 std::unique_ptr<InputFile> StandardInput(const std::string& displayName) {

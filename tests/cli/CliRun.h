@@ -26,15 +26,17 @@ struct CliRun {
     }
 };
 
-// Runs wiedhaak-cli with the arguments, standard input from stdinPath, and collects what it printed.
-inline CliRun RunCli(const std::vector<std::string>& args, const std::string& stdinPath = "/dev/null") {
+// Runs wiedhaak-cli with the arguments, standard input from stdinPath, and collects what it printed; with
+// stdoutPath, standard output goes there instead.
+inline CliRun RunCli(const std::vector<std::string>& args, const std::string& stdinPath = "/dev/null",
+                     const std::string& stdoutPath = {}) {
     TempDir capture;
-    const std::string outPath = capture.File("stdout");
+    const std::string outPath = stdoutPath.empty() ? capture.File("stdout") : stdoutPath;
     const std::string errPath = capture.File("stderr");
     pid_t pid = ::fork();
     if (pid == 0) {
         int in = ::open(stdinPath.c_str(), O_RDONLY);
-        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | (stdoutPath.empty() ? O_TRUNC : 0), 0600);
         int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (in < 0 || out < 0 || err < 0) {
             ::_exit(127);
@@ -54,7 +56,7 @@ inline CliRun RunCli(const std::vector<std::string>& args, const std::string& st
     int status = 0;
     ::waitpid(pid, &status, 0);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadFile(outPath);
+    run.out = stdoutPath.empty() ? ReadFile(outPath) : std::string();
     run.err = ReadFile(errPath);
     return run;
 }

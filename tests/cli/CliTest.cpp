@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -131,8 +136,16 @@ TEST_P(CliRefusals, ExitTwoAndTouchNothing) {
                                       : arg);
     }
     CliRun run = RunCli(args, dir.File("in.ged"));
+    // The message names the files as they were given.
+    std::string message = c.message;
+    for (const auto& [mark, name] : {std::pair<std::string, std::string>{"IN", dir.File("in.ged")},
+                                     {"MAP", dir.File("map")}}) {
+        for (std::size_t at; (at = message.find(mark)) != std::string::npos;) {
+            message.replace(at, mark.size(), name);
+        }
+    }
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
     EXPECT_EQ(ReadFile(dir.File("in.ged")), kFamily);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "uit.ged"));
 }
@@ -141,19 +154,22 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliRefusals,
     ::testing::Values(
         RefusalCase{"missing_input",
-                    {"--line", "x", "IN.missing", "OUT"},
-                    "Er is geen bestand opgegeven om te openen."},
-        RefusalCase{
-            "input_is_a_folder", {"--line", "x", "MAP", "OUT"}, "Er is geen bestand opgegeven om te openen."},
+                    {"--line", "x", "ontbreekt.ged", "OUT"},
+                    "Er is geen bestand opgegeven om te openen: ontbreekt.ged bestaat niet"},
+        RefusalCase{"input_is_a_folder",
+                    {"--line", "x", "MAP", "OUT"},
+                    "Er is geen bestand opgegeven om te openen: MAP is een map"},
         RefusalCase{"blank_output_name",
                     {"--line", "x", "IN", " "},
                     "Er is geen bestand opgegeven om de gegevens in op te slaan."},
         RefusalCase{"output_is_the_input",
                     {"--tree", "1 NOTE", "IN", "IN"},
-                    "Het invoerbestand heeft dezelfde naam als het uitvoerbestand."},
+                    "Het invoerbestand heeft dezelfde naam als het uitvoerbestand: IN en IN zijn hetzelfde bestand"},
+        RefusalCase{"empty_tag", {"--tree", "", "IN", "OUT"}, "--tree verwacht een tag"},
+        RefusalCase{"blank_tag", {"--tree=1 NOTE", "--tree= \t", "IN", "OUT"}, "--tree verwacht een tag"},
         RefusalCase{"standard_input_is_the_output",
                     {"--tree", "1 NOTE", "-", "IN"},
-                    "Het invoerbestand heeft dezelfde naam als het uitvoerbestand."},
+                    "Het invoerbestand heeft dezelfde naam als het uitvoerbestand: - en IN"},
         RefusalCase{"no_arguments", {}, "geef --line of --tree op"},
         RefusalCase{"unknown_option", {"--lijn", "x", "IN", "OUT"}, "onbekende optie: --lijn"},
         RefusalCase{"both_modes",
@@ -251,6 +267,88 @@ TEST(Cli, FiftyMegabyteLineComesThroughWhole) {
     std::string output = ReadFile(dir.File("uit.ged"));
     EXPECT_EQ(output.size(), 8 + line.size() + 2);
     EXPECT_TRUE(output == "0 HEAD\r\n" + line + "\r\n");
+}
+
+// Output to standard output that cannot be written (a full disk) is an input/output error, not a success with
+// the output lost.
+TEST(Cli, FullStandardOutputFailsEveryCommand) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), kFamily);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"--version"}, {"--list-tags", dir.File("in.ged")},
+          {"--dry-run", "-q", "--line", "x", dir.File("in.ged")}, {"--line", "x", dir.File("in.ged"), "-"}}) {
+        CliRun run = RunCli(args, "/dev/null", "/dev/full");
+        EXPECT_EQ(run.exitCode, 1) << args[0];
+        EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << args[0] << ": " << run.err;
+    }
+}
+
+// A run that fails or is ended midway leaves an existing output as it was and no temporary file beside it;
+// one that succeeds replaces the output whole, with the permissions it had.
+TEST(Cli, OutputIsReplacedOnlyByACompleteRun) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), kFamily);
+    WriteFile(dir.File("uit.ged"), "vorige inhoud\n");
+    std::filesystem::permissions(dir.Path() / "uit.ged", std::filesystem::perms(0640));
+    auto onlyFiles = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> twoFiles{"in.ged", "uit.ged"};
+
+    for (int signal : {SIGKILL, SIGTERM, SIGINT}) {
+        int input[2];
+        ASSERT_EQ(::pipe(input), 0);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::dup2(input[0], STDIN_FILENO);
+            ::close(input[1]);
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDERR_FILENO);
+            ::execl(WIEDHAAK_CLI_PATH, WIEDHAAK_CLI_PATH, "--line", "x", "-", dir.File("uit.ged").c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::close(input[0]);
+        std::string lines;
+        for (int i = 0; i < 100000; ++i) {
+            lines += "1 NOTE regel\n";
+        }
+        ASSERT_EQ(::write(input[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+        // Killed while it waits for the rest of its input.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pid, signal);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ::close(input[1]);
+        EXPECT_TRUE(WIFSIGNALED(status)) << signal;
+        EXPECT_EQ(ReadFile(dir.File("uit.ged")), "vorige inhoud\n") << signal;
+        if (signal != SIGKILL) {
+            EXPECT_EQ(onlyFiles(), twoFiles) << signal;
+        }
+        for (const std::string& name : onlyFiles()) {
+            if (name != "in.ged" && name != "uit.ged") {
+                std::filesystem::remove(dir.Path() / name);
+            }
+        }
+    }
+
+    CliRun done = RunCli({"-q", "--tree", "1 NOTE", dir.File("in.ged"), dir.File("uit.ged")});
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(ReadFile(dir.File("uit.ged")).substr(0, 8), "0 HEAD\r\n");
+    EXPECT_EQ(std::filesystem::status(dir.Path() / "uit.ged").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0640));
+    EXPECT_EQ(onlyFiles(), twoFiles);
+
+    // Through a symbolic link the file it names is replaced; the link stays a link.
+    std::filesystem::create_symlink(dir.Path() / "uit.ged", dir.Path() / "link.ged");
+    CliRun viaLink = RunCli({"-q", "--line", "0 HEAD", dir.File("in.ged"), dir.File("link.ged")});
+    EXPECT_EQ(viaLink.exitCode, 0) << viaLink.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "link.ged"));
+    EXPECT_EQ(ReadFile(dir.File("uit.ged")).substr(0, 9), "1 CHAR AN");
 }
 
 }  // namespace
