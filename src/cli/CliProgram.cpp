@@ -312,6 +312,10 @@ int ExportRegistryCommand(const std::string& keyName) {
         return kExitUsage;
     }
     auto store = OpenRegistryStore();
+    if (std::string problem = store->Problem(); !problem.empty()) {
+        PrintError("de instellingen kunnen niet gelezen worden: " + problem);
+        return kExitFileError;
+    }
     auto text = ExportRegistry(*store, RegistryRoot::CurrentUser, *path);
     if (!text) {
         PrintError("de sleutel bestaat niet: " +
@@ -354,8 +358,11 @@ int ImportRegistryCommand(const std::string& fileName) {
         PrintError(fileName + ": " + error.what() + "; er is niets veranderd");
         return kExitUsage;
     }
-    if (!OpenRegistryStore()->Apply(RegistryRoot::CurrentUser, changes)) {
-        PrintError("de instellingen konden niet worden geschreven; er is niets veranderd");
+    auto store = OpenRegistryStore();
+    if (!store->Apply(RegistryRoot::CurrentUser, changes)) {
+        std::string problem = store->Problem();
+        PrintError("de instellingen konden niet worden geschreven" + (problem.empty() ? "" : ": " + problem) +
+                   "; er is niets veranderd");
         return kExitFileError;
     }
     return kExitSuccess;

@@ -71,6 +71,10 @@ public:
     // Until the returned object is gone, reads see one state of the store, unchanged by other programs, where
     // the store can give that (the embedded store; the registry cannot). Empty where it cannot.
     virtual std::shared_ptr<void> ReadSnapshot() { return nullptr; }
+    // Why the store cannot be used, or why its last operation failed, with its file and the system's reason
+    // ("...: in gebruik door een ander programma" when other programs keep it locked); empty when nothing
+    // failed.
+    virtual std::string Problem() const { return {}; }
 };
 
 // Opens this system's store: the registry on Windows, elsewhere the embedded store in the file that

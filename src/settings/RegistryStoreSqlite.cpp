@@ -1,7 +1,10 @@
 #include "RegistryStore.h"
 #include "RegistryStorePath.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -9,8 +12,11 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <sqlite3.h>
 #include <string>
+#include <system_error>
+#include <tuple>
 #include <unordered_map>
 
 namespace wiedhaak {
@@ -18,7 +24,8 @@ namespace wiedhaak {
 namespace {
 
 constexpr sqlite3_int64 kCurrentUserId = 1;
-constexpr int kBusyTimeoutMs = 5000;
+// Long enough for the short writes of other programs starting at the same time.
+constexpr int kBusyTimeoutMs = 10000;
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS keys ("
@@ -225,13 +232,103 @@ std::string Timestamp() {
     return text;
 }
 
-// Moves a damaged store file (and its journal) aside under a name of its own, so nothing in it is lost.
-bool MoveAside(const std::string& path) {
+bool Damaged(int result) {
+    return result == SQLITE_NOTADB || result == SQLITE_CORRUPT;
+}
+
+bool Busy(int result) {
+    return result == SQLITE_BUSY || result == SQLITE_LOCKED;
+}
+
+std::string SystemReason(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+Database Connect(const std::string& path, std::string& problem) {
+    sqlite3* raw = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI;
+    int result = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    Database db(raw, DatabaseCloser());
+    if (result != SQLITE_OK) {
+        int error = raw ? sqlite3_system_errno(raw) : 0;
+        problem = path + ": " + (error != 0 ? SystemReason(error) : std::string(sqlite3_errstr(result)));
+        return nullptr;
+    }
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    Execute(raw, "PRAGMA foreign_keys = ON");
+    return db;
+}
+
+// The first use of a store: its tables made where they are missing, or, where it may only be read, its
+// schema read. SQLite's result: damage shows here as SQLITE_NOTADB or SQLITE_CORRUPT.
+int Prepare(sqlite3* db) {
+    if (sqlite3_db_readonly(db, "main")) {
+        Statement read(db, "SELECT count(*) FROM sqlite_master");
+        int result = read.Ok() ? read.Step() : sqlite3_errcode(db);
+        return result == SQLITE_ROW ? SQLITE_OK : result;
+    }
+    int result = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK) {
+        result = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
+        result = sqlite3_exec(db, result == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) ==
+                             SQLITE_OK
+                     ? result
+                     : sqlite3_errcode(db);
+    }
+    return result;
+}
+
+// An exclusive lock on a file beside the store, held while a damaged store is checked and moved aside, so
+// that no other program moves aside a store that has just been made anew.
+class StoreLock {
+public:
+    explicit StoreLock(const std::string& path) : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    StoreLock(const StoreLock&) = delete;
+    StoreLock& operator=(const StoreLock&) = delete;
+    ~StoreLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+private:
+    int fd_;
+};
+
+// Moves the store file (and its journal) aside under a name of its own when it is still the damaged file:
+// another program may have moved it aside already and started a fresh one, which is left alone. False
+// when a damaged file could not be moved.
+bool SetAsideIfDamaged(const std::string& path, std::string& problem) {
+    StoreLock lock(path);
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) {
+        return true;
+    }
+    int result = SQLITE_OK;
+    {
+        std::string ignored;
+        Database probe = Connect(path, ignored);
+        if (!probe) {
+            return true;
+        }
+        Statement read(probe.get(), "SELECT count(*) FROM sqlite_master");
+        result = read.Ok() ? read.Step() : sqlite3_errcode(probe.get());
+    }
+    struct stat after {};
+    if (!Damaged(result) || ::stat(path.c_str(), &after) != 0 || after.st_dev != before.st_dev ||
+        after.st_ino != before.st_ino) {
+        return true;
+    }
     std::string target = path + ".corrupt-" + Timestamp();
     for (int n = 2; std::filesystem::exists(target); ++n) {
         target = path + ".corrupt-" + Timestamp() + "-" + std::to_string(n);
     }
     if (std::rename(path.c_str(), target.c_str()) != 0) {
+        problem = path + ": beschadigd of geen instellingenbestand, en het kan niet opzij gezet worden: " +
+                  SystemReason(errno);
         return false;
     }
     std::string journal = path + "-journal";
@@ -243,65 +340,96 @@ bool MoveAside(const std::string& path) {
     return true;
 }
 
-Database Connect(const std::string& path) {
-    sqlite3* raw = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI;
-    int result = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
-    Database db(raw, DatabaseCloser());
-    if (result != SQLITE_OK) {
-        return nullptr;
-    }
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-    Execute(raw, "PRAGMA foreign_keys = ON");
-    return db;
-}
-
-// The file holds a database whose pages are sound; false for anything else, such as a text file.
-bool LooksSound(sqlite3* db, bool& damaged) {
-    Statement check(db, "PRAGMA quick_check");
-    int result = check.Ok() ? check.Step() : sqlite3_errcode(db);
-    damaged = result == SQLITE_NOTADB || result == SQLITE_CORRUPT ||
-              (result == SQLITE_ROW && check.Text(0) != "ok");
-    return result == SQLITE_ROW && !damaged;
-}
-
-// Opens the store file, setting aside a damaged one and starting afresh. Empty when it cannot be reached.
-Database OpenStore(const std::string& path) {
+// Opens the store file, setting aside a damaged one and starting afresh. Empty, with the reason in problem,
+// when it cannot be used.
+Database OpenStore(const std::string& path, std::string& problem) {
     bool isUri = path.rfind("file:", 0) == 0;
     if (!isUri) {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            // Opening a pipe would wait for a writer for ever; a folder or a device is no store either.
+            problem = path + (S_ISDIR(info.st_mode) ? ": is een map, geen instellingenbestand"
+                                                    : ": is geen gewoon bestand, geen instellingenbestand");
+            return nullptr;
+        }
         std::error_code ignored;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     }
-    Database db = Connect(path);
-    if (!db) {
-        return nullptr;
-    }
-    bool damaged = false;
-    if (!LooksSound(db.get(), damaged)) {
-        if (!damaged || isUri) {
-            return db;  // busy or unreadable: every operation will fail on its own, and nothing is touched
-        }
-        db.reset();
-        if (!MoveAside(path)) {
-            return nullptr;
-        }
-        db = Connect(path);
+    for (int attempt = 0;; ++attempt) {
+        Database db = Connect(path, problem);
         if (!db) {
             return nullptr;
         }
-    }
-    if (!sqlite3_db_readonly(db.get(), "main")) {
-        Transaction transaction(db.get());
-        if (transaction.Started() && Execute(db.get(), kSchema)) {
-            transaction.Commit();
+        int result = Prepare(db.get());
+        if (Busy(result)) {
+            // Waited for once: what the program does with the store after this fails at once.
+            problem = path + ": in gebruik door een ander programma";
+            sqlite3_busy_timeout(db.get(), 0);
+            return db;
+        }
+        if (!Damaged(result)) {
+            if (result != SQLITE_OK) {
+                problem = path + ": " + sqlite3_errmsg(db.get());
+            }
+            return db;  // every operation fails on its own where it cannot be done; nothing is touched
+        }
+        db.reset();
+        if (isUri || attempt > 0) {
+            problem = path + ": beschadigd of geen instellingenbestand";
+            return nullptr;
+        }
+        if (!SetAsideIfDamaged(path, problem)) {
+            return nullptr;
         }
     }
-    return db;
+}
+
+// The store of this process, opened once: a start reads and writes it many times.
+struct OpenedStore {
+    std::string path;
+    pid_t process = 0;
+    Database db;
+    std::string problem;
+};
+
+std::mutex openedLock;
+OpenedStore opened;
+// Connections a parent process made before it forked this one; they belong to it and are never closed here.
+std::vector<Database> inherited;
+
+std::pair<Database, std::string> SharedStore(const std::string& path) {
+    std::lock_guard<std::mutex> lock(openedLock);
+    if (opened.db && opened.process != ::getpid()) {
+        inherited.push_back(std::move(opened.db));
+    }
+    if (!opened.db || opened.path != path) {
+        opened = OpenedStore{path, ::getpid(), nullptr, {}};
+        opened.db = OpenStore(path, opened.problem);
+        if (!opened.db) {
+            return {nullptr, opened.problem};
+        }
+    }
+    return {opened.db, opened.problem};
 }
 
 class SqliteRegistryStore final : public RegistryStore {
 public:
-    explicit SqliteRegistryStore(const std::string& path) : db_(OpenStore(path)) {}
+    explicit SqliteRegistryStore(const std::string& path) {
+        std::tie(db_, problem_) = SharedStore(path);
+    }
+
+    std::string Problem() const override {
+        if (!problem_.empty()) {
+            return problem_;
+        }
+        if (db_ && sqlite3_errcode(db_.get()) != SQLITE_OK && sqlite3_errcode(db_.get()) != SQLITE_ROW &&
+            sqlite3_errcode(db_.get()) != SQLITE_DONE) {
+            int code = sqlite3_errcode(db_.get());
+            return RegistryStorePath() + ": " +
+                   (Busy(code) ? std::string("in gebruik door een ander programma") : sqlite3_errmsg(db_.get()));
+        }
+        return {};
+    }
 
     std::unique_ptr<RegistryKey> OpenKey(RegistryRoot, std::string_view path, bool create) override {
         if (!db_) {
@@ -405,6 +533,7 @@ private:
     }
 
     Database db_;
+    std::string problem_;
 };
 
 }  // namespace

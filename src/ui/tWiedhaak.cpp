@@ -10,6 +10,7 @@
 #include "ModalResult.h"
 #include "NativeFileName.h"
 #include "PlatformLook.h"
+#include "RegistryStore.h"
 #include "RunChecks.h"
 #include "StatusTexts.h"
 #include "WindowStyle.h"
@@ -54,6 +55,10 @@ namespace {
 
 constexpr const char* kStartRefused =
     "Wiedhaak bevat verkeerde gegevens over zichzelf en kan daarom niet worden gestart.";
+constexpr const char* kStoreBusy = "in gebruik door een ander programma";
+constexpr const char* kStartBusy =
+    "Wiedhaak kan nu niet starten, want de instellingen (%1) zijn in gebruik door een ander programma. "
+    "Probeer het straks opnieuw.";
 constexpr const char* kSameNameOnSave = "Het te openen bestand heeft reeds dezelfde naam.";
 constexpr const char* kGedcomFilter = "GedCom bestanden (*.ged)";
 constexpr int kRepaintIntervalMs = 40;
@@ -269,7 +274,12 @@ void TfrmWiedhaak::createStatusBar() {
 void TfrmWiedhaak::FormCreate() {
     StartOk = TStartUpControle().CheckStartUp();
     if (!StartOk) {
-        ShowMessage(nullptr, kStartRefused);
+        // A store that other programs keep locked holds no wrong data; it is only not free yet.
+        std::string problem = OpenRegistryStore()->Problem();
+        std::size_t busy = problem.find(std::string(": ") + kStoreBusy);
+        ShowMessage(nullptr, busy != std::string::npos
+                                 ? QString(kStartBusy).arg(QString::fromStdString(problem.substr(0, busy)))
+                                 : QString(kStartRefused));
     }
 }
 

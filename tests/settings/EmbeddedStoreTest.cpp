@@ -5,6 +5,7 @@
 #include "kwReg.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -124,6 +125,58 @@ TEST_F(EmbeddedStore, PathIsTheRunningProgramsFolder) {
     ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
     std::string full(self);
     EXPECT_EQ(Read(kProgram, "Programma", "Path"), full.substr(0, full.rfind('/') + 1));
+}
+
+// Twenty programs starting at once on a large store all start: each opens the store once and reads no more
+// of it than it needs, and one that finds the store locked waits for the others' short writes.
+TEST_F(EmbeddedStore, TwentyStartsAtOnceAllSucceed) {
+    {
+        auto key = OpenRegistryStore()->OpenKey(kRoot, "Software\\Ander", true);
+        ASSERT_TRUE(key);
+        ASSERT_TRUE(key->SetValue("Groot", {RegistryType::Binary, std::string(40u << 20, 'g')}));
+    }
+    std::vector<pid_t> children;
+    for (int i = 0; i < 20; ++i) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            ::_exit(TStartUpControle().CheckStartUp() ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+}
+
+// A store another program holds locked for a moment is waited for; one that stays locked is reported as in
+// use, not as a store with wrong data.
+TEST_F(EmbeddedStore, LockedStoreIsWaitedForThenReportedAsInUse) {
+    ASSERT_TRUE(TStartUpControle().CheckStartUp());
+    for (int lockedMs : {1500, 12000}) {
+        pid_t holder = ::fork();
+        if (holder == 0) {
+            sqlite3* other = nullptr;
+            sqlite3_open(sandbox_.StoreFile().c_str(), &other);
+            sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+            ::usleep(static_cast<useconds_t>(lockedMs) * 1000);
+            ::_exit(0);
+        }
+        ::usleep(300000);
+        pid_t starter = ::fork();
+        if (starter == 0) {
+            // A process of its own, as a program starting: it opens the store anew.
+            bool ok = TStartUpControle().CheckStartUp();
+            std::string problem = OpenRegistryStore()->Problem();
+            ::_exit(ok ? 0 : problem.find(": in gebruik door een ander programma") != std::string::npos ? 2 : 1);
+        }
+        int status = 0;
+        ::waitpid(starter, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), lockedMs < 10000 ? 0 : 2) << lockedMs;
+        ::waitpid(holder, &status, 0);
+    }
 }
 
 }  // namespace
