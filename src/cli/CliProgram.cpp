@@ -217,6 +217,9 @@ int Filter(const CliOptions& options) {
         if (replaced) {
             replaced->Commit();
         }
+        if (result.endMark) {
+            PrintError(EndOfInputMarkText(result.endMark->line, result.endMark->bytesNotRead));
+        }
         if (options.dryRun) {
             const RunCounters& counts = result.counters;
             std::printf("regels gelezen:     %llu\nregels geschreven:  %llu\nregels verwijderd:  %llu\n",

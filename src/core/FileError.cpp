@@ -28,7 +28,20 @@ std::string Describe(const std::string& fileName, FileOperation operation) {
     return std::string("fout bij het ") + OperationVerb(operation) + " van \"" + fileName + "\"";
 }
 
+class InputCategory final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "wiedhaak-invoer"; }
+    std::string message(int) const override {
+        return "het bestand veranderde terwijl het gelezen werd (een ander programma schreef erin)";
+    }
+};
+
 }  // namespace
+
+std::error_code InputChangedWhileRead() noexcept {
+    static const InputCategory category;
+    return std::error_code(1, category);
+}
 
 FileError::FileError(std::string fileName, FileOperation operation, std::error_code code)
     : std::system_error(code, Describe(fileName, operation)),

@@ -24,6 +24,9 @@ private:
     FileOperation operation_;
 };
 
+// The error of an input file whose size changed while it was read: another program was writing it.
+std::error_code InputChangedWhileRead() noexcept;
+
 // A FileError for the calling thread's last system error (errno, or GetLastError on Windows).
 FileError LastSystemError(const std::string& fileName, FileOperation operation);
 

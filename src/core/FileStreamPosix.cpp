@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 namespace wiedhaak {
@@ -53,14 +54,24 @@ private:
 
 class PosixInputFile final : public InputFile {
 public:
-    PosixInputFile(int fd, std::string name, bool owned) : file_(fd, std::move(name), owned) {}
+    PosixInputFile(int fd, std::string name, bool owned) : file_(fd, std::move(name), owned) {
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            sizeAtOpen_ = static_cast<std::uint64_t>(info.st_size);
+        }
+    }
 
     std::size_t Read(char* buffer, std::size_t size) override {
         int fd = file_.Fd(FileOperation::Read);
         for (;;) {
             ssize_t n = ::read(fd, buffer, size);
-            if (n >= 0) {
+            if (n > 0) {
+                bytesRead_ += static_cast<std::uint64_t>(n);
                 return static_cast<std::size_t>(n);
+            }
+            if (n == 0) {
+                CheckSizeUnchanged(fd);
+                return 0;
             }
             if (errno != EINTR) {
                 throw LastSystemError(file_.Name(), FileOperation::Read);
@@ -72,7 +83,22 @@ public:
     const std::string& Name() const noexcept override { return file_.Name(); }
 
 private:
+    // At the end of a regular file: it must have as many bytes as it had when it was opened, and all of them
+    // read; otherwise another program wrote it meanwhile, and the lines read are no consistent whole.
+    void CheckSizeUnchanged(int fd) {
+        if (sizeAtOpen_ < 0) {
+            return;
+        }
+        struct stat info {};
+        if (bytesRead_ != static_cast<std::uint64_t>(sizeAtOpen_) ||
+            (::fstat(fd, &info) == 0 && info.st_size != sizeAtOpen_)) {
+            throw FileError(file_.Name(), FileOperation::Read, InputChangedWhileRead());
+        }
+    }
+
     PosixFile file_;
+    off_t sizeAtOpen_ = -1;  // -1 for pipes, terminals and devices, whose size means nothing
+    std::uint64_t bytesRead_ = 0;
 };
 
 class PosixOutputFile final : public OutputFile {

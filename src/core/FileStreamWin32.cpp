@@ -80,18 +80,28 @@ private:
 
 class Win32InputFile final : public InputFile {
 public:
-    Win32InputFile(HANDLE handle, std::string name, bool owned) : file_(handle, std::move(name), owned) {}
+    Win32InputFile(HANDLE handle, std::string name, bool owned) : file_(handle, std::move(name), owned) {
+        LARGE_INTEGER size{};
+        if (GetFileType(handle) == FILE_TYPE_DISK && GetFileSizeEx(handle, &size)) {
+            sizeAtOpen_ = size.QuadPart;
+        }
+    }
 
     std::size_t Read(char* buffer, std::size_t size) override {
         DWORD got = 0;
         DWORD ask = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
-        if (!ReadFile(file_.Handle(FileOperation::Read), buffer, ask, &got, nullptr)) {
+        HANDLE handle = file_.Handle(FileOperation::Read);
+        if (!ReadFile(handle, buffer, ask, &got, nullptr)) {
             // The writing end of a pipe was closed: that is the end of the input.
             if (GetLastError() == ERROR_BROKEN_PIPE) {
                 return 0;
             }
             throw LastSystemError(file_.Name(), FileOperation::Read);
         }
+        if (got == 0) {
+            CheckSizeUnchanged(handle);
+        }
+        bytesRead_ += got;
         return got;
     }
 
@@ -99,7 +109,22 @@ public:
     const std::string& Name() const noexcept override { return file_.Name(); }
 
 private:
+    // At the end of a file on disk: it must have as many bytes as it had when it was opened, and all of them
+    // read; otherwise another program wrote it meanwhile, and the lines read are no consistent whole.
+    void CheckSizeUnchanged(HANDLE handle) {
+        if (sizeAtOpen_ < 0) {
+            return;
+        }
+        LARGE_INTEGER size{};
+        if (bytesRead_ != static_cast<unsigned long long>(sizeAtOpen_) ||
+            (GetFileSizeEx(handle, &size) && size.QuadPart != sizeAtOpen_)) {
+            throw FileError(file_.Name(), FileOperation::Read, InputChangedWhileRead());
+        }
+    }
+
     Win32File file_;
+    long long sizeAtOpen_ = -1;  // -1 for pipes and consoles, whose size means nothing
+    unsigned long long bytesRead_ = 0;
 };
 
 class Win32OutputFile final : public OutputFile {

@@ -46,6 +46,8 @@ struct ByteLines {
     bool AtEnd() { return input.AtEnd(); }
     std::string_view Read() { return input.ReadLine(); }
     void Write(std::string_view line) { output.WriteLine(line); }
+    bool AtEndOfInputMark() { return input.AtEndOfInputMark(); }
+    std::uint64_t SkipAfterEndOfInputMark() { return input.SkipAfterEndOfInputMark(); }
 };
 
 // The lines of a UTF-16 file, in and out.
@@ -57,6 +59,8 @@ struct Utf16Lines {
     bool AtEnd() { return input.AtEnd(); }
     std::u16string_view Read() { return input.ReadLine(); }
     void Write(std::u16string_view line) { output.WriteLine16(line); }
+    bool AtEndOfInputMark() { return input.AtEndOfInputMark(); }
+    std::uint64_t SkipAfterEndOfInputMark() { return input.SkipAfterEndOfInputMark(); }
 };
 
 template <typename Unit>
@@ -151,14 +155,25 @@ void FilterTrees(const Texts<typename Lines::Unit>& tags, Lines& lines, StepCoun
     }
 }
 
+// Filters the lines; where a Ctrl-Z ended them before the end of the file, the rest is read to say how much
+// was left unread.
 template <typename Lines>
-void Filter(FilterMode mode, const std::vector<std::string>& givenTexts, Lines& lines, StepCounter& steps) {
+std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::string>& givenTexts, Lines& lines,
+                                     StepCounter& steps) {
     const auto texts = Prepared<typename Lines::Unit>(givenTexts);
     if (mode == FilterMode::Tree) {
         FilterTrees(texts, lines, steps);
     } else {
         FilterSingleLines(texts, lines, steps);
     }
+    if (!lines.AtEndOfInputMark()) {
+        return std::nullopt;
+    }
+    std::uint64_t unread = lines.SkipAfterEndOfInputMark();
+    if (unread == 0) {
+        return std::nullopt;
+    }
+    return EndOfInputMark{steps.Shown().linesRead + 1, unread};
 }
 
 }  // namespace
@@ -168,16 +183,17 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
     const std::uint32_t startTick = clock.Now();
     ClearVectorUpperState();
     StepCounter steps(observer);
+    std::optional<EndOfInputMark> endMark;
     std::exception_ptr error;
     try {
         const DetectedEncoding encoding = input.DetectEncoding();
         output.Begin(encoding);
         if (encoding.encoding == TextEncoding::Utf16LE || encoding.encoding == TextEncoding::Utf16BE) {
             Utf16Lines lines{Utf16LineReader(input, encoding.encoding == TextEncoding::Utf16BE), output};
-            Filter(mode, givenTexts, lines, steps);
+            endMark = Filter(mode, givenTexts, lines, steps);
         } else {
             ByteLines lines{input, output};
-            Filter(mode, givenTexts, lines, steps);
+            endMark = Filter(mode, givenTexts, lines, steps);
         }
     } catch (...) {
         error = std::current_exception();
@@ -206,7 +222,7 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
     if (error) {
         std::rethrow_exception(error);
     }
-    return RunResult{steps.Shown(), elapsed};
+    return RunResult{steps.Shown(), elapsed, endMark};
 }
 
 RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,

@@ -5,6 +5,7 @@
 #include "TickClock.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,9 +41,19 @@ public:
     virtual void OnRunFinished(std::uint32_t elapsedMs) { (void)elapsedMs; }
 };
 
+// Where a Ctrl-Z ended the input before the end of its file, as old DOS files end: the line it stood at
+// (counted from 1) and how many bytes of the file followed it, unread.
+struct EndOfInputMark {
+    std::uint64_t line = 0;
+    std::uint64_t bytesNotRead = 0;
+
+    friend bool operator==(const EndOfInputMark&, const EndOfInputMark&) = default;
+};
+
 struct RunResult {
     RunCounters counters;
     std::uint32_t elapsedMs = 0;
+    std::optional<EndOfInputMark> endMark;  // only when bytes followed the Ctrl-Z
 };
 
 // Copies the lines of input to output, leaving out what mode and the given texts say, then closes both

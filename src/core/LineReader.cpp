@@ -33,12 +33,13 @@ bool LineReader::AtEndOfData() {
 }
 
 DetectedEncoding LineReader::DetectEncoding() {
-    while (end_ - begin_ < 3 && !endOfFile_) {
+    while (end_ - begin_ < 4 && !endOfFile_) {
         RequireOpen();
         Fill();
     }
     std::string_view start(buffer_.get() + begin_, end_ - begin_);
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
     DetectedEncoding found;
     if (start.substr(0, 3) == ByteOrderMark(TextEncoding::Utf8WithMark)) {
         found = {TextEncoding::Utf8WithMark, true};
@@ -49,9 +50,11 @@ DetectedEncoding LineReader::DetectEncoding() {
     } else if (start.substr(0, 2) == ByteOrderMark(TextEncoding::Utf16BE)) {
         found = {TextEncoding::Utf16BE, true};
         begin_ += 2;
-    } else if (start.size() >= 2 && isDigit(start[0]) && start[1] == '\0') {
+    } else if (start.size() >= 4 && isDigit(start[0]) && start[1] == '\0' && isBlank(start[2]) &&
+               start[3] == '\0') {
         found = {TextEncoding::Utf16LE, false};
-    } else if (start.size() >= 2 && start[0] == '\0' && isDigit(start[1])) {
+    } else if (start.size() >= 4 && start[0] == '\0' && isDigit(start[1]) && start[2] == '\0' &&
+               isBlank(start[3])) {
         found = {TextEncoding::Utf16BE, false};
     }
     return found;
@@ -106,6 +109,17 @@ std::string_view LineReader::ReadLineAcrossReads() {
         scanned = end_ - begin_;
         Fill();
     }
+}
+
+std::uint64_t LineReader::SkipAfterEndOfInputMark() {
+    std::uint64_t skipped = end_ - begin_ - 1;
+    begin_ = end_;
+    while (!endOfFile_) {
+        Fill();
+        skipped += end_ - begin_;
+        begin_ = end_;
+    }
+    return skipped;
 }
 
 void LineReader::Close() {

@@ -5,6 +5,7 @@
 #include "TextEncoding.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,8 +31,9 @@ public:
     LineReader& operator=(const LineReader&) = delete;
 
     // Looks at the start of the file, before the first line is read: a UTF-8 byte-order mark is passed
-    // over; UTF-16 is known by its mark (passed over too), or without one by a digit and a NUL (little-
-    // endian) or a NUL and a digit (big-endian) as its first two bytes. Throws FileError as ReadLine does.
+    // over; UTF-16 is known by its mark (passed over too), or without one by a first line that reads as
+    // UTF-16: a digit, a NUL, a blank and a NUL (little-endian) or the mirror of it (big-endian) as its
+    // first four bytes. Throws FileError as ReadLine does.
     DetectedEncoding DetectEncoding();
 
     // True when no line is left. Throws FileError when reading fails or the file is not open.
@@ -67,6 +69,13 @@ public:
 
     // How the line read last ended.
     LineBreak LastBreak() const noexcept { return lastBreak_; }
+
+    // True when the input ended at a Ctrl-Z where a line would begin, not at the end of the file.
+    bool AtEndOfInputMark() const noexcept { return begin_ < end_ && buffer_[begin_] == kEndOfInput; }
+
+    // Reads the rest of the file after that Ctrl-Z, keeping nothing; returns how many bytes followed it.
+    // Throws FileError as ReadLine does.
+    std::uint64_t SkipAfterEndOfInputMark();
 
     // Hands over up to size bytes of what is not read yet, as they stand in the file; 0 at its end. For
     // readers of other encodings built on this one. Throws FileError as ReadLine does.

@@ -58,4 +58,11 @@ std::string LinesWrittenPanel(std::uint64_t linesWritten) {
     return linesWritten == 0 ? std::string(kIdleLinesWritten) : LinesWrittenText(linesWritten);
 }
 
+std::string EndOfInputMarkText(std::uint64_t line, std::uint64_t bytesNotRead) {
+    return "De invoer eindigt bij regel " + std::to_string(line) +
+           " met een Ctrl-Z (het einde-bestandsteken van DOS); de " + std::to_string(bytesNotRead) +
+           (bytesNotRead == 1 ? " byte" : " bytes") + " daarna " + (bytesNotRead == 1 ? "is" : "zijn") +
+           " niet gelezen.";
+}
+
 }  // namespace wiedhaak

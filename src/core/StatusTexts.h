@@ -29,4 +29,8 @@ std::string ElapsedText(std::uint32_t milliseconds);
 std::string LinesReadPanel(std::uint64_t linesRead);
 std::string LinesWrittenPanel(std::uint64_t linesWritten);
 
+// What a run says when a Ctrl-Z ended its input before the end of the file: the line it stood at and how
+// many bytes after it were not read.
+std::string EndOfInputMarkText(std::uint64_t line, std::uint64_t bytesNotRead);
+
 }  // namespace wiedhaak

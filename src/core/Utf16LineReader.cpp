@@ -54,6 +54,21 @@ bool Utf16LineReader::AtEnd() {
     return begin_ == units_.size() || units_[begin_] == kEndOfInput;
 }
 
+bool Utf16LineReader::AtEndOfInputMark() const noexcept {
+    return begin_ < units_.size() && units_[begin_] == kEndOfInput;
+}
+
+std::uint64_t Utf16LineReader::SkipAfterEndOfInputMark() {
+    std::uint64_t skipped = 2 * (units_.size() - begin_ - 1) + (carry_ >= 0 ? 1 : 0);
+    begin_ = units_.size();
+    carry_ = -1;
+    while (std::size_t got = bytes_.ReadBytes(raw_.data(), raw_.size())) {
+        skipped += got;
+    }
+    endOfFile_ = true;
+    return skipped;
+}
+
 std::u16string_view Utf16LineReader::ReadLine() {
     if (AtEnd()) {
         return {};

@@ -3,6 +3,7 @@
 #include "LineReader.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ public:
     // The next line's code units without its break, valid until the next call; empty at the end.
     std::u16string_view ReadLine();
     LineBreak LastBreak() const noexcept { return lastBreak_; }
+    // True when the input ended at a Ctrl-Z where a line would begin, not at the end of the file.
+    bool AtEndOfInputMark() const noexcept;
+    // Reads the rest of the file after that Ctrl-Z, keeping nothing; returns how many bytes followed it.
+    std::uint64_t SkipAfterEndOfInputMark();
 
 private:
     bool Fill();

@@ -377,8 +377,14 @@ void TfrmWiedhaak::tbtnUitvoerenClick() {
         UitvoerBestand = std::make_unique<LineWriter>(output);
     }
     try {
-        PanelUpdater updater(*this);
-        RunLineFilter(mode, text, *InvoerBestand, *UitvoerBestand, SystemTickClock(), updater);
+        std::optional<EndOfInputMark> endMark;
+        {
+            PanelUpdater updater(*this);
+            endMark = RunLineFilter(mode, text, *InvoerBestand, *UitvoerBestand, SystemTickClock(), updater).endMark;
+        }
+        if (endMark) {
+            ShowMessage(this, QString::fromStdString(EndOfInputMarkText(endMark->line, endMark->bytesNotRead)));
+        }
     } catch (const FileError& error) {
         ShowErrorMessage(this, QString::fromLocal8Bit(error.what()));
     } catch (const std::bad_alloc&) {

@@ -351,5 +351,16 @@ TEST(Cli, OutputIsReplacedOnlyByACompleteRun) {
     EXPECT_EQ(ReadFile(dir.File("uit.ged")).substr(0, 9), "1 CHAR AN");
 }
 
+// A Ctrl-Z in the middle of a file still ends the input, but not in silence.
+TEST(Cli, CtrlZBeforeTheEndIsReported) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), "0 HEAD\n1 NOTE a\n\x1A" "0 @I1@ INDI\n0 TRLR\n");
+    CliRun run = RunCli({"-q", "--tree", "1 NOTE", dir.File("in.ged"), dir.File("uit.ged")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ReadFile(dir.File("uit.ged")), "0 HEAD\r\n");
+    EXPECT_NE(run.err.find("De invoer eindigt bij regel 3 met een Ctrl-Z"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("de 19 bytes daarna zijn niet gelezen"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace wiedhaak

@@ -101,8 +101,21 @@ INSTANTIATE_TEST_SUITE_P(
                    {TextEncoding::Utf16BE, false},
                    ""},
         DetectCase{
-            "nul_after_letter", std::string("A\0", 2), {TextEncoding::Bytes, false}, std::string("A\0", 2)}),
+            "nul_after_letter", std::string("A\0", 2), {TextEncoding::Bytes, false}, std::string("A\0", 2)},
+        // A digit and a NUL alone do not make a file UTF-16: its first line must read as UTF-16.
+        DetectCase{"digit_nul_then_8_bit_text", std::string("0\0HEAD\n", 7), {TextEncoding::Bytes, false},
+                   std::string("0\0HEAD", 6)},
+        DetectCase{"digit_nul_only", std::string("1\0", 2), {TextEncoding::Bytes, false}, std::string("1\0", 2)},
+        DetectCase{"nul_digit_then_8_bit_text", std::string("\0" "1x\n", 4), {TextEncoding::Bytes, false},
+                   std::string("\0" "1x", 3)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An 8-bit file that starts with a digit and a NUL is copied as it is, with no UTF-16 break added.
+TEST(Utf16Detection, EightBitFileStartingWithDigitAndNulStaysEightBit) {
+    Output out = Filtered(std::string("0\0HEAD\n1 NOTE a\n", 15), FilterMode::Tree, {"1 NOTE"}, 3);
+    EXPECT_EQ(out.bytes, std::string("0\0HEAD\r\n", 8));
+    EXPECT_EQ(out.counters, (RunCounters{2, 1}));
+}
 
 struct EncodedCase {
     const char* name;

@@ -1,4 +1,5 @@
 #include "FileError.h"
+#include "FileStream.h"
 #include "LineFilter.h"
 #include "MemoryFiles.h"
 #include "TempDir.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -271,6 +274,90 @@ TEST(LineFilterCounters, CountPastTwoToTheThirtyFirstLines) {
     RunResult result = RunLineFilter(FilterMode::SingleLine, "", input, output, clock, observer);
     EXPECT_EQ(result.counters.linesRead, lines);
     EXPECT_EQ(result.counters.linesWritten, 0u);
+}
+
+struct EndMarkCase {
+    const char* name;
+    std::string input;
+    bool utf16;
+    std::optional<EndOfInputMark> expected;
+    std::string output;
+};
+
+class LineFilterEndMark : public ::testing::TestWithParam<EndMarkCase> {};
+
+// A Ctrl-Z where a line begins still ends the input, and the run tells where and how much it left unread,
+// in both encodings and whatever the read size; a Ctrl-Z as the file's last byte, as DOS ends a file, is no
+// news.
+TEST_P(LineFilterEndMark, EndsTheInputAndSaysWhatWasLeft) {
+    const EndMarkCase& c = GetParam();
+    std::string input = c.input;
+    std::string expected = c.output;
+    if (c.utf16) {
+        auto widened = [](const std::string& bytes) {
+            std::string wide = "\xFF\xFE";
+            for (char b : bytes) {
+                wide += b;
+                wide += '\0';
+            }
+            return wide;
+        };
+        input = widened(input);
+        expected = widened(expected);
+    }
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+        auto sink = std::make_shared<std::string>();
+        LineReader reader(std::make_unique<test::MemoryInputFile>(input, chunk), 4);
+        LineWriter writer(std::make_unique<test::MemoryOutputFile>(sink), 8);
+        ScriptedClock clock({0, 0});
+        RunObserver observer;
+        RunResult result = RunLineFilter(FilterMode::SingleLine, "1 SEX M", reader, writer, clock, observer);
+        std::optional<EndOfInputMark> mark = c.expected;
+        if (mark && c.utf16) {
+            mark->bytesNotRead *= 2;
+        }
+        EXPECT_EQ(result.endMark, mark) << chunk;
+        EXPECT_EQ(*sink, expected) << chunk;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineFilterEndMark,
+    ::testing::Values(
+        EndMarkCase{"mid_file", "0 HEAD\n1 SEX M\n\x1A" "1 NAME x\n0 TRLR\n", false, EndOfInputMark{3, 16},
+                    "0 HEAD\r\n"},
+        EndMarkCase{"mid_file_utf16", "0 HEAD\n1 SEX M\n\x1A" "1 NAME x\n0 TRLR\n", true, EndOfInputMark{3, 16},
+                    "0 HEAD\r\n"},
+        EndMarkCase{"last_byte", "0 HEAD\n0 TRLR\n\x1A", false, std::nullopt, "0 HEAD\r\n0 TRLR\r\n"},
+        EndMarkCase{"last_unit_utf16", "0 HEAD\n0 TRLR\n\x1A", true, std::nullopt, "0 HEAD\r\n0 TRLR\r\n"},
+        EndMarkCase{"at_the_start", "\x1A" "0 HEAD\n", false, EndOfInputMark{1, 7}, ""},
+        EndMarkCase{"inside_a_line_is_text", "0 HEAD\x1A\n", false, std::nullopt, "0 HEAD\x1A\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file that another program makes longer or shorter while it is read ends the run with an error that says
+// so: the lines read are no consistent whole.
+TEST(LineFilterFaults, InputChangingWhileReadIsAnError) {
+    for (bool grow : {true, false}) {
+        test::TempDir dir;
+        std::string lines;
+        for (int i = 0; i < 1000; ++i) {
+            lines += "1 NOTE regel\n";
+        }
+        test::WriteFile(dir.File("in.ged"), lines);
+        auto file = OpenInputFile(dir.File("in.ged"));
+        char buffer[100];
+        ASSERT_EQ(file->Read(buffer, sizeof buffer), sizeof buffer);
+        std::filesystem::resize_file(dir.Path() / "in.ged", grow ? lines.size() + 10 : 50);
+        try {
+            while (file->Read(buffer, sizeof buffer) > 0) {
+            }
+            FAIL() << "no error when the file " << (grow ? "grew" : "shrank");
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.code(), InputChangedWhileRead());
+            EXPECT_NE(std::string(error.what()).find("veranderde terwijl het gelezen werd"), std::string::npos);
+        }
+        file->Close();
+    }
 }
 
 }  // namespace
