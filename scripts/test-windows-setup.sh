@@ -53,11 +53,12 @@ wine_run "$installed/wiedhaak-cli.exe" -q --tree "1 NOTE" "$work/in.ged" "$work/
 cmp -s "$work/linux.ged" "$work/windows.ged" || fail "the installed wiedhaak-cli.exe writes other bytes"
 wine_start_and_check_record "$installed/Wiedhaak.exe" "$work/in.ged"
 
-# A second install over the first updates it in place.
-touch -d '2000-01-01' "$installed/Wiedhaak.exe"
+# A second install over the first updates it in place: a damaged program file is whole again.
+size=$(stat -c %s "$installed/Wiedhaak.exe")
+: >"$installed/Wiedhaak.exe"
 wine_run "$setup" /S
 "$wineserver" -w
-[ "$installed/Wiedhaak.exe" -nt "$work/in.ged" ] || fail "installing again did not update Wiedhaak.exe"
+[ "$(stat -c %s "$installed/Wiedhaak.exe")" = "$size" ] || fail "installing again did not update Wiedhaak.exe"
 
 # The registered uninstaller, silent; it goes on in a copy of itself, so wait for every program to end.
 wine_run "$installed/Verwijderen.exe" /S

@@ -26,7 +26,7 @@ wine_run "$build/tests/settings_tests.exe" --gtest_brief=1
 if [ -f "$build/src/Wiedhaak.exe" ]; then
     for suite in keuze_tests main_window_tests help_info_menu_tests; do
         echo "Windows build under Wine: $suite (offscreen)"
-        wine_run_offscreen "$build/tests/$suite.exe"
+        wine_run_offscreen "$build/tests/$suite.exe" -silent
     done
     # The program itself, started with a file as from Explorer: it writes its identification record.
     printf '0 HEAD\r\n1 NOTE a\r\n0 TRLR\r\n' >"$work/stamboom.ged"

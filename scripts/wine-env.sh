@@ -16,10 +16,12 @@ wine_run() {
 }
 
 # Runs a Qt program headless. Wine hands on no variable whose name starts with QT_, but takes WINEQT_... as
-# QT_...; Qt's messages go to standard error even when that is no console; the fonts are DejaVu's.
+# QT_...; Qt's messages go to standard error even when that is no console; the fonts are DejaVu's. Wine's
+# note that the volume of drive Z: has no label is left out.
 wine_run_offscreen() {
     WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 \
-        WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu' timeout 300 "$wine" "$@"
+        WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu' timeout 300 "$wine" "$@" \
+        2> >(grep -v '^wine: Read access denied for device' >&2)
 }
 
 # Prints the value of the registry key in the current prefix, or fails when it is not there.

@@ -5,7 +5,8 @@
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.00 -DPUBLISHER=... -DSTAGE=folder -DOUTFILE=setup.exe wiedhaak-setup.nsi
 ; STAGE holds Wiedhaak.exe, wiedhaak-cli.exe and LEESMIJ.txt.
 
-Unicode true
+; A 64-bit installer for a 64-bit program.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true

@@ -167,7 +167,7 @@ public:
 
     std::unique_ptr<OutputFile> TakeFile() { return std::move(temporary_.file); }
     void Commit() {
-        ReplaceFile(temporary_.name, temporary_.target);
+        ReplaceOutputFile(temporary_.name, temporary_.target);
         committed_ = true;
     }
 

@@ -41,7 +41,7 @@ std::unique_ptr<InputFile> OpenInputFile(const std::string& path);
 std::unique_ptr<OutputFile> CreateOutputFile(const std::string& path);
 
 // A new file in the folder of an output, written first so that the output is replaced only by a complete
-// file (ReplaceFile), and never half-written or emptied by a run that fails or is killed.
+// file (ReplaceOutputFile), and never half-written or emptied by a run that fails or is killed.
 struct TemporaryOutput {
     std::unique_ptr<OutputFile> file;  // reports errors under the output's own name
     std::string name;                  // the temporary file's name
@@ -54,7 +54,7 @@ struct TemporaryOutput {
 std::optional<TemporaryOutput> CreateTemporaryOutput(const std::string& outputName);
 
 // Renames the file onto the target, replacing it in one step. Throws FileError (operation Replace).
-void ReplaceFile(const std::string& name, const std::string& target);
+void ReplaceOutputFile(const std::string& name, const std::string& target);
 
 // Removes the file; failures are ignored.
 void RemoveFile(const std::string& name) noexcept;

@@ -181,7 +181,7 @@ std::optional<TemporaryOutput> CreateTemporaryOutput(const std::string& outputNa
     return TemporaryOutput{std::make_unique<PosixOutputFile>(fd, outputName, true), name, target};
 }
 
-void ReplaceFile(const std::string& name, const std::string& target) {
+void ReplaceOutputFile(const std::string& name, const std::string& target) {
     if (::rename(name.c_str(), target.c_str()) != 0) {
         throw LastSystemError(target, FileOperation::Replace);
     }

@@ -197,7 +197,7 @@ std::optional<TemporaryOutput> CreateTemporaryOutput(const std::string& outputNa
     }
 }
 
-void ReplaceFile(const std::string& name, const std::string& target) {
+void ReplaceOutputFile(const std::string& name, const std::string& target) {
     if (!MoveFileExW(WidePath(name).c_str(), WidePath(target).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         throw LastSystemError(target, FileOperation::Replace);

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
@@ -330,7 +331,7 @@ void TfrmWiedhaak::tbtnOpenenClick() {
     if (odlgWiedhaak->exec() != QDialog::Accepted || odlgWiedhaak->selectedFiles().isEmpty()) {
         return;
     }
-    OpenInput(odlgWiedhaak->selectedFiles().first());
+    OpenInput(QDir::toNativeSeparators(odlgWiedhaak->selectedFiles().first()));
 }
 
 void TfrmWiedhaak::tbtnOpslaanClick() {
@@ -338,7 +339,8 @@ void TfrmWiedhaak::tbtnOpslaanClick() {
     if (sdlgWiedhaak->exec() != QDialog::Accepted || sdlgWiedhaak->selectedFiles().isEmpty()) {
         return;
     }
-    const QString name = sdlgWiedhaak->selectedFiles().first();
+    // Shown as the system writes names: with backslashes on Windows.
+    const QString name = QDir::toNativeSeparators(sdlgWiedhaak->selectedFiles().first());
     edtBestandOpslaan->setText(name);
     // Creating the output would empty the input when both are one file, under whatever names.
     if (NamesDenoteOneFile(NativeFileName(edtBestandOpenen->text()), NativeFileName(name))) {
@@ -448,7 +450,7 @@ void TfrmWiedhaak::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     ResetStatusBar();
-    OpenInput(urls.first().toLocalFile());
+    OpenInput(QDir::toNativeSeparators(urls.first().toLocalFile()));
 }
 
 }  // namespace wiedhaak

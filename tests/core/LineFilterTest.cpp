@@ -337,6 +337,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A file that another program makes longer or shorter while it is read ends the run with an error that says
 // so: the lines read are no consistent whole.
 TEST(LineFilterFaults, InputChangingWhileReadIsAnError) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows lets no other program write an input file while it is open";
+#endif
     for (bool grow : {true, false}) {
         test::TempDir dir;
         std::string lines;

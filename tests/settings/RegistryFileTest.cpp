@@ -207,11 +207,17 @@ TEST_F(RegistryFile, KeysInAFileAsTheUserNamesThem) {
 }
 
 // Keys nested ten thousand deep: the export opens each key from its parent, so it takes time in proportion to
-// the number of keys, not to its square (which took minutes at this depth).
+// the number of keys, not to its square (which took minutes at this depth). The Windows registry nests keys
+// at most 512 deep, and Wine's takes key paths of at most 255 characters.
 TEST_F(RegistryFile, DeeplyNestedKeysExportAndImportWhole) {
+#ifdef _WIN32
+    constexpr int kDepth = 100;
+#else
+    constexpr int kDepth = 10000;
+#endif
     std::string path = "Software\\Varnolt";
     std::vector<RegistryChange> changes;
-    for (int depth = 0; depth < 10000; ++depth) {
+    for (int depth = 0; depth < kDepth; ++depth) {
         path += "\\k";
         changes.push_back(RegistryChange{RegistryChange::Kind::CreateKey, path, {}, {}});
     }
@@ -221,7 +227,7 @@ TEST_F(RegistryFile, DeeplyNestedKeysExportAndImportWhole) {
     ASSERT_TRUE(exported);
     EXPECT_NE(exported->find("[HKEY_CURRENT_USER\\" + path + "]\n\"diep\"=\"ja\"\n"), std::string::npos);
     auto parsed = ParseRegistryFile(*exported);
-    EXPECT_EQ(parsed.size(), 10000u + 2u);
+    EXPECT_EQ(parsed.size(), kDepth + 2u);
 }
 
 }  // namespace

@@ -190,8 +190,12 @@ private slots:
 
     void saveUnderTheInputsName_isRefusedAndTouchesNothing() {
         QFETCH(QString, output);
-        std::filesystem::create_symlink(dir_->Path() / "in.ged", dir_->Path() / "link.ged");
-        std::filesystem::create_hard_link(dir_->Path() / "in.ged", dir_->Path() / "hard.ged");
+        std::error_code noLink;
+        std::filesystem::create_symlink(dir_->Path() / "in.ged", dir_->Path() / "link.ged", noLink);
+        std::filesystem::create_hard_link(dir_->Path() / "in.ged", dir_->Path() / "hard.ged", noLink);
+        if (!std::filesystem::exists(dir_->Path() / output.toStdString())) {
+            QSKIP("this system makes no such link");
+        }
         output = Name(*dir_, "") + output;
         TfrmWiedhaak& w = Start({Name(*dir_, "in.ged")});
         QString message;
