@@ -12,7 +12,6 @@ using namespace wiedhaak;
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Wiedhaak");
-    QApplication::setApplicationDisplayName("Wiedhaak");
     // The program speaks Dutch, and so do Qt's own texts in its dialogs (buttons, file dialogs).
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Dutch), "qtbase", "_", ":/translations")) {

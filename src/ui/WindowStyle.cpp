@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace wiedhaak {
 
 void SetUpFixedWindow(QWidget* window, const char* caption, int width, int height, Frame frame) {
@@ -42,11 +44,12 @@ void ApplyWindowFont(QWidget* window) {
     window->setFont(font);
 }
 
-void WidenToFit(QLabel* label) {
-    int needed = label->fontMetrics().horizontalAdvance(label->text()) + label->width() -
-                 label->contentsRect().width();
-    if (needed > label->width()) {
-        label->resize(needed, label->height());
+void GrowToFit(QLabel* label) {
+    int width = label->fontMetrics().horizontalAdvance(label->text()) + label->width() -
+                label->contentsRect().width();
+    int height = label->fontMetrics().height() + label->height() - label->contentsRect().height();
+    if (width > label->width() || height > label->height()) {
+        label->resize(std::max(width, label->width()), std::max(height, label->height()));
     }
 }
 

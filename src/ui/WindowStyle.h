@@ -24,9 +24,9 @@ void CenterOnScreen(QWidget* window);
 // sans-serif face 11 pixels high.
 void ApplyWindowFont(QWidget* window);
 
-// Widens the label when its text needs more room than its layout gives, in the window's own font: the
-// layout was made for a narrower font than this system has. Never narrows it.
-void WidenToFit(QLabel* label);
+// Widens or heightens the label when its text needs more room than its layout gives, in the window's own
+// font: the layout was made for a smaller font than this system may have. Never shrinks it.
+void GrowToFit(QLabel* label);
 
 // A panel with a raised bevel one pixel wide and no caption.
 void MakeRaisedPanel(QFrame* panel);

@@ -39,7 +39,7 @@ TfrmHelp::TfrmHelp(QWidget* parent) : ProgramDialog(parent) {
     QFont bold = lblHelp->font();
     bold.setBold(true);
     lblHelp->setFont(bold);
-    WidenToFit(lblHelp);
+    GrowToFit(lblHelp);
 
     mmHelp = new QPlainTextEdit(kHelpText, this);
     mmHelp->setGeometry(12, 30, 432, 253);

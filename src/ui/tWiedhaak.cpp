@@ -241,14 +241,14 @@ void TfrmWiedhaak::createFilePanel() {
 
     lblBestandOpenen = new QLabel("Welk bestand moet geopend worden :", pnlWiedhaak);
     lblBestandOpenen->setGeometry(15, 15, 181, 13);
-    WidenToFit(lblBestandOpenen);
+    GrowToFit(lblBestandOpenen);
     edtBestandOpenen = new QLineEdit(pnlWiedhaak);
     edtBestandOpenen->setGeometry(15, 30, 334, 21);
     edtBestandOpenen->setEnabled(false);
 
     lblBestandOpslaan = new QLabel("Met welke naam moet het bestand opgeslagen worden :", pnlWiedhaak);
     lblBestandOpslaan->setGeometry(15, 69, 265, 13);
-    WidenToFit(lblBestandOpslaan);
+    GrowToFit(lblBestandOpslaan);
     edtBestandOpslaan = new QLineEdit(pnlWiedhaak);
     edtBestandOpslaan->setGeometry(15, 84, 334, 21);
     edtBestandOpslaan->setEnabled(false);

@@ -42,7 +42,7 @@ void TfrmKeuze::createChoicePanel() {
 
     lblGeefTagMetTekstOp = new QLabel("geef tag (met tekst) op :", Panel1);
     lblGeefTagMetTekstOp->setGeometry(9, 96, 112, 13);
-    WidenToFit(lblGeefTagMetTekstOp);
+    GrowToFit(lblGeefTagMetTekstOp);
     edtGeefTagMetTekstOp = new QLineEdit(Panel1);
     edtGeefTagMetTekstOp->setGeometry(9, 111, 152, 21);
 }
