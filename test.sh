@@ -5,6 +5,7 @@ root=$(cd "$(dirname "$0")" && pwd)
 "$root/scripts/deps.sh"
 "$root/scripts/build.sh"
 "$root/scripts/test-windows.sh"
+"$root/scripts/fuzz.sh" 20
 export QT_QPA_PLATFORM=offscreen
 cd "$root/build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 300

@@ -2,11 +2,19 @@
 # Measures wiedhaak-cli and the main window against cat, dd, grep and awk on a synthetic GEDCOM file,
 # side by side in one run.
 #   bench/run.sh [SIZE_MB] [RUNS]      (default 200 MB, 3 runs; the best run counts)
+#   bench/run.sh --windows [SIZE_MB] [RUNS]
+#                                      the Windows build under Wine instead: wiedhaak-cli.exe and a run through
+#                                      the main window of the Windows build (needs scripts/build-qt-windows.sh)
 # Prints a table of wall-clock seconds, throughput and peak memory (maximum resident set size).
 # cat copies inside the kernel where it can (copy_file_range), so no program reads the bytes; dd reads and
 # writes them through a program in 256 KiB pieces, as wiedhaak-cli does.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+windows=false
+if [ "${1:-}" = "--windows" ]; then
+    windows=true
+    shift
+fi
 size=${1:-200}
 runs=${2:-3}
 "$root/scripts/deps.sh"
@@ -48,7 +56,7 @@ row() {
         [ "$kb" -gt "$peak" ] && peak=$kb
     done
     throughput=$(awk -v b="$bytes" -v s="$best" 'BEGIN { if (s > 0) printf "%.0f", b / 1e6 / s; else print "-" }')
-    printf '| %-26s | %9s | %10s | %15s |\n' "$name" "$best" "$throughput" "$peak"
+    printf '| %-30s | %9s | %10s | %15s |\n' "$name" "$best" "$throughput" "$peak"
 }
 
 # The same removals through the real main window, offscreen: Save and the choice dialog answered as a user
@@ -57,8 +65,34 @@ bench="$root/build/bench/window-bench"
 export bench WIEDHAAK_REGISTRY="$work/registry.sqlite"
 
 printf '%s: %d MB, %d lines; best of %d runs\n\n' "$(basename "$input")" $((bytes / 1000000)) "$lines" "$runs"
-printf '| %-26s | %9s | %10s | %15s |\n' "command" "seconds" "MB/s" "peak memory KB"
-printf '|%s|%s|%s|%s|\n' "----------------------------" "-----------" "------------" "-----------------"
+printf '| %-30s | %9s | %10s | %15s |\n' "command" "seconds" "MB/s" "peak memory KB"
+printf '|%s|%s|%s|%s|\n' "--------------------------------" "-----------" "------------" "-----------------"
+
+if $windows; then
+    # Under Wine the wall-clock time of each program counts, its start included; the window's own seconds
+    # are those of its Execute command. Peak memory is that of the Wine process.
+    build=$("$root/scripts/build-windows.sh")
+    [ -f "$build/bench/window-bench.exe" ] || { echo "Qt for Windows is not built: scripts/build-qt-windows.sh" >&2; exit 2; }
+    source "$root/scripts/wine-env.sh"
+    wine_prefix "$work/wine"
+    trap wine_end EXIT
+    # The names as Windows writes them: the window's Save dialog takes the output name as typed.
+    winput=$("$wine" winepath -w "$input" 2>/dev/null | tr -d '\r')
+    woutput=$("$wine" winepath -w "$output" 2>/dev/null | tr -d '\r')
+    export wine build winput woutput WINEQT_QPA_PLATFORM=offscreen \
+        WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
+    cli='"$wine" "$build/src/cli/wiedhaak-cli.exe" -q'
+    window='"$wine" "$build/bench/window-bench.exe"'
+    row "wine: wiedhaak-cli.exe start" wall "$cli"' --version >/dev/null'
+    row "wine: wiedhaak-cli.exe --tree" wall "$cli"' --tree "$tag" "$winput" "$woutput"'
+    row "wine: window, tree (whole)" wall "$window"' tree "$tag" "$winput" "$woutput" >/dev/null'
+    row "wine: window, tree (Execute)" printed "$window"' tree "$tag" "$winput" "$woutput"'
+    row "wine: wiedhaak-cli.exe --line" wall "$cli"' --line "$line" "$winput" "$woutput"'
+    row "wine: window, line (whole)" wall "$window"' line "$line" "$winput" "$woutput" >/dev/null'
+    row "wine: window, line (Execute)" printed "$window"' line "$line" "$winput" "$woutput"'
+    rm -f "$output" "$work/time.txt"
+    exit 0
+fi
 row "cat" wall 'cat "$input" > "$output"'
 row "dd bs=256K" wall 'dd if="$input" of="$output" bs=256K status=none'
 row "grep -v -F" wall 'grep -v -F -e "$tag" "$input" > "$output"'

@@ -4,12 +4,14 @@
 #   deps.sh --windows      the cross compiler, GoogleTest's source and Wine, for the Windows build and its tests
 #   deps.sh --qt-windows   what building Qt for Windows from Debian's source package takes
 #   deps.sh --setup        the setup program's and the zip file's tools
+#   deps.sh --fuzz         clang with libFuzzer and the sanitizers' runtime
 set -euo pipefail
 
 case "${1:-}" in
     --windows) packages=(g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine) ;;
     --qt-windows) packages=(g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev cmake ninja-build perl xz-utils) ;;
     --setup) packages=(nsis zip) ;;
+    --fuzz) packages=(clang libclang-rt-dev) ;;
     "")
         packages=(
             build-essential cmake ninja-build pkg-config

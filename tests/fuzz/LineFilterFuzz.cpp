@@ -1,0 +1,59 @@
+// libFuzzer target for the line filter: the first byte picks the mode, the read size and the write buffer,
+// the bytes up to the first LF are the texts (separated by '|'), the rest is the file. Every input must run
+// to its end without a memory fault or undefined behaviour, and write no more lines than it read.
+
+#include "LineFilter.h"
+#include "MemoryFiles.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+class NoClock final : public wiedhaak::TickClock {
+public:
+    std::uint32_t Now() override { return 0; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace wiedhaak;
+    if (size == 0) {
+        return 0;
+    }
+    const unsigned settings = data[0];
+    std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::size_t newline = rest.find('\n');
+    std::string_view textPart = newline == std::string_view::npos ? std::string_view() : rest.substr(0, newline);
+    std::string file(newline == std::string_view::npos ? rest : rest.substr(newline + 1));
+    std::vector<std::string> texts;
+    for (std::size_t start = 0;;) {
+        std::size_t bar = textPart.find('|', start);
+        texts.emplace_back(textPart.substr(start, bar == std::string_view::npos ? bar : bar - start));
+        if (bar == std::string_view::npos) {
+            break;
+        }
+        start = bar + 1;
+    }
+
+    const FilterMode mode = settings & 1 ? FilterMode::Tree : FilterMode::SingleLine;
+    const std::size_t chunk = 1 + ((settings >> 1) & 7) * 3;
+    const std::size_t readSize = 1 + ((settings >> 4) & 3) * 5;
+    const std::size_t writeBuffer = (settings >> 6) == 0 ? 1 : 64;
+    auto sink = std::make_shared<std::string>();
+    LineReader input(std::make_unique<test::MemoryInputFile>(file, chunk), readSize);
+    LineWriter output(std::make_unique<test::MemoryOutputFile>(sink), writeBuffer);
+    NoClock clock;
+    RunObserver observer;
+    RunResult result = RunLineFilter(mode, texts, input, output, clock, observer);
+    if (result.counters.linesWritten > result.counters.linesRead) {
+        std::abort();
+    }
+    return 0;
+}
