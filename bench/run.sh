@@ -101,6 +101,17 @@ row "wiedhaak-cli --tree" wall '"$cli" -q --tree "$tag" "$input" "$output"'
 row "wiedhaak-cli --list-tags" wall '"$cli" --list-tags "$input" > "$output"'
 row "awk, line mode" wall 'awk -v mode=line -v text="$line" -f "$root/bench/filter.awk" "$input" > "$output"'
 row "wiedhaak-cli --line" wall '"$cli" -q --line "$line" "$input" "$output"'
+# One line of 300 MB: memory must not grow with the longest line.
+longline="$work/line-300mb.ged"
+if [ ! -f "$longline" ]; then
+    { printf '0 HEAD\n1 NOTE '; head -c 300M /dev/zero | tr '\0' x; printf '\n0 TRLR\n'; } >"$longline"
+fi
+export longline
+fileBytes=$bytes
+bytes=$(stat -c %s "$longline")
+row "--tree, one 300 MB line" wall '"$cli" -q --tree "$tag" "$longline" "$output"'
+row "--line, one 300 MB line" wall '"$cli" -q --line "$line" "$longline" "$output"'
+bytes=$fileBytes
 row "wiedhaak window, tree" printed '"$bench" tree "$tag" "$input" "$output"'
 row "wiedhaak window, line" printed '"$bench" line "$line" "$input" "$output"'
 rm -f "$output" "$work/time.txt"

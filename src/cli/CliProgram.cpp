@@ -282,6 +282,9 @@ int ListTags(const CliOptions& options) {
     } catch (const FileError& error) {
         PrintError(error.what());
         return kExitFileError;
+    } catch (const std::bad_alloc&) {
+        PrintError("onvoldoende geheugen");
+        return kExitFileError;
     }
     auto size = options.input == kStandardStreamName ? std::nullopt : FileSize(options.input);
     std::printf("Bestand:          %s\n",
@@ -304,6 +307,12 @@ int ListTags(const CliOptions& options) {
     for (const CensusEntry& entry : census.entries) {
         std::printf("%-*s  %-*s  %12llu\n", lw, entry.level.c_str(), tw, entry.tag.c_str(),
                     static_cast<unsigned long long>(entry.lines));
+    }
+    if (census.otherLines > 0) {
+        std::printf("%-*s  %-*s  %12llu\n", lw, "overige", tw, "", static_cast<unsigned long long>(census.otherLines));
+        std::printf("\nMeer dan %zu verschillende niveaus en tags: de regels van alle volgende staan samen onder "
+                    "\"overige\".\n",
+                    kCensusMaxKeys);
     }
     return kExitSuccess;
 }

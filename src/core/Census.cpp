@@ -16,21 +16,25 @@ constexpr std::string_view kCrossReferenceMark = "@..@ ";
 // every line, so a cheap hash and no division matter here.
 class KeyCounts {
 public:
-    void Add(std::string_view key) {
+    // Counts a line of the key; false, counting nothing, for a new key when the table is full.
+    bool Add(std::string_view key) {
         std::uint64_t hash = Hash(key);
         std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = slots_[i];
             if (slot.lines == 0) {
+                if (used_ == kCensusMaxKeys) {
+                    return false;
+                }
                 slot = Slot{hash, std::string(key), 1};
                 if (++used_ * 2 > slots_.size()) {
                     Grow();
                 }
-                return;
+                return true;
             }
             if (slot.hash == hash && slot.key == key) {
                 ++slot.lines;
-                return;
+                return true;
             }
         }
     }
@@ -93,18 +97,21 @@ public:
             }
             return std::pair(from, end);
         };
+        // A word longer than kCensusMaxWord counts by its first characters, so that no line, however long,
+        // makes a long key.
+        auto kept = [&trimmed](std::size_t begin, std::size_t end) {
+            return trimmed.substr(begin, std::min(end - begin, kCensusMaxWord));
+        };
         auto [levelBegin, levelEnd] = word(0);
         auto [tagBegin, tagEnd] = word(levelEnd);
-        std::string_view level = trimmed.substr(levelBegin, levelEnd - levelBegin);
-        std::string_view tag = trimmed.substr(tagBegin, tagEnd - tagBegin);
+        std::string_view level = kept(levelBegin, levelEnd);
+        std::string_view tag = kept(tagBegin, tagEnd);
+        bool whole = level.size() == levelEnd - levelBegin && tag.size() == tagEnd - tagBegin;
         if (tag.size() > 1 && tag.front() == '@' && tag.back() == '@') {
             auto [nextBegin, nextEnd] = word(tagEnd);
-            key_.assign(level)
-                .append(" ")
-                .append(kCrossReferenceMark)
-                .append(trimmed.substr(nextBegin, nextEnd - nextBegin));
+            key_.assign(level).append(" ").append(kCrossReferenceMark).append(kept(nextBegin, nextEnd));
             Count(key_);
-        } else if (tag.empty() || tagBegin == levelEnd + 1) {
+        } else if (whole && (tag.empty() || tagBegin == levelEnd + 1)) {
             Count(trimmed.substr(0, tag.empty() ? levelEnd : tagEnd));
         } else {
             key_.assign(level).append(" ").append(tag);
@@ -140,11 +147,19 @@ public:
         return entries;
     }
 
+    // Lines whose level and tag came after the table was full.
+    std::uint64_t Others() const { return others_; }
+
 private:
-    void Count(std::string_view key) { counts_.Add(key); }
+    void Count(std::string_view key) {
+        if (!counts_.Add(key)) {
+            ++others_;
+        }
+    }
 
     KeyCounts counts_;
     std::string key_;
+    std::uint64_t others_ = 0;
 };
 
 void CountBreak(Census& census, LineBreak lineBreak) {
@@ -163,23 +178,26 @@ void CountBreak(Census& census, LineBreak lineBreak) {
     }
 }
 
+// Of a line longer than may be held, only its first part is looked at; the rest is passed over.
 template <typename Reader, typename ToText>
 void CountLines(Reader& reader, Census& census, ToText toText) {
     Counter counter;
     while (!reader.AtEnd()) {
         auto trimmed = Trimmed(reader.ReadLine());
         ++census.lines;
+        if (!trimmed.empty()) {
+            std::string_view text = toText(trimmed);
+            counter.Add(text);
+            if (census.declaredCharset.empty() && text.substr(0, 7) == "1 CHAR ") {
+                census.declaredCharset = std::string(Trimmed(text.substr(7)).substr(0, kCensusMaxWord));
+            }
+        }
+        for (decltype(trimmed) piece; reader.LineWasCut() && reader.NextPieceOfCutLine(piece);) {
+        }
         CountBreak(census, reader.LastBreak());
-        if (trimmed.empty()) {
-            continue;
-        }
-        std::string_view text = toText(trimmed);
-        counter.Add(text);
-        if (census.declaredCharset.empty() && text.substr(0, 7) == "1 CHAR ") {
-            census.declaredCharset = std::string(Trimmed(text.substr(7)));
-        }
     }
     census.entries = counter.Entries();
+    census.otherLines = counter.Others();
 }
 
 }  // namespace
@@ -189,7 +207,7 @@ Census TakeCensus(LineReader& input) {
     census.encoding = input.DetectEncoding();
     if (census.encoding.encoding == TextEncoding::Utf16LE ||
         census.encoding.encoding == TextEncoding::Utf16BE) {
-        Utf16LineReader reader(input, census.encoding.encoding == TextEncoding::Utf16BE);
+        Utf16LineReader reader(input, census.encoding.encoding == TextEncoding::Utf16BE, input.HeldSize() / 2);
         std::string text;
         CountLines(reader, census, [&text](std::u16string_view line) {
             text = Utf8FromUtf16(line);

@@ -3,6 +3,7 @@
 #include "LineReader.h"
 #include "TextEncoding.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ struct CensusEntry {
     friend bool operator==(const CensusEntry&, const CensusEntry&) = default;
 };
 
+// The most distinct levels and tags a census counts one by one; lines of later ones count together.
+inline constexpr std::size_t kCensusMaxKeys = 100000;
+// The most characters of a level or a tag a census keeps; a longer word counts by its start.
+inline constexpr std::size_t kCensusMaxWord = 64;
+
 // What a file holds: its lines by level and tag, and how it is written.
 struct Census {
     DetectedEncoding encoding;
@@ -27,6 +33,7 @@ struct Census {
     std::uint64_t crBreaks = 0;
     std::string declaredCharset;       // the value of the first "1 CHAR" line, empty when there is none
     std::vector<CensusEntry> entries;  // by level (numbers first, in their order), then most lines first
+    std::uint64_t otherLines = 0;      // lines whose level and tag came after kCensusMaxKeys others
 };
 
 // Reads the whole input, as a run would (encoding, breaks, Ctrl-Z), and counts what it holds. Texts are

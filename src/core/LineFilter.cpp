@@ -45,7 +45,19 @@ struct ByteLines {
 
     bool AtEnd() { return input.AtEnd(); }
     std::string_view Read() { return input.ReadLine(); }
-    void Write(std::string_view line) { output.WriteLine(line); }
+    bool LineWasCut() const { return input.LineWasCut(); }
+    // Writes the line read last; of a cut line, its first part and then the rest as it comes.
+    void Write(std::string_view line) {
+        if (!input.LineWasCut()) {
+            output.WriteLine(line);
+            return;
+        }
+        output.WriteLinePart(line);
+        for (std::string_view piece; input.NextPieceOfCutLine(piece);) {
+            output.WriteLinePart(piece);
+        }
+        output.WriteLineEnd();
+    }
     bool AtEndOfInputMark() { return input.AtEndOfInputMark(); }
     std::uint64_t SkipAfterEndOfInputMark() { return input.SkipAfterEndOfInputMark(); }
 };
@@ -58,7 +70,18 @@ struct Utf16Lines {
 
     bool AtEnd() { return input.AtEnd(); }
     std::u16string_view Read() { return input.ReadLine(); }
-    void Write(std::u16string_view line) { output.WriteLine16(line); }
+    bool LineWasCut() const { return input.LineWasCut(); }
+    void Write(std::u16string_view line) {
+        if (!input.LineWasCut()) {
+            output.WriteLine16(line);
+            return;
+        }
+        output.WriteLinePart16(line);
+        for (std::u16string_view piece; input.NextPieceOfCutLine(piece);) {
+            output.WriteLinePart16(piece);
+        }
+        output.WriteLineEnd16();
+    }
     bool AtEndOfInputMark() { return input.AtEndOfInputMark(); }
     std::uint64_t SkipAfterEndOfInputMark() { return input.SkipAfterEndOfInputMark(); }
 };
@@ -101,6 +124,8 @@ bool StartsWithAny(std::basic_string_view<Unit> trimmed, const Texts<Unit>& tags
     return false;
 }
 
+// A line longer than may be held is always kept: whether it equals a text, or is blank, would show only at
+// its end, and its start must be written before that.
 template <typename Lines>
 void FilterSingleLines(const Texts<typename Lines::Unit>& texts, Lines& lines, StepCounter& steps) {
     std::uint64_t linesRead = 0;
@@ -108,7 +133,7 @@ void FilterSingleLines(const Texts<typename Lines::Unit>& texts, Lines& lines, S
         auto raw = lines.Read();
         auto trimmed = Trimmed(raw);
         ++linesRead;
-        if (!trimmed.empty() && !EqualsAny(trimmed, texts)) {
+        if (lines.LineWasCut() || (!trimmed.empty() && !EqualsAny(trimmed, texts))) {
             lines.Write(raw);
             steps.LineWritten();
         }
@@ -189,7 +214,7 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
         const DetectedEncoding encoding = input.DetectEncoding();
         output.Begin(encoding);
         if (encoding.encoding == TextEncoding::Utf16LE || encoding.encoding == TextEncoding::Utf16BE) {
-            Utf16Lines lines{Utf16LineReader(input, encoding.encoding == TextEncoding::Utf16BE), output};
+            Utf16Lines lines{Utf16LineReader(input, encoding.encoding == TextEncoding::Utf16BE, input.HeldSize() / 2), output};
             endMark = Filter(mode, givenTexts, lines, steps);
         } else {
             ByteLines lines{input, output};

@@ -7,10 +7,11 @@
 
 namespace wiedhaak {
 
-LineReader::LineReader(std::unique_ptr<InputFile> file, std::size_t readSize)
+LineReader::LineReader(std::unique_ptr<InputFile> file, std::size_t readSize, std::size_t heldSize)
     : file_(std::move(file)),
       name_(file_ ? file_->Name() : std::string()),
       readSize_(std::max<std::size_t>(readSize, 1)),
+      heldSize_(std::max(heldSize, readSize_)),
       buffer_(std::make_unique<char[]>(2 * readSize_)),
       capacity_(2 * readSize_) {}
 
@@ -80,6 +81,13 @@ std::string_view LineReader::ReadLineAcrossReads() {
         const char* base = buffer_.get();
         std::size_t lineBreak =
             static_cast<std::size_t>(FindLineBreak(base + begin_ + scanned, base + end_) - base);
+        if (lineBreak - begin_ > heldSize_) {
+            // A line longer than may be held: its first part now, the rest in pieces.
+            std::string_view part(base + begin_, heldSize_);
+            begin_ += heldSize_;
+            cut_ = true;
+            return part;
+        }
         if (lineBreak < end_) {
             std::size_t after = lineBreak + 1;
             lastBreak_ = LineBreak::Lf;
@@ -111,6 +119,47 @@ std::string_view LineReader::ReadLineAcrossReads() {
     }
 }
 
+bool LineReader::NextPieceOfCutLine(std::string_view& piece) {
+    while (cut_) {
+        if (begin_ == end_) {
+            if (endOfFile_) {
+                cut_ = false;
+                lastBreak_ = LineBreak::None;
+                break;
+            }
+            Fill();
+            continue;
+        }
+        const char* start = buffer_.get() + begin_;
+        const char* end = buffer_.get() + end_;
+        const char* lineBreak = FindLineBreak(start, end);
+        if (lineBreak > start) {
+            piece = std::string_view(start, static_cast<std::size_t>(lineBreak - start));
+            begin_ += piece.size();
+            return true;
+        }
+        if (*lineBreak == '\r' && lineBreak + 1 == end && !endOfFile_) {
+            // An LF may follow in the next read; CR LF is one break, not two.
+            Fill();
+            continue;
+        }
+        begin_ += 1;
+        lastBreak_ = *lineBreak == '\n' ? LineBreak::Lf : LineBreak::Cr;
+        if (*lineBreak == '\r' && begin_ < end_ && buffer_[begin_] == '\n') {
+            ++begin_;
+            lastBreak_ = LineBreak::CrLf;
+        }
+        cut_ = false;
+    }
+    return false;
+}
+
+void LineReader::PassOverRestOfCutLine() {
+    std::string_view ignored;
+    while (NextPieceOfCutLine(ignored)) {
+    }
+}
+
 std::uint64_t LineReader::SkipAfterEndOfInputMark() {
     std::uint64_t skipped = end_ - begin_ - 1;
     begin_ = end_;
@@ -123,6 +172,7 @@ std::uint64_t LineReader::SkipAfterEndOfInputMark() {
 }
 
 void LineReader::Close() {
+    cut_ = false;
     if (!file_) {
         throw FileError(name_, FileOperation::Close, std::make_error_code(std::errc::bad_file_descriptor));
     }

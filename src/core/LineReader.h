@@ -17,14 +17,19 @@ enum class LineBreak { None, Lf, CrLf, Cr };
 
 // Reads an 8-bit text file line by line. A line ends at LF, CR LF or a CR alone; the break is not part of
 // the line. A last line without a break is still a line. A Ctrl-Z byte where a line would begin ends the
-// input. Lines have no length limit: the buffer grows with the longest line, and only with it.
+// input. Lines have no length limit, but memory does: of a line longer than the held size, ReadLine gives
+// the first part only (LineWasCut), and the rest comes in pieces (NextPieceOfCutLine) or is passed over
+// by the next ReadLine.
 class LineReader {
 public:
     static constexpr std::size_t kDefaultReadSize = 256 * 1024;
+    static constexpr std::size_t kDefaultHeldSize = 1024 * 1024;
     static constexpr char kEndOfInput = 0x1A;
 
-    // Takes over the open file; readSize is the most it asks of the file in one read.
-    explicit LineReader(std::unique_ptr<InputFile> file, std::size_t readSize = kDefaultReadSize);
+    // Takes over the open file; readSize is the most it asks of the file in one read, heldSize the most
+    // of a line it holds at once (at least readSize).
+    explicit LineReader(std::unique_ptr<InputFile> file, std::size_t readSize = kDefaultReadSize,
+                        std::size_t heldSize = kDefaultHeldSize);
     // A reader bound to a name whose file could not be opened: every operation fails as on a closed file.
     explicit LineReader(std::string name);
     LineReader(const LineReader&) = delete;
@@ -38,6 +43,9 @@ public:
 
     // True when no line is left. Throws FileError when reading fails or the file is not open.
     bool AtEnd() {
+        if (cut_) {
+            PassOverRestOfCutLine();
+        }
         if (begin_ < end_) {
             return buffer_[begin_] == kEndOfInput;
         }
@@ -47,13 +55,17 @@ public:
     // The next line without its break, valid until the next call; empty at the end of the input.
     // Throws FileError when reading fails or the file is not open.
     std::string_view ReadLine() {
+        if (cut_) {
+            PassOverRestOfCutLine();
+        }
         // Most lines stand whole in the buffer, their break included (and for a CR the byte after it, which
         // may be the LF of a CR LF).
         if (begin_ < end_ && buffer_[begin_] != kEndOfInput) {
             const char* line = buffer_.get() + begin_;
             const char* end = buffer_.get() + end_;
             const char* lineBreak = FindLineBreak(line, end);
-            if (lineBreak + 1 < end || (lineBreak + 1 == end && *lineBreak == '\n')) {
+            if ((lineBreak + 1 < end || (lineBreak + 1 == end && *lineBreak == '\n')) &&
+                static_cast<std::size_t>(lineBreak - line) <= heldSize_) {
                 std::size_t after = static_cast<std::size_t>(lineBreak - buffer_.get()) + 1;
                 lastBreak_ = *lineBreak == '\n' ? LineBreak::Lf : LineBreak::Cr;
                 if (*lineBreak == '\r' && after < end_ && buffer_[after] == '\n') {
@@ -67,8 +79,15 @@ public:
         return ReadLineAcrossReads();
     }
 
-    // How the line read last ended.
+    // How the line read last ended; for a cut line, known once its last piece was read.
     LineBreak LastBreak() const noexcept { return lastBreak_; }
+
+    // True when ReadLine gave only the first part of the line read last, and the rest is still to come.
+    bool LineWasCut() const noexcept { return cut_; }
+
+    // The next piece of the rest of a cut line, valid until the next call; false, with the line's break
+    // read, when nothing of it is left. Throws FileError as ReadLine does.
+    bool NextPieceOfCutLine(std::string_view& piece);
 
     // True when the input ended at a Ctrl-Z where a line would begin, not at the end of the file.
     bool AtEndOfInputMark() const noexcept { return begin_ < end_ && buffer_[begin_] == kEndOfInput; }
@@ -84,6 +103,9 @@ public:
     // Closes the file. Throws FileError when closing fails or the file was not open; it is closed after.
     void Close();
 
+    // The most of a line held at once.
+    std::size_t HeldSize() const noexcept { return heldSize_; }
+
     bool IsOpen() const noexcept { return file_ != nullptr; }
     const std::string& Name() const noexcept { return name_; }
 
@@ -91,16 +113,19 @@ private:
     void RequireOpen() const;
     bool AtEndOfData();
     std::string_view ReadLineAcrossReads();
+    void PassOverRestOfCutLine();
     void Fill();
 
     std::unique_ptr<InputFile> file_;
     std::string name_;
     std::size_t readSize_;
+    std::size_t heldSize_;
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
     std::size_t begin_ = 0;  // the unread data is [begin_, end_)
     std::size_t end_ = 0;
     bool endOfFile_ = false;
+    bool cut_ = false;  // the line read last goes on after what ReadLine gave of it
     LineBreak lastBreak_ = LineBreak::None;
 };
 

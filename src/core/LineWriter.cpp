@@ -41,22 +41,22 @@ void LineWriter::Begin(DetectedEncoding encoding) {
 }
 
 void LineWriter::WriteLine16(std::u16string_view line) {
+    WriteLinePart16(line);
+    WriteLineEnd16();
+}
+
+void LineWriter::WriteLinePart16(std::u16string_view part) {
     // Encoded a piece at a time into a small buffer of bytes, then written as they stand.
     char bytes[512];
     std::size_t n = 0;
-    auto put = [&](char16_t unit) {
+    for (char16_t unit : part) {
         if (n == sizeof bytes) {
             WriteRaw(bytes, n);
             n = 0;
         }
         bytes[n++] = static_cast<char>(bigEndian_ ? unit >> 8 : unit & 0xFF);
         bytes[n++] = static_cast<char>(bigEndian_ ? unit & 0xFF : unit >> 8);
-    };
-    for (char16_t unit : line) {
-        put(unit);
     }
-    put(u'\r');
-    put(u'\n');
     WriteRaw(bytes, n);
 }
 

@@ -35,6 +35,13 @@ public:
         }
     }
 
+    // Writes part of a line, as it stands, for a line that comes in pieces; WriteLineEnd ends it. Throws as
+    // WriteLine does.
+    void WriteLinePart(std::string_view part) { WriteRaw(part.data(), part.size()); }
+    void WriteLinePart16(std::u16string_view part);
+    void WriteLineEnd() { WriteLinePart(std::string_view("\r\n", 2)); }
+    void WriteLineEnd16() { WriteLinePart16(u"\r\n"); }
+
     // Starts the output in the encoding of the input: writes its byte-order mark, if it had one, and sets
     // how WriteLine16 stores code units. Call before the first line.
     void Begin(DetectedEncoding encoding);

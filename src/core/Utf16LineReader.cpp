@@ -1,5 +1,7 @@
 #include "Utf16LineReader.h"
 
+#include <algorithm>
+
 namespace wiedhaak {
 
 namespace {
@@ -8,8 +10,9 @@ constexpr char16_t kEndOfInput = 0x1A;
 
 }  // namespace
 
-Utf16LineReader::Utf16LineReader(LineReader& bytes, bool bigEndian)
-    : bytes_(bytes), bigEndian_(bigEndian), raw_(LineReader::kDefaultReadSize) {}
+Utf16LineReader::Utf16LineReader(LineReader& bytes, bool bigEndian, std::size_t heldUnits)
+    : bytes_(bytes), bigEndian_(bigEndian), heldUnits_(std::max<std::size_t>(heldUnits, 1)),
+      raw_(LineReader::kDefaultReadSize) {}
 
 // Decodes the next piece of the file into units, after those not read yet; false at the end of the file.
 bool Utf16LineReader::Fill() {
@@ -49,6 +52,9 @@ bool Utf16LineReader::Fill() {
 }
 
 bool Utf16LineReader::AtEnd() {
+    if (cut_) {
+        PassOverRestOfCutLine();
+    }
     while (begin_ == units_.size() && Fill()) {
     }
     return begin_ == units_.size() || units_[begin_] == kEndOfInput;
@@ -69,6 +75,46 @@ std::uint64_t Utf16LineReader::SkipAfterEndOfInputMark() {
     return skipped;
 }
 
+bool Utf16LineReader::NextPieceOfCutLine(std::u16string_view& piece) {
+    while (cut_) {
+        if (begin_ == units_.size()) {
+            if (!Fill() && begin_ == units_.size()) {
+                cut_ = false;
+                lastBreak_ = LineBreak::None;
+            }
+            continue;
+        }
+        std::size_t lineBreak = units_.find_first_of(u"\r\n", begin_);
+        if (lineBreak == std::u16string::npos) {
+            lineBreak = units_.size();
+        }
+        if (lineBreak > begin_) {
+            piece = std::u16string_view(units_.data() + begin_, lineBreak - begin_);
+            begin_ = lineBreak;
+            return true;
+        }
+        if (units_[lineBreak] == u'\r' && lineBreak + 1 == units_.size() && !endOfFile_) {
+            // An LF may follow in the next piece; CR LF is one break, not two.
+            Fill();
+            continue;
+        }
+        begin_ = lineBreak + 1;
+        lastBreak_ = units_[lineBreak] == u'\n' ? LineBreak::Lf : LineBreak::Cr;
+        if (units_[lineBreak] == u'\r' && begin_ < units_.size() && units_[begin_] == u'\n') {
+            ++begin_;
+            lastBreak_ = LineBreak::CrLf;
+        }
+        cut_ = false;
+    }
+    return false;
+}
+
+void Utf16LineReader::PassOverRestOfCutLine() {
+    std::u16string_view ignored;
+    while (NextPieceOfCutLine(ignored)) {
+    }
+}
+
 std::u16string_view Utf16LineReader::ReadLine() {
     if (AtEnd()) {
         return {};
@@ -76,6 +122,13 @@ std::u16string_view Utf16LineReader::ReadLine() {
     std::size_t scanned = 0;  // units after begin_ known to hold no break; Fill may move them to the front
     for (;;) {
         std::size_t lineBreak = units_.find_first_of(u"\r\n", begin_ + scanned);
+        if ((lineBreak == std::u16string::npos ? units_.size() : lineBreak) - begin_ > heldUnits_) {
+            // A line longer than may be held: its first part now, the rest in pieces.
+            std::u16string_view part(units_.data() + begin_, heldUnits_);
+            begin_ += heldUnits_;
+            cut_ = true;
+            return part;
+        }
         if (lineBreak == std::u16string::npos) {
             scanned = units_.size() - begin_;
             if (Fill() || begin_ + scanned < units_.size()) {

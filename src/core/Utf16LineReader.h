@@ -10,17 +10,21 @@
 
 namespace wiedhaak {
 
-// Reads the lines of a UTF-16 file from the bytes of a LineReader past its byte-order mark. Lines, breaks
-// and Ctrl-Z are those of an 8-bit file, taken on 16-bit code units instead of bytes.
+// Reads the lines of a UTF-16 file from the bytes of a LineReader past its byte-order mark. Lines, breaks,
+// Ctrl-Z and lines longer than may be held are those of an 8-bit file, taken on 16-bit code units instead of
+// bytes.
 class Utf16LineReader {
 public:
-    Utf16LineReader(LineReader& bytes, bool bigEndian);
+    Utf16LineReader(LineReader& bytes, bool bigEndian, std::size_t heldUnits = LineReader::kDefaultHeldSize / 2);
 
     // True when no line is left. Throws FileError as LineReader does.
     bool AtEnd();
     // The next line's code units without its break, valid until the next call; empty at the end.
     std::u16string_view ReadLine();
     LineBreak LastBreak() const noexcept { return lastBreak_; }
+    // As LineReader's: ReadLine gave the first part of a longer line, whose rest comes in pieces.
+    bool LineWasCut() const noexcept { return cut_; }
+    bool NextPieceOfCutLine(std::u16string_view& piece);
     // True when the input ended at a Ctrl-Z where a line would begin, not at the end of the file.
     bool AtEndOfInputMark() const noexcept;
     // Reads the rest of the file after that Ctrl-Z, keeping nothing; returns how many bytes followed it.
@@ -28,14 +32,17 @@ public:
 
 private:
     bool Fill();
+    void PassOverRestOfCutLine();
 
     LineReader& bytes_;
     bool bigEndian_;
+    std::size_t heldUnits_;
     std::vector<char> raw_;
     std::u16string units_;
     std::size_t begin_ = 0;  // the unread units are [begin_, units_.size())
     bool endOfFile_ = false;
     int carry_ = -1;  // a byte read whose partner is still to come, or -1
+    bool cut_ = false;
     LineBreak lastBreak_ = LineBreak::None;
 };
 

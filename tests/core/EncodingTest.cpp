@@ -267,5 +267,28 @@ TEST(TakeCensus, ReadsUtf16AsText) {
     EXPECT_EQ(census.entries.size(), 3u);
 }
 
+// The census counts the first kCensusMaxKeys distinct levels and tags one by one and the lines of all later
+// ones together; a word longer than kCensusMaxWord counts by its start, and a line longer than the reader
+// holds costs no more memory than that: its break is still counted.
+TEST(TakeCensus, MemoryStaysBoundedByDistinctTagsAndLongLines) {
+    std::string many;
+    for (std::size_t i = 0; i < kCensusMaxKeys + 5; ++i) {
+        many += "1 T" + std::to_string(i) + "\n";
+    }
+    many += "1 T0\n";
+    LineReader reader(std::make_unique<MemoryInputFile>(many), 4096);
+    Census census = TakeCensus(reader);
+    EXPECT_EQ(census.entries.size(), kCensusMaxKeys);
+    EXPECT_EQ(census.otherLines, 5u);
+    EXPECT_EQ(census.entries.front(), (CensusEntry{"1", "T0", 2}));
+
+    const std::string longTag(1000, 'X');
+    LineReader longLines(std::make_unique<MemoryInputFile>("0 " + longTag + "\r\n1 NOTE " + longTag + "\r\n", 7), 4, 256);
+    Census shape = TakeCensus(longLines);
+    EXPECT_EQ(shape.lines, 2u);
+    EXPECT_EQ(shape.crLfBreaks, 2u);
+    EXPECT_EQ(shape.entries, (std::vector<CensusEntry>{{"0", longTag.substr(0, kCensusMaxWord), 1}, {"1", "NOTE", 1}}));
+}
+
 }  // namespace
 }  // namespace wiedhaak

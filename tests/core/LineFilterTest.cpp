@@ -363,5 +363,66 @@ TEST(LineFilterFaults, InputChangingWhileReadIsAnError) {
     }
 }
 
+struct LongLineCase {
+    const char* name;
+    FilterMode mode;
+    std::string text;
+    std::string input;   // LONG stands for a line longer than the reader holds at once
+    std::string output;  // the same
+};
+
+class LineFilterLongLines : public ::testing::TestWithParam<std::tuple<LongLineCase, bool>> {};
+
+// Lines longer than the reader holds are judged by their start and streamed through whole: memory stays
+// bounded by the held size, whatever the longest line. In single-line mode such a line is always kept.
+TEST_P(LineFilterLongLines, AreJudgedByTheirStartAndCopiedWhole) {
+    const auto& [c, utf16] = GetParam();
+    const std::string longLine = "1 NOTE " + std::string(100, 'n') + "  ";
+    auto withLongLines = [&](std::string text) {
+        for (std::size_t at; (at = text.find("LONG")) != std::string::npos;) {
+            text.replace(at, 4, longLine);
+        }
+        return text;
+    };
+    auto expand = [&](std::string text) {
+        text = withLongLines(text);
+        if (!utf16) {
+            return text;
+        }
+        std::string wide = "\xFF\xFE";
+        for (char b : text) {
+            wide += b;
+            wide += '\0';
+        }
+        return wide;
+    };
+    for (std::size_t chunk : {std::size_t{3}, std::size_t{4096}}) {
+        auto sink = std::make_shared<std::string>();
+        LineReader reader(std::make_unique<test::MemoryInputFile>(expand(c.input), chunk), 4, 32);
+        LineWriter writer(std::make_unique<test::MemoryOutputFile>(sink), 16);
+        ScriptedClock clock({0, 0});
+        RunObserver observer;
+        RunLineFilter(c.mode, withLongLines(c.text), reader, writer, clock, observer);
+        EXPECT_EQ(*sink, expand(c.output)) << chunk;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LineFilterLongLines,
+    ::testing::Combine(
+        ::testing::Values(
+            LongLineCase{"kept_line", FilterMode::SingleLine, "1 SEX M", "0 HEAD\nLONG\r\n1 SEX M\n0 TRLR",
+                         "0 HEAD\r\nLONG\r\n0 TRLR\r\n"},
+            LongLineCase{"long_line_never_equal", FilterMode::SingleLine, "LONG", "LONG\n0 TRLR\n",
+                         "LONG\r\n0 TRLR\r\n"},
+            LongLineCase{"tree_removes_long_lines", FilterMode::Tree, "1 NOTE",
+                         "0 HEAD\nLONG\nLONG\r2 CONT LONG\n1 SEX M\nLONG", "0 HEAD\r\n1 SEX M\r\n"},
+            LongLineCase{"tree_keeps_a_long_line_that_ends_it", FilterMode::Tree, "1 _UID",
+                         "1 _UID x\n2 X y\nLONG\n0 TRLR\n", "LONG\r\n0 TRLR\r\n"}),
+        ::testing::Bool()),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_utf16" : "");
+    });
+
 }  // namespace
 }  // namespace wiedhaak

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -86,6 +87,42 @@ TEST(LineReader, LongLineGrowsTheBufferAndComesBackWhole) {
         ASSERT_EQ(lines.size(), 3u);
         EXPECT_EQ(lines[1], longLine);
         EXPECT_EQ(lines[2], "b");
+    }
+}
+
+// A line longer than the held size comes as its first part and then in pieces: put together, every line is
+// whole, with its break, for every break style, read size and chunk; lines that are passed over without
+// reading their pieces leave the next line whole too.
+TEST(LineReader, LineLongerThanHeldComesInPieces) {
+    const std::string longLine = "1 NOTE " + std::string(50, 'x') + " einde";
+    const std::string input = "0 HEAD\n" + longLine + "\r\n" + longLine + "\r" + longLine + "\n1 SEX M\n" + longLine;
+    const std::vector<std::string> expected{"0 HEAD", longLine, longLine, longLine, "1 SEX M", longLine};
+    const std::vector<LineBreak> breaks{LineBreak::Lf, LineBreak::CrLf, LineBreak::Cr,
+                                        LineBreak::Lf, LineBreak::Lf,   LineBreak::None};
+    for (std::size_t readSize : {std::size_t{1}, std::size_t{3}, std::size_t{7}, std::size_t{16}}) {
+        for (std::size_t chunk : {std::size_t{1}, std::size_t{5}, SIZE_MAX}) {
+            LineReader reader(std::make_unique<MemoryInputFile>(input, chunk), readSize, 16);
+            std::vector<std::string> lines;
+            std::vector<LineBreak> seen;
+            while (!reader.AtEnd()) {
+                std::string line(reader.ReadLine());
+                EXPECT_LE(line.size(), std::max<std::size_t>(readSize, 16));
+                for (std::string_view piece; reader.LineWasCut() && reader.NextPieceOfCutLine(piece);) {
+                    line += piece;
+                }
+                lines.push_back(line);
+                seen.push_back(reader.LastBreak());
+            }
+            EXPECT_EQ(lines, expected) << readSize << " " << chunk;
+            EXPECT_EQ(seen, breaks) << readSize << " " << chunk;
+
+            LineReader skipping(std::make_unique<MemoryInputFile>(input, chunk), readSize, 16);
+            std::vector<std::string> starts;
+            while (!skipping.AtEnd()) {
+                starts.emplace_back(skipping.ReadLine().substr(0, 6));
+            }
+            EXPECT_EQ(starts, (std::vector<std::string>{"0 HEAD", "1 NOTE", "1 NOTE", "1 NOTE", "1 SEX ", "1 NOTE"}));
+        }
     }
 }
 
