@@ -55,7 +55,7 @@ row() {
         fi
         [ "$kb" -gt "$peak" ] && peak=$kb
     done
-    throughput=$(awk -v b="$bytes" -v s="$best" 'BEGIN { if (s > 0) printf "%.0f", b / 1e6 / s; else print "-" }')
+    throughput=$(awk -v b="$bytes" -v s="$best" 'BEGIN { if (s > 0 && b > 0) printf "%.0f", b / 1e6 / s; else print "-" }')
     printf '| %-30s | %9s | %10s | %15s |\n' "$name" "$best" "$throughput" "$peak"
 }
 
@@ -83,7 +83,10 @@ if $windows; then
         WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\dejavu'
     cli='"$wine" "$build/src/cli/wiedhaak-cli.exe" -q'
     window='"$wine" "$build/bench/window-bench.exe"'
+    fileBytes=$bytes
+    bytes=0
     row "wine: wiedhaak-cli.exe start" wall "$cli"' --version >/dev/null'
+    bytes=$fileBytes
     row "wine: wiedhaak-cli.exe --tree" wall "$cli"' --tree "$tag" "$winput" "$woutput"'
     row "wine: window, tree (whole)" wall "$window"' tree "$tag" "$winput" "$woutput" >/dev/null'
     row "wine: window, tree (Execute)" printed "$window"' tree "$tag" "$winput" "$woutput"'
