@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -9,8 +10,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace wiedhaak::test {
 
@@ -29,12 +32,24 @@ public:
     bool AllAnswered() const { return handlers_.empty(); }
 
 private:
+    // A window answered already counts again only once it has been hidden: a dialog that opened a question
+    // of its own is the active modal window again when the question closes, until it closes itself, and
+    // must not take the next answer meant for the window after it.
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            answered_.erase(std::remove(answered_.begin(), answered_.end(), watched), answered_.end());
+        }
+        return false;
+    }
+
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == last_ || handlers_.empty()) {
+        if (!modal || handlers_.empty() ||
+            std::find(answered_.begin(), answered_.end(), modal) != answered_.end()) {
             return;
         }
-        last_ = modal;
+        answered_.emplace_back(modal);
+        modal->installEventFilter(this);
         Handler handler = std::move(handlers_.front());
         handlers_.pop_front();
         // Answered from a timer of its own: an answer may open the next modal window and wait in it, and
@@ -48,7 +63,7 @@ private:
     }
 
     std::deque<Handler> handlers_;
-    QPointer<QWidget> last_;
+    std::vector<QPointer<QWidget>> answered_;  // answered and not hidden since
     QTimer timer_;
 };
 
