@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -61,8 +62,28 @@ constexpr const char* kStartBusy =
     "Wiedhaak kan nu niet starten, want de instellingen (%1) zijn in gebruik door een ander programma. "
     "Probeer het straks opnieuw.";
 constexpr const char* kSameNameOnSave = "Het te openen bestand heeft reeds dezelfde naam.";
+constexpr const char* kNoSuchFolder = "De map \"%1\" bestaat niet.";
 constexpr const char* kGedcomFilter = "GedCom bestanden (*.ged)";
 constexpr int kRepaintIntervalMs = 40;
+
+// Qt's own Save dialog takes a name in a folder that does not exist, which creating the file then fails on;
+// this one refuses it and stays open, as the system's dialogs do.
+class SaveFileDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList names = selectedFiles();
+        if (!names.isEmpty()) {
+            const QString folder = QFileInfo(names.first()).absolutePath();
+            if (!QFileInfo(folder).isDir()) {
+                ShowMessage(this, QString(kNoSuchFolder).arg(QDir::toNativeSeparators(folder)));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
 
 QWidget* Separator(int width) {
     auto* separator = new QWidget;
@@ -136,7 +157,7 @@ void TfrmWiedhaak::createFileDialogs() {
     odlgWiedhaak->setAcceptMode(QFileDialog::AcceptOpen);
     odlgWiedhaak->setFileMode(QFileDialog::ExistingFile);
 
-    sdlgWiedhaak = new QFileDialog(this, "Opslaan GedCom bestand", QString(), kGedcomFilter);
+    sdlgWiedhaak = new SaveFileDialog(this, "Opslaan GedCom bestand", QString(), kGedcomFilter);
     sdlgWiedhaak->setOption(QFileDialog::DontUseNativeDialog, ownDialogs);
     sdlgWiedhaak->setAcceptMode(QFileDialog::AcceptSave);
     sdlgWiedhaak->setFileMode(QFileDialog::AnyFile);

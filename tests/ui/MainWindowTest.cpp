@@ -169,6 +169,26 @@ private slots:
         QVERIFY(!UitvoerBestand);
     }
 
+    // A name in a folder that does not exist is refused by the Save dialog, which stays open for another.
+    void saveInAMissingFolder_isRefusedByTheDialog() {
+        TfrmWiedhaak& w = Start();
+        QString message;
+        QString caption;
+        ModalAnswers answers({ChooseFile(Name(*dir_, "nergens/uit.ged")),
+                              [&](QWidget* box) {
+                                  caption = box->windowTitle();
+                                  AnswerMessage(&message)(box);
+                              },
+                              ChooseFile(Name(*dir_, "uit.ged"))});
+        Click(w.tbtnOpslaan);
+        QVERIFY(answers.AllAnswered());
+        QVERIFY2(message.startsWith("De map \"") && message.endsWith("nergens\" bestaat niet."), qPrintable(message));
+        QCOMPARE(caption, QString("Wiedhaak"));
+        QCOMPARE(w.edtBestandOpslaan->text(), Name(*dir_, "uit.ged"));
+        QVERIFY(!std::filesystem::exists(dir_->Path() / "nergens"));
+        QVERIFY(std::filesystem::exists(dir_->Path() / "uit.ged"));
+    }
+
     void saveOfAnExistingFile_asksAndEmptiesItAtOnce() {
         test::WriteFile(dir_->File("oud.ged"), "oude inhoud\n");
         TfrmWiedhaak& w = Start();

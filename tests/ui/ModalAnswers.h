@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,38 +31,30 @@ public:
     bool AllAnswered() const { return handlers_.empty(); }
 
 private:
-    // A window answered already counts again only once it has been hidden: a dialog that opened a question
-    // of its own is the active modal window again when the question closes, until it closes itself, and
-    // must not take the next answer meant for the window after it.
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide) {
-            answered_.erase(std::remove(answered_.begin(), answered_.end(), watched), answered_.end());
-        }
-        return false;
-    }
-
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || handlers_.empty() ||
-            std::find(answered_.begin(), answered_.end(), modal) != answered_.end()) {
+        // A window whose answer is still at work is not answered again: a dialog that opened a question of its
+        // own is the active modal window again when the question closes, until its answer returns, and must
+        // not take the answer meant for the window after it.
+        if (!modal || handlers_.empty() || std::find(busy_.begin(), busy_.end(), modal) != busy_.end()) {
             return;
         }
-        answered_.emplace_back(modal);
-        modal->installEventFilter(this);
         Handler handler = std::move(handlers_.front());
         handlers_.pop_front();
+        busy_.emplace_back(modal);
         // Answered from a timer of its own: an answer may open the next modal window and wait in it, and
         // this poll must go on meanwhile.
         QPointer<QWidget> target = modal;
-        QTimer::singleShot(0, this, [handler, target] {
+        QTimer::singleShot(0, this, [this, handler, target] {
             if (target) {
                 handler(target);
             }
+            busy_.erase(std::remove(busy_.begin(), busy_.end(), target), busy_.end());
         });
     }
 
     std::deque<Handler> handlers_;
-    std::vector<QPointer<QWidget>> answered_;  // answered and not hidden since
+    std::vector<QPointer<QWidget>> busy_;  // windows whose answer has not returned yet
     QTimer timer_;
 };
 
