@@ -62,7 +62,7 @@ row() {
 # The same removals through the real main window, offscreen: Save and the choice dialog answered as a user
 # would; the seconds of the Execute command as the window measures them, the whole program's peak.
 bench="$root/build/bench/window-bench"
-export bench WIEDHAAK_REGISTRY="$work/registry.sqlite"
+export bench WIEDHAAK_REGISTRY="$work/registry.sqlite" XDG_CONFIG_HOME="$work/config"
 
 printf '%s: %d MB, %d lines; best of %d runs\n\n' "$(basename "$input")" $((bytes / 1000000)) "$lines" "$runs"
 printf '| %-30s | %9s | %10s | %15s |\n' "command" "seconds" "MB/s" "peak memory KB"

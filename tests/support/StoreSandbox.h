@@ -2,12 +2,15 @@
 
 #include "TempDir.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace wiedhaak::test {
 
 // A store of its own for one test. The embedded store: a file in a temporary folder, named through
-// WIEDHAAK_REGISTRY for as long as the sandbox lives, so no test touches the user's own store. The Windows
+// WIEDHAAK_REGISTRY for as long as the sandbox lives, so no test touches the user's own store; HOME and
+// XDG_CONFIG_HOME point into the same folder meanwhile. The Windows
 // registry (only ever tested in a throw-away Wine prefix): the keys the tests use, removed before and after.
 
 class StoreSandbox {
@@ -25,6 +28,7 @@ public:
 private:
     TempDir dir_;
     std::string file_;
+    std::vector<std::optional<std::string>> savedHome_;
 };
 
 }  // namespace wiedhaak::test
