@@ -68,7 +68,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         } else if (auto tree = OptionValue("--tree", arguments, i)) {
             // An empty tag would remove every line: most likely a script's variable that was never set.
             if (Trimmed(*tree).empty()) {
-                throw UsageError("--tree verwacht een tag (zoals \"1 _UID\"); een lege tag zou alle regels weglaten");
+                throw UsageError(
+                    "--tree verwacht een tag (zoals \"1 _UID\"); een lege tag zou alle regels weglaten");
             }
             removals.push_back(FilterMode::Tree);
             options.texts.push_back(*tree);

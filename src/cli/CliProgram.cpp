@@ -13,9 +13,9 @@
 #include "StatusTexts.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -309,10 +309,12 @@ int ListTags(const CliOptions& options) {
                     static_cast<unsigned long long>(entry.lines));
     }
     if (census.otherLines > 0) {
-        std::printf("%-*s  %-*s  %12llu\n", lw, "overige", tw, "", static_cast<unsigned long long>(census.otherLines));
-        std::printf("\nMeer dan %zu verschillende niveaus en tags: de regels van alle volgende staan samen onder "
-                    "\"overige\".\n",
-                    kCensusMaxKeys);
+        std::printf("%-*s  %-*s  %12llu\n", lw, "overige", tw, "",
+                    static_cast<unsigned long long>(census.otherLines));
+        std::printf(
+            "\nMeer dan %zu verschillende niveaus en tags: de regels van alle volgende staan samen onder "
+            "\"overige\".\n",
+            kCensusMaxKeys);
     }
     return kExitSuccess;
 }
@@ -415,7 +417,8 @@ bool StandardOutputWritten() {
         error = errno != 0 ? errno : EIO;
     }
     if (failed) {
-        PrintError(FileError(kStandardOutputName, FileOperation::Write, std::error_code(error, std::generic_category()))
+        PrintError(FileError(kStandardOutputName, FileOperation::Write,
+                             std::error_code(error, std::generic_category()))
                        .what());
     }
     return !failed;

@@ -1,5 +1,4 @@
 #include "InterruptCleanup.h"
-
 #include "WidePath.h"
 
 #include <windows.h>

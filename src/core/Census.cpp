@@ -192,8 +192,7 @@ void CountLines(Reader& reader, Census& census, ToText toText) {
                 census.declaredCharset = std::string(Trimmed(text.substr(7)).substr(0, kCensusMaxWord));
             }
         }
-        for (decltype(trimmed) piece; reader.LineWasCut() && reader.NextPieceOfCutLine(piece);) {
-        }
+        reader.PassOverRestOfCutLine();
         CountBreak(census, reader.LastBreak());
     }
     census.entries = counter.Entries();
@@ -207,7 +206,8 @@ Census TakeCensus(LineReader& input) {
     census.encoding = input.DetectEncoding();
     if (census.encoding.encoding == TextEncoding::Utf16LE ||
         census.encoding.encoding == TextEncoding::Utf16BE) {
-        Utf16LineReader reader(input, census.encoding.encoding == TextEncoding::Utf16BE, input.HeldSize() / 2);
+        Utf16LineReader reader(input, census.encoding.encoding == TextEncoding::Utf16BE,
+                               input.HeldSize() / 2);
         std::string text;
         CountLines(reader, census, [&text](std::u16string_view line) {
             text = Utf8FromUtf16(line);

@@ -186,10 +186,12 @@ std::optional<TemporaryOutput> CreateTemporaryOutput(const std::string& outputNa
     for (unsigned attempt = 0;; ++attempt) {
         std::string name = folder + "." + base + ".wiedhaak-" + std::to_string(GetCurrentProcessId()) + "-" +
                            std::to_string(GetTickCount() + attempt);
-        HANDLE handle = CreateFileW(WidePath(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE handle =
+            CreateFileW(WidePath(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {
-            return TemporaryOutput{std::make_unique<Win32OutputFile>(handle, outputName, true), name, outputName};
+            return TemporaryOutput{std::make_unique<Win32OutputFile>(handle, outputName, true), name,
+                                   outputName};
         }
         if (GetLastError() != ERROR_FILE_EXISTS || attempt == 100) {
             throw LastSystemError(outputName, FileOperation::Create);

@@ -6,6 +6,8 @@
 
 #include <exception>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace wiedhaak {
@@ -37,50 +39,29 @@ private:
     unsigned untilProgress_ = RunObserver::kProgressInterval;
 };
 
-// The lines of an 8-bit file, in and out.
-struct ByteLines {
-    using Unit = char;
-    LineReader& input;
+// The lines of a file, in and out: Reader is LineReader& for an 8-bit file, Utf16LineReader for UTF-16.
+template <typename Reader>
+struct FileLines {
+    using View = decltype(std::declval<std::remove_reference_t<Reader>&>().ReadLine());
+    using Unit = typename View::value_type;
+    Reader input;
     LineWriter& output;
 
     bool AtEnd() { return input.AtEnd(); }
-    std::string_view Read() { return input.ReadLine(); }
+    View Read() { return input.ReadLine(); }
     bool LineWasCut() const { return input.LineWasCut(); }
     // Writes the line read last; of a cut line, its first part and then the rest as it comes.
-    void Write(std::string_view line) {
+    void Write(View line) {
         if (!input.LineWasCut()) {
             output.WriteLine(line);
             return;
         }
         output.WriteLinePart(line);
-        for (std::string_view piece; input.NextPieceOfCutLine(piece);) {
+        for (View piece; input.NextPieceOfCutLine(piece);) {
             output.WriteLinePart(piece);
         }
-        output.WriteLineEnd();
-    }
-    bool AtEndOfInputMark() { return input.AtEndOfInputMark(); }
-    std::uint64_t SkipAfterEndOfInputMark() { return input.SkipAfterEndOfInputMark(); }
-};
-
-// The lines of a UTF-16 file, in and out.
-struct Utf16Lines {
-    using Unit = char16_t;
-    Utf16LineReader input;
-    LineWriter& output;
-
-    bool AtEnd() { return input.AtEnd(); }
-    std::u16string_view Read() { return input.ReadLine(); }
-    bool LineWasCut() const { return input.LineWasCut(); }
-    void Write(std::u16string_view line) {
-        if (!input.LineWasCut()) {
-            output.WriteLine16(line);
-            return;
-        }
-        output.WriteLinePart16(line);
-        for (std::u16string_view piece; input.NextPieceOfCutLine(piece);) {
-            output.WriteLinePart16(piece);
-        }
-        output.WriteLineEnd16();
+        static constexpr Unit kBreak[] = {Unit('\r'), Unit('\n')};
+        output.WriteLinePart(View(kBreak, 2));
     }
     bool AtEndOfInputMark() { return input.AtEndOfInputMark(); }
     std::uint64_t SkipAfterEndOfInputMark() { return input.SkipAfterEndOfInputMark(); }
@@ -183,8 +164,8 @@ void FilterTrees(const Texts<typename Lines::Unit>& tags, Lines& lines, StepCoun
 // Filters the lines; where a Ctrl-Z ended them before the end of the file, the rest is read to say how much
 // was left unread.
 template <typename Lines>
-std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::string>& givenTexts, Lines& lines,
-                                     StepCounter& steps) {
+std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::string>& givenTexts,
+                                     Lines& lines, StepCounter& steps) {
     const auto texts = Prepared<typename Lines::Unit>(givenTexts);
     if (mode == FilterMode::Tree) {
         FilterTrees(texts, lines, steps);
@@ -214,10 +195,12 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
         const DetectedEncoding encoding = input.DetectEncoding();
         output.Begin(encoding);
         if (encoding.encoding == TextEncoding::Utf16LE || encoding.encoding == TextEncoding::Utf16BE) {
-            Utf16Lines lines{Utf16LineReader(input, encoding.encoding == TextEncoding::Utf16BE, input.HeldSize() / 2), output};
+            FileLines<Utf16LineReader> lines{
+                Utf16LineReader(input, encoding.encoding == TextEncoding::Utf16BE, input.HeldSize() / 2),
+                output};
             endMark = Filter(mode, givenTexts, lines, steps);
         } else {
-            ByteLines lines{input, output};
+            FileLines<LineReader&> lines{input, output};
             endMark = Filter(mode, givenTexts, lines, steps);
         }
     } catch (...) {

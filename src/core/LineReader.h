@@ -88,6 +88,9 @@ public:
     // The next piece of the rest of a cut line, valid until the next call; false, with the line's break
     // read, when nothing of it is left. Throws FileError as ReadLine does.
     bool NextPieceOfCutLine(std::string_view& piece);
+    // Reads the rest of a cut line, keeping nothing, up to and with its break; nothing when no line was cut.
+    // The next ReadLine or AtEnd does this by itself.
+    void PassOverRestOfCutLine();
 
     // True when the input ended at a Ctrl-Z where a line would begin, not at the end of the file.
     bool AtEndOfInputMark() const noexcept { return begin_ < end_ && buffer_[begin_] == kEndOfInput; }
@@ -113,7 +116,6 @@ private:
     void RequireOpen() const;
     bool AtEndOfData();
     std::string_view ReadLineAcrossReads();
-    void PassOverRestOfCutLine();
     void Fill();
 
     std::unique_ptr<InputFile> file_;

@@ -40,12 +40,12 @@ void LineWriter::Begin(DetectedEncoding encoding) {
     }
 }
 
-void LineWriter::WriteLine16(std::u16string_view line) {
-    WriteLinePart16(line);
-    WriteLineEnd16();
+void LineWriter::WriteLine(std::u16string_view line) {
+    WriteLinePart(line);
+    WriteLinePart(std::u16string_view(u"\r\n"));
 }
 
-void LineWriter::WriteLinePart16(std::u16string_view part) {
+void LineWriter::WriteLinePart(std::u16string_view part) {
     // Encoded a piece at a time into a small buffer of bytes, then written as they stand.
     char bytes[512];
     std::size_t n = 0;

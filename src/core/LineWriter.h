@@ -35,19 +35,17 @@ public:
         }
     }
 
-    // Writes part of a line, as it stands, for a line that comes in pieces; WriteLineEnd ends it. Throws as
-    // WriteLine does.
+    // Writes part of a line as it stands, UTF-16 code units in the byte order Begin set, for a line that
+    // comes in pieces; the caller writes its break as the last part. Throws as WriteLine does.
     void WriteLinePart(std::string_view part) { WriteRaw(part.data(), part.size()); }
-    void WriteLinePart16(std::u16string_view part);
-    void WriteLineEnd() { WriteLinePart(std::string_view("\r\n", 2)); }
-    void WriteLineEnd16() { WriteLinePart16(u"\r\n"); }
+    void WriteLinePart(std::u16string_view part);
 
     // Starts the output in the encoding of the input: writes its byte-order mark, if it had one, and sets
-    // how WriteLine16 stores code units. Call before the first line.
+    // how the UTF-16 WriteLine stores code units. Call before the first line.
     void Begin(DetectedEncoding encoding);
 
     // Writes the UTF-16 code units and CR LF, in the byte order Begin set. Throws as WriteLine does.
-    void WriteLine16(std::u16string_view line);
+    void WriteLine(std::u16string_view line);
 
     // Writes out what is buffered and closes the file; the file is closed even when writing out failed.
     // Throws FileError for the first failure, or when the file was not open.

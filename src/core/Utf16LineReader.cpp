@@ -11,7 +11,9 @@ constexpr char16_t kEndOfInput = 0x1A;
 }  // namespace
 
 Utf16LineReader::Utf16LineReader(LineReader& bytes, bool bigEndian, std::size_t heldUnits)
-    : bytes_(bytes), bigEndian_(bigEndian), heldUnits_(std::max<std::size_t>(heldUnits, 1)),
+    : bytes_(bytes),
+      bigEndian_(bigEndian),
+      heldUnits_(std::max<std::size_t>(heldUnits, 1)),
       raw_(LineReader::kDefaultReadSize) {}
 
 // Decodes the next piece of the file into units, after those not read yet; false at the end of the file.

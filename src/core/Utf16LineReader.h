@@ -15,7 +15,8 @@ namespace wiedhaak {
 // bytes.
 class Utf16LineReader {
 public:
-    Utf16LineReader(LineReader& bytes, bool bigEndian, std::size_t heldUnits = LineReader::kDefaultHeldSize / 2);
+    Utf16LineReader(LineReader& bytes, bool bigEndian,
+                    std::size_t heldUnits = LineReader::kDefaultHeldSize / 2);
 
     // True when no line is left. Throws FileError as LineReader does.
     bool AtEnd();
@@ -25,6 +26,7 @@ public:
     // As LineReader's: ReadLine gave the first part of a longer line, whose rest comes in pieces.
     bool LineWasCut() const noexcept { return cut_; }
     bool NextPieceOfCutLine(std::u16string_view& piece);
+    void PassOverRestOfCutLine();
     // True when the input ended at a Ctrl-Z where a line would begin, not at the end of the file.
     bool AtEndOfInputMark() const noexcept;
     // Reads the rest of the file after that Ctrl-Z, keeping nothing; returns how many bytes followed it.
@@ -32,7 +34,6 @@ public:
 
 private:
     bool Fill();
-    void PassOverRestOfCutLine();
 
     LineReader& bytes_;
     bool bigEndian_;

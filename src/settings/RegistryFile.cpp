@@ -208,7 +208,9 @@ private:
         return true;
     }
 
-    [[noreturn]] void Fail(const std::string& message) const { throw RegistryFileError(lineNumber_, message); }
+    [[noreturn]] void Fail(const std::string& message) const {
+        throw RegistryFileError(lineNumber_, message);
+    }
 
     void Section(std::string_view line) {
         if (line.back() != ']') {
@@ -378,7 +380,8 @@ private:
         std::size_t i = 0;
         while (i < digits.size()) {
             std::size_t comma = digits.find(',', i);
-            std::string_view pair = digits.substr(i, comma == std::string_view::npos ? digits.size() - i : comma - i);
+            std::string_view pair =
+                digits.substr(i, comma == std::string_view::npos ? digits.size() - i : comma - i);
             while (!pair.empty() && blank(pair.front())) {
                 pair.remove_prefix(1);
             }

@@ -6,7 +6,8 @@ bool IsValidKeyPath(std::string_view path) {
     if (!path.empty() && path.back() == '\\') {
         path.remove_suffix(1);
     }
-    return path.empty() || (path.front() != '\\' && path.back() != '\\' && path.find("\\\\") == std::string_view::npos);
+    return path.empty() ||
+           (path.front() != '\\' && path.back() != '\\' && path.find("\\\\") == std::string_view::npos);
 }
 
 std::optional<std::vector<std::string>> SplitKeyPath(std::string_view path) {

@@ -271,7 +271,7 @@ int Prepare(sqlite3* db) {
     if (result == SQLITE_OK) {
         result = sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr);
         result = sqlite3_exec(db, result == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) ==
-                             SQLITE_OK
+                         SQLITE_OK
                      ? result
                      : sqlite3_errcode(db);
     }
@@ -282,7 +282,8 @@ int Prepare(sqlite3* db) {
 // that no other program moves aside a store that has just been made anew.
 class StoreLock {
 public:
-    explicit StoreLock(const std::string& path) : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    explicit StoreLock(const std::string& path)
+        : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
         }
     }
@@ -414,21 +415,20 @@ std::pair<Database, std::string> SharedStore(const std::string& path) {
 
 class SqliteRegistryStore final : public RegistryStore {
 public:
-    explicit SqliteRegistryStore(const std::string& path) {
+    explicit SqliteRegistryStore(const std::string& path) : path_(path) {
         std::tie(db_, problem_) = SharedStore(path);
     }
 
     std::string Problem() const override {
-        if (!problem_.empty()) {
+        if (!problem_.empty() || !db_) {
             return problem_;
         }
-        if (db_ && sqlite3_errcode(db_.get()) != SQLITE_OK && sqlite3_errcode(db_.get()) != SQLITE_ROW &&
-            sqlite3_errcode(db_.get()) != SQLITE_DONE) {
-            int code = sqlite3_errcode(db_.get());
-            return RegistryStorePath() + ": " +
-                   (Busy(code) ? std::string("in gebruik door een ander programma") : sqlite3_errmsg(db_.get()));
+        int code = sqlite3_errcode(db_.get());
+        if (code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE) {
+            return {};
         }
-        return {};
+        return path_ + ": " +
+               (Busy(code) ? std::string("in gebruik door een ander programma") : sqlite3_errmsg(db_.get()));
     }
 
     std::unique_ptr<RegistryKey> OpenKey(RegistryRoot, std::string_view path, bool create) override {
@@ -532,6 +532,7 @@ private:
         }
     }
 
+    std::string path_;
     Database db_;
     std::string problem_;
 };

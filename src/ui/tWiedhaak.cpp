@@ -403,10 +403,12 @@ void TfrmWiedhaak::tbtnUitvoerenClick() {
         std::optional<EndOfInputMark> endMark;
         {
             PanelUpdater updater(*this);
-            endMark = RunLineFilter(mode, text, *InvoerBestand, *UitvoerBestand, SystemTickClock(), updater).endMark;
+            endMark = RunLineFilter(mode, text, *InvoerBestand, *UitvoerBestand, SystemTickClock(), updater)
+                          .endMark;
         }
         if (endMark) {
-            ShowMessage(this, QString::fromStdString(EndOfInputMarkText(endMark->line, endMark->bytesNotRead)));
+            ShowMessage(this,
+                        QString::fromStdString(EndOfInputMarkText(endMark->line, endMark->bytesNotRead)));
         }
     } catch (const FileError& error) {
         ShowErrorMessage(this, QString::fromLocal8Bit(error.what()));

@@ -2,10 +2,10 @@
 #include "StoreSandbox.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -66,8 +66,9 @@ TEST(CliRegistry, FilesRefusedWithAMessage) {
     test::WriteFile(huge, "Windows Registry Editor Version 5.00\n");
     std::filesystem::resize_file(huge, (64u << 20) + 1);
     const std::string type = sandbox.Folder().File("type.reg");
-    test::WriteFile(type, "Windows Registry Editor Version 5.00\n[HKCU\\Software\\Varnolt]\n"
-                          "\"a\"=hex(ffffffffffffffffffff):00\n");
+    test::WriteFile(type,
+                    "Windows Registry Editor Version 5.00\n[HKCU\\Software\\Varnolt]\n"
+                    "\"a\"=hex(ffffffffffffffffffff):00\n");
     const std::string root = sandbox.Folder().File("root.reg");
     test::WriteFile(root, "Windows Registry Editor Version 5.00\n\n[-HKEY_CURRENT_USER]\n");
     struct Case {
@@ -92,8 +93,9 @@ TEST(CliRegistry, TwentyImportsAtOnceIntoADamagedStore) {
     std::vector<std::string> files;
     for (int i = 0; i < 20; ++i) {
         files.push_back(sandbox.Folder().File("in" + std::to_string(i) + ".reg"));
-        test::WriteFile(files.back(), "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Varnolt\\P" +
-                                          std::to_string(i) + "]\n\"n\"=\"" + std::to_string(i) + "\"\n");
+        test::WriteFile(files.back(),
+                        "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Varnolt\\P" +
+                            std::to_string(i) + "]\n\"n\"=\"" + std::to_string(i) + "\"\n");
     }
     std::vector<pid_t> children;
     for (const std::string& file : files) {
@@ -146,12 +148,13 @@ TEST(CliRegistry, UnusableStoreIsReportedWithItsFileAndReason) {
         std::string named;
         std::string reason;
     };
-    for (const Case& c : {Case{folder, folder, "is een map"}, Case{fifo, fifo, "is geen gewoon bestand"},
-                          Case{"file:" + garbage + "?mode=ro", garbage, "beschadigd of geen instellingenbestand"}}) {
+    for (const Case& c :
+         {Case{folder, folder, "is een map"}, Case{fifo, fifo, "is geen gewoon bestand"},
+          Case{"file:" + garbage + "?mode=ro", garbage, "beschadigd of geen instellingenbestand"}}) {
         sandbox.UseStore(c.store);
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"--export-registry"}, {"--export-registry", "Software\\Varnolt"},
-              {"--import-registry", good}}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--export-registry"},
+                                                     {"--export-registry", "Software\\Varnolt"},
+                                                     {"--import-registry", good}}) {
             auto run = RunCli(args);
             EXPECT_EQ(run.exitCode, 1) << c.store << " " << args[0] << ": " << run.err;
             EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;

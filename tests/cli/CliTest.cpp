@@ -2,14 +2,13 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wiedhaak {
@@ -138,8 +137,8 @@ TEST_P(CliRefusals, ExitTwoAndTouchNothing) {
     CliRun run = RunCli(args, dir.File("in.ged"));
     // The message names the files as they were given.
     std::string message = c.message;
-    for (const auto& [mark, name] : {std::pair<std::string, std::string>{"IN", dir.File("in.ged")},
-                                     {"MAP", dir.File("map")}}) {
+    for (const auto& [mark, name] :
+         {std::pair<std::string, std::string>{"IN", dir.File("in.ged")}, {"MAP", dir.File("map")}}) {
         for (std::size_t at; (at = message.find(mark)) != std::string::npos;) {
             message.replace(at, mark.size(), name);
         }
@@ -162,9 +161,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"blank_output_name",
                     {"--line", "x", "IN", " "},
                     "Er is geen bestand opgegeven om de gegevens in op te slaan."},
-        RefusalCase{"output_is_the_input",
-                    {"--tree", "1 NOTE", "IN", "IN"},
-                    "Het invoerbestand heeft dezelfde naam als het uitvoerbestand: IN en IN zijn hetzelfde bestand"},
+        RefusalCase{
+            "output_is_the_input",
+            {"--tree", "1 NOTE", "IN", "IN"},
+            "Het invoerbestand heeft dezelfde naam als het uitvoerbestand: IN en IN zijn hetzelfde bestand"},
         RefusalCase{"empty_tag", {"--tree", "", "IN", "OUT"}, "--tree verwacht een tag"},
         RefusalCase{"blank_tag", {"--tree=1 NOTE", "--tree= \t", "IN", "OUT"}, "--tree verwacht een tag"},
         RefusalCase{"standard_input_is_the_output",
@@ -274,9 +274,11 @@ TEST(Cli, FiftyMegabyteLineComesThroughWhole) {
 TEST(Cli, FullStandardOutputFailsEveryCommand) {
     TempDir dir;
     WriteFile(dir.File("in.ged"), kFamily);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--help"}, {"--version"}, {"--list-tags", dir.File("in.ged")},
-          {"--dry-run", "-q", "--line", "x", dir.File("in.ged")}, {"--line", "x", dir.File("in.ged"), "-"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 {"--version"},
+                                                 {"--list-tags", dir.File("in.ged")},
+                                                 {"--dry-run", "-q", "--line", "x", dir.File("in.ged")},
+                                                 {"--line", "x", dir.File("in.ged"), "-"}}) {
         CliRun run = RunCli(args, "/dev/null", "/dev/full");
         EXPECT_EQ(run.exitCode, 1) << args[0];
         EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << args[0] << ": " << run.err;
@@ -309,7 +311,8 @@ TEST(Cli, OutputIsReplacedOnlyByACompleteRun) {
             ::close(input[1]);
             int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, STDERR_FILENO);
-            ::execl(WIEDHAAK_CLI_PATH, WIEDHAAK_CLI_PATH, "--line", "x", "-", dir.File("uit.ged").c_str(), nullptr);
+            ::execl(WIEDHAAK_CLI_PATH, WIEDHAAK_CLI_PATH, "--line", "x", "-", dir.File("uit.ged").c_str(),
+                    nullptr);
             ::_exit(127);
         }
         ::close(input[0]);
@@ -354,7 +357,9 @@ TEST(Cli, OutputIsReplacedOnlyByACompleteRun) {
 // A Ctrl-Z in the middle of a file still ends the input, but not in silence.
 TEST(Cli, CtrlZBeforeTheEndIsReported) {
     TempDir dir;
-    WriteFile(dir.File("in.ged"), "0 HEAD\n1 NOTE a\n\x1A" "0 @I1@ INDI\n0 TRLR\n");
+    WriteFile(dir.File("in.ged"),
+              "0 HEAD\n1 NOTE a\n\x1A"
+              "0 @I1@ INDI\n0 TRLR\n");
     CliRun run = RunCli({"-q", "--tree", "1 NOTE", dir.File("in.ged"), dir.File("uit.ged")});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(ReadFile(dir.File("uit.ged")), "0 HEAD\r\n");

@@ -103,11 +103,20 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{
             "nul_after_letter", std::string("A\0", 2), {TextEncoding::Bytes, false}, std::string("A\0", 2)},
         // A digit and a NUL alone do not make a file UTF-16: its first line must read as UTF-16.
-        DetectCase{"digit_nul_then_8_bit_text", std::string("0\0HEAD\n", 7), {TextEncoding::Bytes, false},
+        DetectCase{"digit_nul_then_8_bit_text",
+                   std::string("0\0HEAD\n", 7),
+                   {TextEncoding::Bytes, false},
                    std::string("0\0HEAD", 6)},
-        DetectCase{"digit_nul_only", std::string("1\0", 2), {TextEncoding::Bytes, false}, std::string("1\0", 2)},
-        DetectCase{"nul_digit_then_8_bit_text", std::string("\0" "1x\n", 4), {TextEncoding::Bytes, false},
-                   std::string("\0" "1x", 3)}),
+        DetectCase{
+            "digit_nul_only", std::string("1\0", 2), {TextEncoding::Bytes, false}, std::string("1\0", 2)},
+        DetectCase{"nul_digit_then_8_bit_text",
+                   std::string("\0"
+                               "1x\n",
+                               4),
+                   {TextEncoding::Bytes, false},
+                   std::string("\0"
+                               "1x",
+                               3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // An 8-bit file that starts with a digit and a NUL is copied as it is, with no UTF-16 break added.
@@ -283,11 +292,13 @@ TEST(TakeCensus, MemoryStaysBoundedByDistinctTagsAndLongLines) {
     EXPECT_EQ(census.entries.front(), (CensusEntry{"1", "T0", 2}));
 
     const std::string longTag(1000, 'X');
-    LineReader longLines(std::make_unique<MemoryInputFile>("0 " + longTag + "\r\n1 NOTE " + longTag + "\r\n", 7), 4, 256);
+    LineReader longLines(
+        std::make_unique<MemoryInputFile>("0 " + longTag + "\r\n1 NOTE " + longTag + "\r\n", 7), 4, 256);
     Census shape = TakeCensus(longLines);
     EXPECT_EQ(shape.lines, 2u);
     EXPECT_EQ(shape.crLfBreaks, 2u);
-    EXPECT_EQ(shape.entries, (std::vector<CensusEntry>{{"0", longTag.substr(0, kCensusMaxWord), 1}, {"1", "NOTE", 1}}));
+    EXPECT_EQ(shape.entries,
+              (std::vector<CensusEntry>{{"0", longTag.substr(0, kCensusMaxWord), 1}, {"1", "NOTE", 1}}));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -321,18 +321,26 @@ TEST_P(LineFilterEndMark, EndsTheInputAndSaysWhatWasLeft) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LineFilterEndMark,
-    ::testing::Values(
-        EndMarkCase{"mid_file", "0 HEAD\n1 SEX M\n\x1A" "1 NAME x\n0 TRLR\n", false, EndOfInputMark{3, 16},
-                    "0 HEAD\r\n"},
-        EndMarkCase{"mid_file_utf16", "0 HEAD\n1 SEX M\n\x1A" "1 NAME x\n0 TRLR\n", true, EndOfInputMark{3, 16},
-                    "0 HEAD\r\n"},
-        EndMarkCase{"last_byte", "0 HEAD\n0 TRLR\n\x1A", false, std::nullopt, "0 HEAD\r\n0 TRLR\r\n"},
-        EndMarkCase{"last_unit_utf16", "0 HEAD\n0 TRLR\n\x1A", true, std::nullopt, "0 HEAD\r\n0 TRLR\r\n"},
-        EndMarkCase{"at_the_start", "\x1A" "0 HEAD\n", false, EndOfInputMark{1, 7}, ""},
-        EndMarkCase{"inside_a_line_is_text", "0 HEAD\x1A\n", false, std::nullopt, "0 HEAD\x1A\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LineFilterEndMark,
+                         ::testing::Values(EndMarkCase{"mid_file",
+                                                       "0 HEAD\n1 SEX M\n\x1A"
+                                                       "1 NAME x\n0 TRLR\n",
+                                                       false, EndOfInputMark{3, 16}, "0 HEAD\r\n"},
+                                           EndMarkCase{"mid_file_utf16",
+                                                       "0 HEAD\n1 SEX M\n\x1A"
+                                                       "1 NAME x\n0 TRLR\n",
+                                                       true, EndOfInputMark{3, 16}, "0 HEAD\r\n"},
+                                           EndMarkCase{"last_byte", "0 HEAD\n0 TRLR\n\x1A", false,
+                                                       std::nullopt, "0 HEAD\r\n0 TRLR\r\n"},
+                                           EndMarkCase{"last_unit_utf16", "0 HEAD\n0 TRLR\n\x1A", true,
+                                                       std::nullopt, "0 HEAD\r\n0 TRLR\r\n"},
+                                           EndMarkCase{"at_the_start",
+                                                       "\x1A"
+                                                       "0 HEAD\n",
+                                                       false, EndOfInputMark{1, 7}, ""},
+                                           EndMarkCase{"inside_a_line_is_text", "0 HEAD\x1A\n", false,
+                                                       std::nullopt, "0 HEAD\x1A\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A file that another program makes longer or shorter while it is read ends the run with an error that says
 // so: the lines read are no consistent whole.
@@ -357,7 +365,8 @@ TEST(LineFilterFaults, InputChangingWhileReadIsAnError) {
             FAIL() << "no error when the file " << (grow ? "grew" : "shrank");
         } catch (const FileError& error) {
             EXPECT_EQ(error.code(), InputChangedWhileRead());
-            EXPECT_NE(std::string(error.what()).find("veranderde terwijl het gelezen werd"), std::string::npos);
+            EXPECT_NE(std::string(error.what()).find("veranderde terwijl het gelezen werd"),
+                      std::string::npos);
         }
         file->Close();
     }
@@ -410,15 +419,15 @@ TEST_P(LineFilterLongLines, AreJudgedByTheirStartAndCopiedWhole) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LineFilterLongLines,
     ::testing::Combine(
-        ::testing::Values(
-            LongLineCase{"kept_line", FilterMode::SingleLine, "1 SEX M", "0 HEAD\nLONG\r\n1 SEX M\n0 TRLR",
-                         "0 HEAD\r\nLONG\r\n0 TRLR\r\n"},
-            LongLineCase{"long_line_never_equal", FilterMode::SingleLine, "LONG", "LONG\n0 TRLR\n",
-                         "LONG\r\n0 TRLR\r\n"},
-            LongLineCase{"tree_removes_long_lines", FilterMode::Tree, "1 NOTE",
-                         "0 HEAD\nLONG\nLONG\r2 CONT LONG\n1 SEX M\nLONG", "0 HEAD\r\n1 SEX M\r\n"},
-            LongLineCase{"tree_keeps_a_long_line_that_ends_it", FilterMode::Tree, "1 _UID",
-                         "1 _UID x\n2 X y\nLONG\n0 TRLR\n", "LONG\r\n0 TRLR\r\n"}),
+        ::testing::Values(LongLineCase{"kept_line", FilterMode::SingleLine, "1 SEX M",
+                                       "0 HEAD\nLONG\r\n1 SEX M\n0 TRLR", "0 HEAD\r\nLONG\r\n0 TRLR\r\n"},
+                          LongLineCase{"long_line_never_equal", FilterMode::SingleLine, "LONG",
+                                       "LONG\n0 TRLR\n", "LONG\r\n0 TRLR\r\n"},
+                          LongLineCase{"tree_removes_long_lines", FilterMode::Tree, "1 NOTE",
+                                       "0 HEAD\nLONG\nLONG\r2 CONT LONG\n1 SEX M\nLONG",
+                                       "0 HEAD\r\n1 SEX M\r\n"},
+                          LongLineCase{"tree_keeps_a_long_line_that_ends_it", FilterMode::Tree, "1 _UID",
+                                       "1 _UID x\n2 X y\nLONG\n0 TRLR\n", "LONG\r\n0 TRLR\r\n"}),
         ::testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_utf16" : "");

@@ -95,7 +95,8 @@ TEST(LineReader, LongLineGrowsTheBufferAndComesBackWhole) {
 // reading their pieces leave the next line whole too.
 TEST(LineReader, LineLongerThanHeldComesInPieces) {
     const std::string longLine = "1 NOTE " + std::string(50, 'x') + " einde";
-    const std::string input = "0 HEAD\n" + longLine + "\r\n" + longLine + "\r" + longLine + "\n1 SEX M\n" + longLine;
+    const std::string input =
+        "0 HEAD\n" + longLine + "\r\n" + longLine + "\r" + longLine + "\n1 SEX M\n" + longLine;
     const std::vector<std::string> expected{"0 HEAD", longLine, longLine, longLine, "1 SEX M", longLine};
     const std::vector<LineBreak> breaks{LineBreak::Lf, LineBreak::CrLf, LineBreak::Cr,
                                         LineBreak::Lf, LineBreak::Lf,   LineBreak::None};
@@ -121,7 +122,8 @@ TEST(LineReader, LineLongerThanHeldComesInPieces) {
             while (!skipping.AtEnd()) {
                 starts.emplace_back(skipping.ReadLine().substr(0, 6));
             }
-            EXPECT_EQ(starts, (std::vector<std::string>{"0 HEAD", "1 NOTE", "1 NOTE", "1 NOTE", "1 SEX ", "1 NOTE"}));
+            EXPECT_EQ(starts,
+                      (std::vector<std::string>{"0 HEAD", "1 NOTE", "1 NOTE", "1 NOTE", "1 SEX ", "1 NOTE"}));
         }
     }
 }

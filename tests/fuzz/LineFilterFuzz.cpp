@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const unsigned settings = data[0];
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
     std::size_t newline = rest.find('\n');
-    std::string_view textPart = newline == std::string_view::npos ? std::string_view() : rest.substr(0, newline);
+    std::string_view textPart =
+        newline == std::string_view::npos ? std::string_view() : rest.substr(0, newline);
     std::string file(newline == std::string_view::npos ? rest : rest.substr(newline + 1));
     std::vector<std::string> texts;
     for (std::size_t start = 0;;) {

@@ -5,11 +5,11 @@
 #include "kwReg.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
 
@@ -169,7 +169,9 @@ TEST_F(EmbeddedStore, LockedStoreIsWaitedForThenReportedAsInUse) {
             // A process of its own, as a program starting: it opens the store anew.
             bool ok = TStartUpControle().CheckStartUp();
             std::string problem = OpenRegistryStore()->Problem();
-            ::_exit(ok ? 0 : problem.find(": in gebruik door een ander programma") != std::string::npos ? 2 : 1);
+            ::_exit(ok                                                                           ? 0
+                    : problem.find(": in gebruik door een ander programma") != std::string::npos ? 2
+                                                                                                 : 1);
         }
         int status = 0;
         ::waitpid(starter, &status, 0);

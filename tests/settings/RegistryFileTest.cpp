@@ -118,15 +118,24 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"bad_hex", "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\n\"a\"=hex:1,zz\n", 4},
         MalformedCase{"empty_key_name", "Windows Registry Editor Version 5.00\n[HKCU\\X\\\\Y]\n", 2},
         MalformedCase{"no_equals", "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\"a\" \"b\"\n", 3},
-        MalformedCase{"whole_root_deleted", "Windows Registry Editor Version 5.00\n\n[-HKEY_CURRENT_USER]\n", 3},
+        MalformedCase{"whole_root_deleted", "Windows Registry Editor Version 5.00\n\n[-HKEY_CURRENT_USER]\n",
+                      3},
         MalformedCase{"whole_root_deleted_short", "Windows Registry Editor Version 5.00\n[-hkcu]\n", 2},
-        MalformedCase{"type_too_large", "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\"a\"=hex(ffffffffffffffffffff):00\n", 3},
-        MalformedCase{"type_over_32_bits", "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\"a\"=hex(100000001):00\n", 3},
+        MalformedCase{"type_too_large",
+                      "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\"a\"=hex(ffffffffffffffffffff):00\n",
+                      3},
+        MalformedCase{"type_over_32_bits",
+                      "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\"a\"=hex(100000001):00\n", 3},
         MalformedCase{"type_empty", "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\"a\"=hex():00\n", 3},
-        MalformedCase{"wide_text_odd_bytes", "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\"a\"=hex(1):41,00,42\n", 3},
-        MalformedCase{"wide_text_lone_high_surrogate", "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\"a\"=hex(2):3d,d8,41,00,00,00\n", 3},
-        MalformedCase{"wide_text_lone_low_surrogate", "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\"a\"=hex(1):00,dc,00,00\n", 3},
-        MalformedCase{"bad_byte_on_a_continued_line", "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\"a\"=hex:01,02,\\\n  03,\\\n  0g\n", 5}),
+        MalformedCase{"wide_text_odd_bytes",
+                      "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\"a\"=hex(1):41,00,42\n", 3},
+        MalformedCase{"wide_text_lone_high_surrogate",
+                      "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\"a\"=hex(2):3d,d8,41,00,00,00\n", 3},
+        MalformedCase{"wide_text_lone_low_surrogate",
+                      "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\"a\"=hex(1):00,dc,00,00\n", 3},
+        MalformedCase{"bad_byte_on_a_continued_line",
+                      "Windows Registry Editor Version 5.00\n[HKCU\\X]\n\"a\"=hex:01,02,\\\n  03,\\\n  0g\n",
+                      5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegistryFile, KeyNamesAsTheUserGivesThem) {
@@ -143,9 +152,9 @@ TEST_F(RegistryFile, KeyNamesAsTheUserGivesThem) {
 // Text in hex(1) and hex(2) is UTF-16LE, as Windows writes it; a text with line breaks or NULs goes out that
 // way and comes back unchanged.
 TEST_F(RegistryFile, WideTextIsUtf16BothWays) {
-    const std::string path = "%USERPROFILE%\\\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B \xCE\xA9";
-    const std::string text =
-        "%USERPROFILE%\\Документы Ω";
+    const std::string path =
+        "%USERPROFILE%\\\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B \xCE\xA9";
+    const std::string text = "%USERPROFILE%\\Документы Ω";
     ASSERT_EQ(path, text);
     std::string hex2;
     for (char16_t unit : std::u16string(u"%USERPROFILE%\\Документы Ω")) {
@@ -153,9 +162,12 @@ TEST_F(RegistryFile, WideTextIsUtf16BothWays) {
         std::snprintf(pair, sizeof pair, "%02x,%02x,", unit & 0xFF, unit >> 8);
         hex2 += pair;
     }
-    auto changes = ParseRegistryFile("Windows Registry Editor Version 5.00\n[HKCU\\Software\\Varnolt]\n"
-                                     "\"Pad\"=hex(2):" + hex2 + "00,00\n"
-                                     "\"Emoji\"=hex(1):3d,d8,00,de,00,00\n");
+    auto changes = ParseRegistryFile(
+        "Windows Registry Editor Version 5.00\n[HKCU\\Software\\Varnolt]\n"
+        "\"Pad\"=hex(2):" +
+        hex2 +
+        "00,00\n"
+        "\"Emoji\"=hex(1):3d,d8,00,de,00,00\n");
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(changes[1].value, (RegistryValue{RegistryType::ExpandableText, text}));
     EXPECT_EQ(changes[2].value, (RegistryValue{RegistryType::Text, "\xF0\x9F\x98\x80"}));
@@ -169,8 +181,9 @@ TEST_F(RegistryFile, WideTextIsUtf16BothWays) {
     }
     auto exported = ExportRegistry(*OpenRegistryStore(), kRoot, "Software\\Varnolt");
     ASSERT_TRUE(exported);
-    EXPECT_NE(exported->find("\"Regels\"=hex(1):e9,00,e9,00,6e,00,0d,00,0a,00,74,00,77,00,65,00,65,00,00,00\n"),
-              std::string::npos)
+    EXPECT_NE(
+        exported->find("\"Regels\"=hex(1):e9,00,e9,00,6e,00,0d,00,0a,00,74,00,77,00,65,00,65,00,00,00\n"),
+        std::string::npos)
         << *exported;
     EXPECT_NE(exported->find("\"Pad\"=hex(2):" + hex2 + "00,00\n"), std::string::npos) << *exported;
 
@@ -185,8 +198,9 @@ TEST_F(RegistryFile, WideTextIsUtf16BothWays) {
 
 // Type numbers up to 32 bits are kept as they are, also those the program itself never writes.
 TEST_F(RegistryFile, OtherValueTypesAreKept) {
-    auto changes = ParseRegistryFile("Windows Registry Editor Version 5.00\n[HKCU\\X]\n"
-                                     "\"q\"=hex(b):01,00,00,00,00,00,00,00\n\"m\"=hex(ffffffff):\n");
+    auto changes = ParseRegistryFile(
+        "Windows Registry Editor Version 5.00\n[HKCU\\X]\n"
+        "\"q\"=hex(b):01,00,00,00,00,00,00,00\n\"m\"=hex(ffffffff):\n");
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(static_cast<std::uint32_t>(changes[1].value.type), 0xBu);
     EXPECT_EQ(changes[1].value.data, std::string("\x01\0\0\0\0\0\0\0", 8));
@@ -196,8 +210,9 @@ TEST_F(RegistryFile, OtherValueTypesAreKept) {
 
 // Root names in any letter case, and the short forms, name keys below the current user in a file too.
 TEST_F(RegistryFile, KeysInAFileAsTheUserNamesThem) {
-    auto changes = ParseRegistryFile("Windows Registry Editor Version 5.00\n[hkey_current_user\\Software\\A]\n"
-                                     "[hkcu\\Software\\B]\n[Software\\C]\n[-HKCU\\Software\\D]\n");
+    auto changes = ParseRegistryFile(
+        "Windows Registry Editor Version 5.00\n[hkey_current_user\\Software\\A]\n"
+        "[hkcu\\Software\\B]\n[Software\\C]\n[-HKCU\\Software\\D]\n");
     ASSERT_EQ(changes.size(), 4u);
     EXPECT_EQ(changes[0].path, "Software\\A");
     EXPECT_EQ(changes[1].path, "Software\\B");
@@ -221,7 +236,8 @@ TEST_F(RegistryFile, DeeplyNestedKeysExportAndImportWhole) {
         path += "\\k";
         changes.push_back(RegistryChange{RegistryChange::Kind::CreateKey, path, {}, {}});
     }
-    changes.push_back(RegistryChange{RegistryChange::Kind::SetValue, path, "diep", {RegistryType::Text, "ja"}});
+    changes.push_back(
+        RegistryChange{RegistryChange::Kind::SetValue, path, "diep", {RegistryType::Text, "ja"}});
     ASSERT_TRUE(OpenRegistryStore()->Apply(kRoot, changes));
     auto exported = ExportRegistry(*OpenRegistryStore(), kRoot, "Software\\Varnolt");
     ASSERT_TRUE(exported);

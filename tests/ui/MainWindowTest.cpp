@@ -177,12 +177,13 @@ private slots:
         ModalAnswers answers({ChooseFile(Name(*dir_, "nergens/uit.ged")),
                               [&](QWidget* box) {
                                   caption = box->windowTitle();
-                                  AnswerMessage(&message)(box);
+                                  AnswerMessage (&message)(box);
                               },
                               ChooseFile(Name(*dir_, "uit.ged"))});
         Click(w.tbtnOpslaan);
         QVERIFY(answers.AllAnswered());
-        QVERIFY2(message.startsWith("De map \"") && message.endsWith("nergens\" bestaat niet."), qPrintable(message));
+        QVERIFY2(message.startsWith("De map \"") && message.endsWith("nergens\" bestaat niet."),
+                 qPrintable(message));
         QCOMPARE(caption, QString("Wiedhaak"));
         QCOMPARE(w.edtBestandOpslaan->text(), Name(*dir_, "uit.ged"));
         QVERIFY(!std::filesystem::exists(dir_->Path() / "nergens"));

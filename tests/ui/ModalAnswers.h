@@ -33,9 +33,9 @@ public:
 private:
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
-        // A window whose answer is still at work is not answered again: a dialog that opened a question of its
-        // own is the active modal window again when the question closes, until its answer returns, and must
-        // not take the answer meant for the window after it.
+        // A window whose answer is still at work is not answered again: a dialog that opened a question of
+        // its own is the active modal window again when the question closes, until its answer returns, and
+        // must not take the answer meant for the window after it.
         if (!modal || handlers_.empty() || std::find(busy_.begin(), busy_.end(), modal) != busy_.end()) {
             return;
         }
