@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
 #include <string>
 #include <system_error>
@@ -278,13 +279,15 @@ int Prepare(sqlite3* db) {
     return result;
 }
 
-// An exclusive lock on a file beside the store, held while a damaged store is checked and moved aside, so
-// that no other program moves aside a store that has just been made anew.
+// A lock on a file beside the store. Shared while a program opens the store and makes its first use of it;
+// exclusive while a damaged store is checked and moved aside. A program that had the damaged file open
+// would otherwise take the journal of the fresh store for one of its own and roll it back into the file
+// just set aside, and no program moves aside a store that has just been made anew.
 class StoreLock {
 public:
-    explicit StoreLock(const std::string& path)
+    StoreLock(const std::string& path, int mode)
         : fd_(::open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
-        while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        while (fd_ >= 0 && ::flock(fd_, mode) != 0 && errno == EINTR) {
         }
     }
     StoreLock(const StoreLock&) = delete;
@@ -303,7 +306,7 @@ private:
 // another program may have moved it aside already and started a fresh one, which is left alone. False
 // when a damaged file could not be moved.
 bool SetAsideIfDamaged(const std::string& path, std::string& problem) {
-    StoreLock lock(path);
+    StoreLock lock(path, LOCK_EX);
     struct stat before {};
     if (::stat(path.c_str(), &before) != 0) {
         return true;
@@ -357,11 +360,16 @@ Database OpenStore(const std::string& path, std::string& problem) {
         std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
     }
     for (int attempt = 0;; ++attempt) {
+        std::optional<StoreLock> opening;
+        if (!isUri) {
+            opening.emplace(path, LOCK_SH);
+        }
         Database db = Connect(path, problem);
         if (!db) {
             return nullptr;
         }
         int result = Prepare(db.get());
+        opening.reset();
         if (Busy(result)) {
             // Waited for once: what the program does with the store after this fails at once.
             problem = path + ": in gebruik door een ander programma";
