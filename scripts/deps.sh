@@ -15,7 +15,8 @@ case "${1:-}" in
     "")
         packages=(
             build-essential cmake ninja-build pkg-config
-            qt6-base-dev libgl-dev fonts-dejavu-core qt6-translations-l10n
+            qt6-base-dev libgl-dev fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n
+            xvfb xauth x11-utils
             libsqlite3-dev
             libgtest-dev libgmock-dev
             time

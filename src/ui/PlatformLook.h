@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QFileDialog;
+
 namespace wiedhaak {
 
 // The system's own font for the windows where the system has one that they were laid out for: "MS Sans
@@ -13,5 +15,15 @@ std::optional<QFont> SystemWindowFont();
 // True where the program's file dialogs are the system's own (Windows); elsewhere Qt's own dialogs, which
 // look and behave alike on every desktop.
 bool UseSystemFileDialogs();
+
+// Qt's own file dialogs remember the last folder and a history in the user's settings: read back when a
+// dialog is made, written when it is destroyed. The program keeps no state between starts. Called before
+// the dialogs are made: where those settings are files (not on Windows), they go nowhere from then on.
+void KeepNoToolkitSettings();
+
+// Called after a file dialog is made: on Windows, where those settings are in the registry and cannot be
+// sent elsewhere, the folder they gave the dialog is dropped, so the system's dialog opens where the
+// system chooses. Nothing elsewhere.
+void DropRememberedFolder(QFileDialog* dialog);
 
 }  // namespace wiedhaak

@@ -1,5 +1,7 @@
 #include "PlatformLook.h"
 
+#include <QSettings>
+
 namespace wiedhaak {
 
 std::optional<QFont> SystemWindowFont() {
@@ -9,5 +11,14 @@ std::optional<QFont> SystemWindowFont() {
 bool UseSystemFileDialogs() {
     return false;
 }
+
+void KeepNoToolkitSettings() {
+    // A folder that cannot exist: nothing is read from it and nothing can be written into it.
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, "/dev/null");
+    }
+}
+
+void DropRememberedFolder(QFileDialog*) {}
 
 }  // namespace wiedhaak

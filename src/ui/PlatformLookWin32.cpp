@@ -1,5 +1,6 @@
 #include "PlatformLook.h"
 
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
 
@@ -15,6 +16,14 @@ std::optional<QFont> SystemWindowFont() {
 bool UseSystemFileDialogs() {
     // Only the windows platform has the system's dialogs; headless (offscreen) runs keep Qt's own.
     return QGuiApplication::platformName() == "windows";
+}
+
+void KeepNoToolkitSettings() {}
+
+void DropRememberedFolder(QFileDialog* dialog) {
+    if (UseSystemFileDialogs()) {
+        dialog->setDirectory(QString());
+    }
 }
 
 }  // namespace wiedhaak

@@ -3,9 +3,12 @@
 #include "PlatformLook.h"
 
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QWidget>
 
@@ -51,6 +54,35 @@ void GrowToFit(QLabel* label) {
     if (width > label->width() || height > label->height()) {
         label->resize(std::max(width, label->width()), std::max(height, label->height()));
     }
+}
+
+void FitTextToMemo(QPlainTextEdit* memo) {
+    constexpr int kSmallestPixelSize = 8;
+    const QStringList lines = memo->toPlainText().split('\n');
+    const int margin = 2 * static_cast<int>(memo->document()->documentMargin());
+    const int width = memo->contentsRect().width() - margin - memo->cursorWidth() - 1;
+    const int height = memo->contentsRect().height() - margin;
+    const QFont base = memo->font();
+    const int start = QFontInfo(base).pixelSize();
+    QFont smallest = base;
+    for (int size = start; size >= kSmallestPixelSize; --size) {
+        for (const QString& family : {base.family(), QString("DejaVu Sans Condensed")}) {
+            QFont font = base;
+            font.setFamily(family);
+            font.setPixelSize(size);
+            QFontMetrics metrics(font);
+            int widest = 0;
+            for (const QString& line : lines) {
+                widest = std::max(widest, metrics.horizontalAdvance(line));
+            }
+            if (widest <= width && static_cast<int>(lines.size()) * metrics.lineSpacing() <= height) {
+                memo->setFont(font);
+                return;
+            }
+            smallest = font;
+        }
+    }
+    memo->setFont(smallest);
 }
 
 void MakeRaisedPanel(QFrame* panel) {

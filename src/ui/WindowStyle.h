@@ -2,6 +2,7 @@
 
 class QFrame;
 class QLabel;
+class QPlainTextEdit;
 class QWidget;
 
 namespace wiedhaak {
@@ -27,6 +28,10 @@ void ApplyWindowFont(QWidget* window);
 // Widens or heightens the label when its text needs more room than its layout gives, in the window's own
 // font: the layout was made for a smaller font than this system may have. Never shrinks it.
 void GrowToFit(QLabel* label);
+
+// Gives a memo without scroll bars the largest font in which every line of its text stays one line and all
+// of them fit in its height: the window's face first, then a condensed face, a pixel smaller each time.
+void FitTextToMemo(QPlainTextEdit* memo);
 
 // A panel with a raised bevel one pixel wide and no caption.
 void MakeRaisedPanel(QFrame* panel);

@@ -47,6 +47,7 @@ TfrmHelp::TfrmHelp(QWidget* parent) : ProgramDialog(parent) {
     mmHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mmHelp->setEnabled(false);
+    FitTextToMemo(mmHelp);
 
     bbtnSluiten = new QPushButton("Sluiten", this);
     bbtnSluiten->setGeometry(369, 3, 75, 25);

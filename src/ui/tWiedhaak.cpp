@@ -152,12 +152,15 @@ TfrmWiedhaak::~TfrmWiedhaak() = default;
 
 void TfrmWiedhaak::createFileDialogs() {
     const bool ownDialogs = !UseSystemFileDialogs();
+    KeepNoToolkitSettings();
     odlgWiedhaak = new QFileDialog(this, "Openen GedCom bestand", QString(), kGedcomFilter);
+    DropRememberedFolder(odlgWiedhaak);
     odlgWiedhaak->setOption(QFileDialog::DontUseNativeDialog, ownDialogs);
     odlgWiedhaak->setAcceptMode(QFileDialog::AcceptOpen);
     odlgWiedhaak->setFileMode(QFileDialog::ExistingFile);
 
     sdlgWiedhaak = new SaveFileDialog(this, "Opslaan GedCom bestand", QString(), kGedcomFilter);
+    DropRememberedFolder(sdlgWiedhaak);
     sdlgWiedhaak->setOption(QFileDialog::DontUseNativeDialog, ownDialogs);
     sdlgWiedhaak->setAcceptMode(QFileDialog::AcceptSave);
     sdlgWiedhaak->setFileMode(QFileDialog::AnyFile);

@@ -68,13 +68,27 @@ TEST_F(StartUp, PathIsAFolderHoldingTheRunningProgram) {
     EXPECT_TRUE(holdsThisProgram) << path;
 }
 
+// The maker's values are stored again as expandable text, which reads back the same: a start that rewrote
+// a maker block would turn them into plain text.
 TEST_F(StartUp, SecondStartKeepsTheMakerBlocksAndRestoresTheProgramBlock) {
     ASSERT_TRUE(TStartUpControle().CheckStartUp());
+    auto maker = OpenRegistryStore()->OpenKey(kRoot, "Software\\Varnolt", false);
+    ASSERT_TRUE(maker);
+    for (const std::string& name : kMakerValues) {
+        auto value = maker->GetValue(name);
+        ASSERT_TRUE(value) << name;
+        ASSERT_TRUE(maker->SetValue(name, RegistryValue{RegistryType::ExpandableText, value->data}));
+    }
     TRegWrite().WriteValue(kRoot, kProgram, "Programma\\", "Datum", "1 januari 2020");
     TRegWrite().WriteValue(kRoot, kProgram, "Programma\\", "Extra", "blijft");
     EXPECT_TRUE(TStartUpControle().CheckStartUp());
     EXPECT_EQ(Read(kProgram, "Programma", "Datum"), "10 september 2006");
     EXPECT_EQ(Read(kProgram, "Programma", "Extra"), "blijft");
+    for (const std::string& name : kMakerValues) {
+        auto value = maker->GetValue(name);
+        ASSERT_TRUE(value) << name;
+        EXPECT_EQ(value->type, RegistryType::ExpandableText) << name << " was written again";
+    }
 }
 
 TEST_F(StartUp, AlteredMakerBlockIsWrittenAgain) {

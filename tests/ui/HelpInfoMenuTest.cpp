@@ -1,3 +1,4 @@
+#include "CaptionsFit.h"
 #include "ModalAnswers.h"
 #include "RegistryStore.h"
 #include "StoreSandbox.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <memory>
 
@@ -155,19 +158,62 @@ private slots:
         QCOMPARE(help.windowTitle(), QString("Help"));
     }
 
+    // The memo has no scroll bars: each line of the help must show whole, unwrapped, inside its viewport,
+    // in a font still easy to read.
+    void help_textShowsWholeInsideTheMemo() {
+        TfrmHelp help;
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QPlainTextEdit* memo = help.mmHelp;
+        QCOMPARE(memo->size(), QSize(432, 253));
+        QVERIFY2(QFontInfo(memo->font()).pixelSize() >= 9, qPrintable(memo->font().toString()));
+        const QRect viewport = memo->viewport()->rect();
+        for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+            const QString line = block.text();
+            QVERIFY2(block.layout()->lineCount() == 1, qPrintable("wrapped: " + line));
+            const QRect top = memo->cursorRect(QTextCursor(block));
+            const QTextLine textLine = block.layout()->lineAt(0);
+            QVERIFY2(top.top() >= 0 && top.bottom() < viewport.height(),
+                     qPrintable("below the edge: " + line));
+            QVERIFY2(top.left() + textLine.naturalTextWidth() <= viewport.width(),
+                     qPrintable("past the right edge: " + line));
+        }
+    }
+
+    void help_andInfo_everyCaptionFitsItsControl() {
+        Start();
+        TfrmHelp help;
+        help.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        test::VerifyCaptionsFit(&help);
+        ShowInfo();
+        test::VerifyCaptionsFit(frmkwInfoTool);
+    }
+
     void help_f1ShowsItAndOnlySluitenOrTheCloseBoxCloseIt() {
         TfrmWiedhaak& w = Start();
         bool focusOnSluiten = false;
-        ModalAnswers answers({[&](QWidget* widget) {
+        bool openAfterEscape = false;
+        ModalAnswers sluiten({[&](QWidget* widget) {
             QCOMPARE(widget, static_cast<QWidget*>(frmHelp));
             focusOnSluiten = frmHelp->focusWidget() == frmHelp->bbtnSluiten;
             QTest::keyClick(frmHelp, Qt::Key_Escape);
-            QVERIFY(frmHelp->isVisible());
+            openAfterEscape = frmHelp->isVisible();
             QTest::keyClick(frmHelp->bbtnSluiten, Qt::Key_Return);
         }});
         QTest::keyClick(&w, Qt::Key_F1);
-        QVERIFY(answers.AllAnswered());
+        QVERIFY(sluiten.AllAnswered());
         QVERIFY(focusOnSluiten);
+        QVERIFY(openAfterEscape);
+        QVERIFY(!frmHelp->isVisible());
+
+        // The close box: the window system asks the window to close.
+        ModalAnswers closeBox({[&](QWidget* widget) {
+            QCOMPARE(widget, static_cast<QWidget*>(frmHelp));
+            QVERIFY(frmHelp->windowHandle()->close());
+        }});
+        Press(Qt::Key_F1);
+        QVERIFY(closeBox.AllAnswered());
         QVERIFY(!frmHelp->isVisible());
     }
 

@@ -1,3 +1,4 @@
+#include "CaptionsFit.h"
 #include "LineReader.h"
 #include "LineWriter.h"
 #include "ModalAnswers.h"
@@ -14,6 +15,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTest>
 #include <QToolButton>
 
@@ -377,25 +379,36 @@ private slots:
         QCOMPARE(test::OpenHandlesOf(dir_->File("ander.ged")), 1);
     }
 
+    // Qt's own file dialogs keep their last folder and history in the user's settings; the program keeps
+    // nothing between starts. A start that used both dialogs leaves no file but the store's in the home
+    // folder, and Qt's settings hold nothing its dialogs would restore at the next start.
+    void fileDialogs_keepNoStateBetweenStarts() {
+        TfrmWiedhaak& w = Start();
+        ModalAnswers answers({ChooseFile(Name(*dir_, "in.ged")), ChooseFile(Name(*dir_, "uit.ged"))});
+        Click(w.tbtnOpenen);
+        Click(w.tbtnOpslaan);
+        QVERIFY(answers.AllAnswered());
+        keuze_.reset();
+        window_.reset();
+
+        const std::string store = std::filesystem::path(store_->StoreFile()).filename().string();
+        QStringList others;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(store_->Folder().Path())) {
+            if (!entry.is_directory() && entry.path().filename().string().rfind(store, 0) != 0) {
+                others << QString::fromStdString(entry.path().string());
+            }
+        }
+        QCOMPARE(others, QStringList());
+        QSettings qtSettings(QSettings::UserScope, "QtProject");
+        QVERIFY(!qtSettings.childGroups().contains("FileDialog"));
+    }
+
     void everyCaptionFitsItsControl() {
         TfrmWiedhaak& w = Start();
         for (QWidget* window : {static_cast<QWidget*>(&w), static_cast<QWidget*>(frmKeuze)}) {
-            for (QLabel* label : window->findChildren<QLabel*>()) {
-                if (label->parentWidget() && label->parentWidget()->inherits("QFileDialog")) {
-                    continue;
-                }
-                QString text = label->text();
-                QVERIFY2(label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width(),
-                         qPrintable(text));
-                QVERIFY2(label->fontMetrics().height() <= label->height(), qPrintable(text));
-            }
-            for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-                if (button->window() != window || button->text().isEmpty()) {
-                    continue;
-                }
-                int room = button->width() - (qobject_cast<QRadioButton*>(button) ? 24 : 0);
-                QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= room,
-                         qPrintable(button->text()));
+            test::VerifyCaptionsFit(window);
+            if (QTest::currentTestFailed()) {
+                return;
             }
         }
     }

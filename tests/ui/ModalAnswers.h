@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,7 +19,8 @@
 namespace wiedhaak::test {
 
 // Answers the modal windows a command opens, in order, each with the next handler given: a timer looks
-// for a new modal window every few milliseconds while the command waits for it.
+// for a new modal window every few milliseconds while the command waits for it. Once a check in the test
+// has failed, it closes every modal window instead.
 class ModalAnswers : public QObject {
 public:
     using Handler = std::function<void(QWidget*)>;
@@ -33,6 +36,16 @@ public:
 private:
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
+        // A check that failed inside an answer returned from it and left its window open: the test waits in
+        // that window. Closing every modal window from now on lets the test end at once, failed.
+        if (modal && QTest::currentTestFailed()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            } else {
+                modal->close();
+            }
+            return;
+        }
         // A window whose answer is still at work is not answered again: a dialog that opened a question of
         // its own is the active modal window again when the question closes, until its answer returns, and
         // must not take the answer meant for the window after it.
