@@ -22,8 +22,8 @@ bool UseSystemFileDialogs();
 void KeepNoToolkitSettings();
 
 // Called after a file dialog is made: on Windows, where those settings are in the registry and cannot be
-// sent elsewhere, the folder they gave the dialog is dropped, so the system's dialog opens where the
-// system chooses. Nothing elsewhere.
+// sent elsewhere, what they gave the dialog is dropped: the system's dialog opens where the system
+// chooses, Qt's own in the current folder with no history. Nothing elsewhere.
 void DropRememberedFolder(QFileDialog* dialog);
 
 }  // namespace wiedhaak

@@ -1,5 +1,6 @@
 #include "PlatformLook.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -23,7 +24,11 @@ void KeepNoToolkitSettings() {}
 void DropRememberedFolder(QFileDialog* dialog) {
     if (UseSystemFileDialogs()) {
         dialog->setDirectory(QString());
+        return;
     }
+    // Qt's own dialog (headless runs): where it opens without remembered settings, and no history.
+    dialog->setDirectory(QDir::currentPath());
+    dialog->setHistory({});
 }
 
 }  // namespace wiedhaak

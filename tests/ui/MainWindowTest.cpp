@@ -10,6 +10,7 @@
 #include "uKeuze.h"
 
 #include <QAbstractButton>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -380,17 +381,34 @@ private slots:
     }
 
     // Qt's own file dialogs keep their last folder and history in the user's settings; the program keeps
-    // nothing between starts. A start that used both dialogs leaves no file but the store's in the home
-    // folder, and Qt's settings hold nothing its dialogs would restore at the next start.
+    // nothing between starts: after a start that used both dialogs, the next start's dialogs have no
+    // history but the folder they open in. (Which folder that is cannot show it here: within one process Qt's
+    // dialogs all open in the last folder any of them visited, as within one start.)
     void fileDialogs_keepNoStateBetweenStarts() {
-        TfrmWiedhaak& w = Start();
-        ModalAnswers answers({ChooseFile(Name(*dir_, "in.ged")), ChooseFile(Name(*dir_, "uit.ged"))});
-        Click(w.tbtnOpenen);
-        Click(w.tbtnOpslaan);
+        // As a user does: browses to the folder, then chooses the file in it.
+        auto browseAndChoose = [this](const char* name) {
+            return [this, name](QWidget* widget) {
+                qobject_cast<QFileDialog*>(widget)->setDirectory(QString::fromStdString(dir_->Path()));
+                ChooseFile(Name(*dir_, name))(widget);
+            };
+        };
+        TfrmWiedhaak& first = Start();
+        ModalAnswers answers({browseAndChoose("in.ged"), browseAndChoose("uit.ged")});
+        Click(first.tbtnOpenen);
+        Click(first.tbtnOpslaan);
         QVERIFY(answers.AllAnswered());
         keuze_.reset();
         window_.reset();
 
+        TfrmWiedhaak& second = Start();
+        for (QFileDialog* dialog : {second.odlgWiedhaak, second.sdlgWiedhaak}) {
+            QCOMPARE(dialog->history(), QStringList{dialog->directory().absolutePath()});
+        }
+#ifndef Q_OS_WIN
+        // Nothing written either: no file but the store's in the home folder, and nothing in Qt's settings.
+        // (On Windows Qt keeps them in the registry, where they cannot be sent elsewhere.)
+        keuze_.reset();
+        window_.reset();
         const std::string store = std::filesystem::path(store_->StoreFile()).filename().string();
         QStringList others;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(store_->Folder().Path())) {
@@ -401,6 +419,7 @@ private slots:
         QCOMPARE(others, QStringList());
         QSettings qtSettings(QSettings::UserScope, "QtProject");
         QVERIFY(!qtSettings.childGroups().contains("FileDialog"));
+#endif
     }
 
     void everyCaptionFitsItsControl() {
