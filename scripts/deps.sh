@@ -5,6 +5,7 @@
 #   deps.sh --qt-windows   what building Qt for Windows from Debian's source package takes
 #   deps.sh --setup        the setup program's and the zip file's tools
 #   deps.sh --fuzz         clang with libFuzzer and the sanitizers' runtime
+#   deps.sh --package      making, checking and trying the Debian package
 set -euo pipefail
 
 case "${1:-}" in
@@ -12,6 +13,7 @@ case "${1:-}" in
     --qt-windows) packages=(g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev cmake ninja-build perl xz-utils) ;;
     --setup) packages=(nsis zip) ;;
     --fuzz) packages=(clang libclang-rt-dev) ;;
+    --package) packages=(dpkg-dev lintian man-db xdg-utils desktop-file-utils shared-mime-info) ;;
     "")
         packages=(
             build-essential cmake ninja-build pkg-config

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +112,30 @@ TEST(Cli, HelpAndVersion) {
     CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "wiedhaak-cli 1.00\n");
+}
+
+// The manual page and the help tell of the same options: every option the help names has its place in the
+// page's OPTIES section.
+TEST(Cli, ManualPageNamesEveryOptionOfTheHelp) {
+    std::string page = ReadFile(WIEDHAAK_CLI_MANUAL_PAGE);
+    for (std::size_t at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at)) {
+        page.erase(at, 1);  // troff's \- is a plain -
+    }
+    const std::size_t options = page.find(".SH OPTIES");
+    ASSERT_NE(options, std::string::npos);
+    const std::string section = page.substr(options, page.find(".SH ", options + 1) - options);
+    const std::string help = RunCli({"--help"}).out;
+    std::set<std::string> named;
+    for (std::size_t at = help.find(" -"); at != std::string::npos; at = help.find(" -", at + 1)) {
+        std::size_t end = help.find_first_of(" ,=\n", at + 1);
+        named.insert(help.substr(at + 1, end - at - 1));
+    }
+    ASSERT_GE(named.size(), 10u) << help;
+    for (const std::string& option : named) {
+        if (option != "-") {  // "-" is standard input or output, not an option
+            EXPECT_NE(section.find(option), std::string::npos) << option << " is not in the manual page";
+        }
+    }
 }
 
 struct RefusalCase {

@@ -10,6 +10,7 @@
 #include "uKeuze.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -388,7 +389,8 @@ private slots:
         // As a user does: browses to the folder, then chooses the file in it.
         auto browseAndChoose = [this](const char* name) {
             return [this, name](QWidget* widget) {
-                qobject_cast<QFileDialog*>(widget)->setDirectory(QString::fromStdString(dir_->Path()));
+                qobject_cast<QFileDialog*>(widget)->setDirectory(
+                    QString::fromStdString(dir_->Path().string()));
                 ChooseFile(Name(*dir_, name))(widget);
             };
         };
@@ -402,7 +404,8 @@ private slots:
 
         TfrmWiedhaak& second = Start();
         for (QFileDialog* dialog : {second.odlgWiedhaak, second.sdlgWiedhaak}) {
-            QCOMPARE(dialog->history(), QStringList{dialog->directory().absolutePath()});
+            QCOMPARE(dialog->history(),
+                     QStringList{QDir::toNativeSeparators(dialog->directory().absolutePath())});
         }
 #ifndef Q_OS_WIN
         // Nothing written either: no file but the store's in the home folder, and nothing in Qt's settings.

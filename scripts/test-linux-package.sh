@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Tests the Debian package (scripts/package-linux.sh) as a user would meet it: installed with apt-get, both
+# programs at work from /usr/bin, the desktop program's record written at its start, .ged files opening
+# with Wiedhaak, the manual pages, and a removal that leaves nothing in /usr. Installing is only done where
+# the machine is the tests' own (CI set, root or sudo without a password, the package not installed
+# already); elsewhere the package is unpacked into a temporary root and the programs run from there.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+deb=$("$root/scripts/package-linux.sh")
+
+work=$(mktemp -d)
+desktop_pid=
+cleanup() {
+    [ -z "$desktop_pid" ] || kill "$desktop_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAILED: Debian package: $*" >&2
+    exit 1
+}
+# Every program here runs with a home of its own: nothing is written into the user's.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+unset WIEDHAAK_REGISTRY
+mkdir -p "$XDG_CONFIG_HOME"
+
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo -n)
+install=no
+if [ -n "${CI:-}" ] && "${sudo[@]}" true 2>/dev/null && ! dpkg-query -W -f='${Status}' wiedhaak 2>/dev/null |
+    grep -q 'install ok installed'; then
+    install=yes
+fi
+
+if [ "$install" = yes ]; then
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "$deb" >/dev/null
+    prefix=/usr
+else
+    echo "Debian package: not installed here (only in CI, as root or with sudo, when no wiedhaak package" \
+        "is installed); unpacked into a temporary root instead" >&2
+    dpkg-deb -x "$deb" "$work/root"
+    prefix="$work/root/usr"
+fi
+cli="$prefix/bin/wiedhaak-cli"
+
+[ "$("$cli" --version)" = "wiedhaak-cli 1.00" ] || fail "wiedhaak-cli --version: $("$cli" --version)"
+printf '0 HEAD\r\n1 _UID 12\r\n2 X y\r\n1 NAME Jan\r\n0 TRLR\r\n' >"$work/in.ged"
+"$cli" -q --tree "1 _UID" "$work/in.ged" "$work/uit.ged" || fail "a removal by wiedhaak-cli failed"
+[ "$(cat "$work/uit.ged")" = "$(printf '0 HEAD\r\n1 NAME Jan\r\n0 TRLR\r')" ] ||
+    fail "a removal by wiedhaak-cli wrote: $(od -c "$work/uit.ged" | head -n 3)"
+
+# The desktop program, headless, writes its record into the store in the user's configuration folder.
+"$prefix/bin/wiedhaak" -platform offscreen "$work/in.ged" >"$work/desktop.log" 2>&1 &
+desktop_pid=$!
+record=
+for _ in $(seq 1 100); do
+    record=$("$cli" --export-registry 'Software\Varnolt\Wiedhaak' 2>/dev/null || true)
+    case "$record" in *'"Exe"="Wiedhaak.exe"'*) break ;; esac
+    sleep 0.1
+done
+case "$record" in *'"Exe"="Wiedhaak.exe"'*) ;; *) fail "the desktop program wrote no record: $(cat "$work/desktop.log")" ;; esac
+case "$record" in *"\"Path\"=\"$prefix/bin/\""*) ;; *) fail "the record names another folder: $record" ;; esac
+kill "$desktop_pid"
+wait "$desktop_pid" 2>/dev/null || true
+desktop_pid=
+[ -f "$XDG_CONFIG_HOME/wiedhaak/registry.sqlite" ] || fail "no store in $XDG_CONFIG_HOME/wiedhaak"
+
+desktop-file-validate "$prefix/share/applications/wiedhaak.desktop" || fail "the desktop entry is not valid"
+for page in wiedhaak-cli wiedhaak; do
+    file="$prefix/share/man/man1/$page.1.gz"
+    [ -f "$file" ] || fail "no manual page $page(1)"
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "manual page $page(1): $warnings"
+done
+
+if [ "$install" = yes ]; then
+    [ "$(xdg-mime query filetype "$work/in.ged")" = application/x-gedcom ] ||
+        fail ".ged files are not of the type application/x-gedcom: $(xdg-mime query filetype "$work/in.ged")"
+    [ "$(xdg-mime query default application/x-gedcom)" = wiedhaak.desktop ] ||
+        fail "application/x-gedcom does not open with wiedhaak.desktop: $(xdg-mime query default application/x-gedcom)"
+    LC_ALL=C.UTF-8 MANWIDTH=80 man wiedhaak-cli 2>/dev/null | grep -q '^NAAM' || fail "man wiedhaak-cli shows no page"
+
+    files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }')
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get purge -y -qq wiedhaak >/dev/null
+    for file in $files; do
+        [ ! -e "$file" ] || fail "$file is left after removing the package"
+    done
+    [ -z "$(xdg-mime query default application/x-gedcom)" ] || fail "application/x-gedcom still opens with Wiedhaak"
+    echo "Debian package: installed, tried and removed: $(basename "$deb")" >&2
+else
+    echo "Debian package: unpacked and tried: $(basename "$deb")" >&2
+fi
