@@ -6,6 +6,7 @@
 #   deps.sh --setup        the setup program's and the zip file's tools
 #   deps.sh --fuzz         clang with libFuzzer and the sanitizers' runtime
 #   deps.sh --package      making, checking and trying the Debian package
+#   deps.sh --screenshots  a virtual X server with a window manager, to take screenshots of the windows
 set -euo pipefail
 
 case "${1:-}" in
@@ -13,6 +14,7 @@ case "${1:-}" in
     --qt-windows) packages=(g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev cmake ninja-build perl xz-utils) ;;
     --setup) packages=(nsis zip) ;;
     --fuzz) packages=(clang libclang-rt-dev) ;;
+    --screenshots) packages=(xvfb x11-utils openbox xdotool imagemagick) ;;
     --package) packages=(dpkg-dev lintian man-db xdg-utils desktop-file-utils shared-mime-info) ;;
     "")
         packages=(

@@ -8,10 +8,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 deb=$("$root/scripts/package-linux.sh")
 
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo -n)
 work=$(mktemp -d)
 desktop_pid=
+installed=
 cleanup() {
     [ -z "$desktop_pid" ] || kill "$desktop_pid" 2>/dev/null || true
+    if [ -n "$installed" ]; then
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get purge -y -qq wiedhaak >/dev/null 2>&1 || true
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -24,8 +30,6 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 unset WIEDHAAK_REGISTRY
 mkdir -p "$XDG_CONFIG_HOME"
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo -n)
 install=no
 if [ -n "${CI:-}" ] && "${sudo[@]}" true 2>/dev/null && ! dpkg-query -W -f='${Status}' wiedhaak 2>/dev/null |
     grep -q 'install ok installed'; then
@@ -33,7 +37,9 @@ if [ -n "${CI:-}" ] && "${sudo[@]}" true 2>/dev/null && ! dpkg-query -W -f='${St
 fi
 
 if [ "$install" = yes ]; then
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "$deb" >/dev/null
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "$deb" >/dev/null 2>&1 ||
+        fail "apt-get install $deb failed"
+    installed=yes
     prefix=/usr
 else
     echo "Debian package: not installed here (only in CI, as root or with sudo, when no wiedhaak package" \
@@ -74,14 +80,17 @@ for page in wiedhaak-cli wiedhaak; do
 done
 
 if [ "$install" = yes ]; then
-    [ "$(xdg-mime query filetype "$work/in.ged")" = application/x-gedcom ] ||
-        fail ".ged files are not of the type application/x-gedcom: $(xdg-mime query filetype "$work/in.ged")"
+    # (xdg-mime's own file type query asks file(1) outside a desktop, which knows no GEDCOM: the shared MIME
+    # database is what desktops read.)
+    grep -q '^[0-9]*:application/x-gedcom:\*\.ged$' /usr/share/mime/globs2 ||
+        fail ".ged files are not of the type application/x-gedcom in the shared MIME database"
     [ "$(xdg-mime query default application/x-gedcom)" = wiedhaak.desktop ] ||
         fail "application/x-gedcom does not open with wiedhaak.desktop: $(xdg-mime query default application/x-gedcom)"
     LC_ALL=C.UTF-8 MANWIDTH=80 man wiedhaak-cli 2>/dev/null | grep -q '^NAAM' || fail "man wiedhaak-cli shows no page"
 
     files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }')
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get purge -y -qq wiedhaak >/dev/null
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get purge -y -qq wiedhaak >/dev/null 2>&1
+    installed=
     for file in $files; do
         [ ! -e "$file" ] || fail "$file is left after removing the package"
     done

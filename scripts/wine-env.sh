@@ -3,9 +3,12 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
 # Makes a fresh prefix in the folder and uses it from here on, with Wine's own fonts in its Fonts folder (this
-# Wine does not find those of Debian's fonts-wine by itself).
+# Wine does not find those of Debian's fonts-wine by itself). Wine's menu builder, which turns shortcuts and
+# file types into desktop entries in the user's home, is off, and the folders it writes into are the
+# prefix's own.
 wine_prefix() {
-    export WINEPREFIX=$1 WINEDEBUG=-all
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES=winemenubuilder.exe=d
+    export XDG_CONFIG_HOME=$1/xdg-config XDG_DATA_HOME=$1/xdg-data
     "$wine" wineboot -i >/dev/null 2>&1
     cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
 }

@@ -1,11 +1,10 @@
+#include "QtTexts.h"
 #include "kwInfoTool.h"
 #include "tHelp.h"
 #include "tWiedhaak.h"
 #include "uKeuze.h"
 
 #include <QApplication>
-#include <QLocale>
-#include <QTranslator>
 
 using namespace wiedhaak;
 
@@ -13,10 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Wiedhaak");
     // The program speaks Dutch, and so do Qt's own texts in its dialogs (buttons, file dialogs).
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Dutch), "qtbase", "_", ":/translations")) {
-        QApplication::installTranslator(&qtTexts);
-    }
+    InstallDutchQtTexts();
 
     // The main window first: it writes the identification record before any other window exists.
     QStringList arguments = QApplication::arguments().mid(1);

@@ -4,6 +4,7 @@
 #include "ModalAnswers.h"
 #include "ModalResult.h"
 #include "OpenFiles.h"
+#include "QtTexts.h"
 #include "StoreSandbox.h"
 #include "TempDir.h"
 #include "tWiedhaak.h"
@@ -423,6 +424,23 @@ private slots:
         QSettings qtSettings(QSettings::UserScope, "QtProject");
         QVERIFY(!qtSettings.childGroups().contains("FileDialog"));
 #endif
+    }
+
+    // Qt's own texts in the dialogs are Dutch, from the translation built into the program.
+    void fileDialogs_speakDutch() {
+        QVERIFY(InstallDutchQtTexts());
+        TfrmWiedhaak& w = Start();
+        QString nameLabel;
+        QString lookInLabel;
+        ModalAnswers answers({[&](QWidget* widget) {
+            nameLabel = widget->findChild<QLabel*>("fileNameLabel")->text();
+            lookInLabel = widget->findChild<QLabel*>("lookInLabel")->text();
+            qobject_cast<QDialog*>(widget)->reject();
+        }});
+        Click(w.tbtnOpslaan);
+        QVERIFY(answers.AllAnswered());
+        QCOMPARE(nameLabel, QString("Bestands&naam:"));
+        QCOMPARE(lookInLabel, QString("Zoeken in:"));
     }
 
     void everyCaptionFitsItsControl() {
