@@ -73,6 +73,20 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             }
             removals.push_back(FilterMode::Tree);
             options.texts.push_back(*tree);
+        } else if (auto subtree = OptionValue("--subtree", arguments, i)) {
+            if (!ParseSubtreeTag(*subtree)) {
+                throw UsageError(
+                    "--subtree verwacht een tag, met of zonder niveau (zoals \"3 _APID\" of "
+                    "\"_APID\"), niet \"" +
+                    *subtree + "\"");
+            }
+            removals.push_back(FilterMode::Subtree);
+            options.texts.push_back(*subtree);
+        } else if (auto removed = OptionValue("--removed", arguments, i)) {
+            if (removed->empty()) {
+                throw UsageError("--removed verwacht een bestandsnaam, of - voor de standaarduitvoer");
+            }
+            options.removedFile = *removed;
         } else {
             throw UsageError("onbekende optie: " + arg);
         }
@@ -89,7 +103,7 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         if (exportRegistry && importRegistry) {
             throw UsageError("--export-registry en --import-registry gaan niet samen");
         }
-        if (!removals.empty() || files.size() > (exportRegistry ? 1u : 0u)) {
+        if (!removals.empty() || !options.removedFile.empty() || files.size() > (exportRegistry ? 1u : 0u)) {
             throw UsageError(exportRegistry ? "--export-registry neemt hoogstens een sleutel"
                                             : "--import-registry neemt alleen een bestand");
         }
@@ -98,7 +112,7 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         return options;
     }
     if (listTags) {
-        if (!removals.empty() || options.dryRun || files.size() != 1) {
+        if (!removals.empty() || options.dryRun || !options.removedFile.empty() || files.size() != 1) {
             throw UsageError("--list-tags neemt alleen een invoerbestand");
         }
         options.action = CliAction::ListTags;
@@ -106,11 +120,11 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         return options;
     }
     if (removals.empty()) {
-        throw UsageError("geef --line of --tree op");
+        throw UsageError("geef --line, --tree of --subtree op");
     }
     if (std::count(removals.begin(), removals.end(), removals.front()) !=
         static_cast<long>(removals.size())) {
-        throw UsageError("--line en --tree gaan niet samen in een run");
+        throw UsageError("--line, --tree en --subtree gaan niet samen in een run");
     }
     options.mode = removals.front();
     const std::size_t least = options.dryRun ? 1 : 2;
@@ -121,6 +135,9 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     }
     options.input = files[0];
     options.output = files.size() > 1 ? files[1] : std::string();
+    if (options.removedFile == kStandardStreamName && options.output == kStandardStreamName) {
+        throw UsageError("--removed - en de uitvoer - kunnen niet allebei naar de standaarduitvoer");
+    }
     return options;
 }
 

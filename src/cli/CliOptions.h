@@ -19,11 +19,13 @@ enum class CliAction { Filter, ListTags, Help, Version, ExportRegistry, ImportRe
 struct CliOptions {
     CliAction action = CliAction::Filter;
     FilterMode mode = FilterMode::SingleLine;
-    std::vector<std::string> texts;  // the line texts (--line) or the tags (--tree), one or more
+    std::vector<std::string> texts;  // the line texts (--line) or the tags (--tree, --subtree), one or more
     std::string input;               // a file name, or "-" for standard input
     std::string output;  // a file name, or "-" for standard output; empty in a dry run without one
     bool quiet = false;
-    bool dryRun = false;       // filter without writing, and tell what a run would do
+    bool dryRun = false;  // filter without writing, and tell what a run would do
+    std::string
+        removedFile;  // --removed: where the lines left out go, "-" for standard output; empty: nowhere
     std::string registryKey;   // --export-registry: the key to print, empty for the whole store
     std::string registryFile;  // --import-registry: the file to read, or "-" for standard input
 };

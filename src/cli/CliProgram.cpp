@@ -33,7 +33,8 @@ constexpr const char* kStandardOutputName = "standaarduitvoer";
 constexpr const char* kHelpText =
     "Gebruik: wiedhaak-cli --line TEKST [--line TEKST ...] INVOER UITVOER\n"
     "         wiedhaak-cli --tree TAG [--tree TAG ...] INVOER UITVOER\n"
-    "         wiedhaak-cli --dry-run --line TEKST|--tree TAG INVOER [UITVOER]\n"
+    "         wiedhaak-cli --subtree TAG [--subtree TAG ...] INVOER UITVOER\n"
+    "         wiedhaak-cli --dry-run --line TEKST|--tree TAG|--subtree TAG INVOER [UITVOER]\n"
     "         wiedhaak-cli --list-tags INVOER\n"
     "\n"
     "Verwijdert gegevens uit een GEDCOM-bestand en kopieert alle andere regels ongewijzigd.\n"
@@ -43,8 +44,14 @@ constexpr const char* kHelpText =
     "                lege regels gaan ook weg\n"
     "  --tree TAG    Tag met tree: laat elke regel weg die begint met TAG (niveau en tag),\n"
     "                met de regels eronder tot de volgende regel van niveau 0 of 1\n"
-    "                --line of --tree mag vaker: een regel gaat weg als een van de teksten\n"
-    "                past (niet --line en --tree samen)\n"
+    "  --subtree TAG deelboom: laat elke regel weg met dit niveau en deze tag (\"3 _APID\"),\n"
+    "                of deze tag op elk niveau (\"_APID\"), met de regels eronder tot de\n"
+    "                volgende regel van hetzelfde of een lager niveau\n"
+    "                --line, --tree of --subtree mag vaker: een regel gaat weg als een van\n"
+    "                de teksten past (niet twee soorten samen)\n"
+    "  --removed BESTAND\n"
+    "                schrijft de weggelaten regels in BESTAND (UTF-8), elk met zijn\n"
+    "                regelnummer en een tab ervoor; - schrijft ze naar de standaarduitvoer\n"
     "  --dry-run     schrijft niets en toont hoeveel regels een run zou lezen, schrijven\n"
     "                en weglaten\n"
     "  --list-tags   telt de regels per niveau en tag, met de grootte, de regeleinden,\n"
@@ -60,12 +67,15 @@ constexpr const char* kHelpText =
     "\n"
     "Een INVOER - leest de standaardinvoer, een UITVOER - schrijft naar de standaarduitvoer.\n"
     "Elke geschreven regel eindigt op CR LF. UTF-16 en een byte-order mark blijven zoals ze\n"
-    "waren. --line=TEKST en --tree=TAG mogen ook, voor een tekst die met - begint.\n"
+    "waren. --line=TEKST, --tree=TAG en --subtree=TAG mogen ook, voor een tekst die met -\n"
+    "begint. Na het weglaten van records van niveau 0 meldt het programma hoeveel regels er\n"
+    "nog naar verwijzen.\n"
     "\n"
     "Voorbeelden:\n"
     "  wiedhaak-cli --line \"1 SEX M\" stamboom.ged zonder-geslacht.ged\n"
     "  wiedhaak-cli --tree \"1 _UID\" stamboom.ged zonder-uid.ged\n"
     "  wiedhaak-cli --tree \"1 _UID\" --tree \"1 NOTE\" stamboom.ged zonder-uid-en-notities.ged\n"
+    "  wiedhaak-cli --subtree _APID --removed weg.txt stamboom.ged zonder-apid.ged\n"
     "  wiedhaak-cli --list-tags stamboom.ged\n"
     "\n"
     "Afsluitcode: 0 gelukt, 1 lees- of schrijffout, 2 verkeerd gebruik of bestanden afgekeurd.\n";
@@ -176,8 +186,91 @@ private:
     bool committed_ = false;
 };
 
+// The lines a run leaves out, written as "number<TAB>text" lines in UTF-8, each ended by CR LF.
+class RemovedLinesFile final : public RemovedLines {
+public:
+    explicit RemovedLinesFile(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
+
+    void Removed(std::uint64_t lineNumber, std::string_view text, bool more) override {
+        if (!continuing_) {
+            buffer_ += std::to_string(lineNumber);
+            buffer_ += '\t';
+        }
+        buffer_ += text;
+        continuing_ = more;
+        if (!more) {
+            buffer_ += "\r\n";
+        }
+        if (buffer_.size() >= kFlushSize) {
+            Flush();
+        }
+    }
+
+    void Close() {
+        Flush();
+        file_->Close();
+    }
+
+private:
+    static constexpr std::size_t kFlushSize = 256 * 1024;
+
+    void Flush() {
+        file_->Write(buffer_.data(), buffer_.size());
+        buffer_.clear();
+    }
+
+    std::unique_ptr<OutputFile> file_;
+    std::string buffer_;
+    bool continuing_ = false;
+};
+
+// Where --removed writes: into a temporary file beside it that replaces it when the run succeeded, as the
+// output; standard output; or a device or pipe directly.
+struct RemovedOutput {
+    std::optional<ReplacedOutput> replaced;
+    std::optional<RemovedLinesFile> lines;
+};
+
 std::unique_ptr<InputFile> OpenInput(const std::string& input) {
     return input == kStandardStreamName ? StandardInput(kStandardInputName) : OpenInputFile(input);
+}
+
+// The first few of the texts, separated by commas, with "..." when there are more.
+std::string FirstFew(const std::vector<std::string>& texts, std::size_t total) {
+    std::string list;
+    for (const std::string& text : texts) {
+        list += (list.empty() ? "" : ", ") + text;
+    }
+    return total > texts.size() ? list + ", ..." : list;
+}
+
+// After removing level-0 records: how many kept lines still point to one of them, read back from the output
+// file. Only said, never an error. A dry run or an output on standard output leaves nothing to read back.
+void ReportDanglingPointers(const std::vector<std::string>& records, const CliOptions& options,
+                            bool toStdout) {
+    constexpr std::size_t kFirstFew = 5;
+    if (options.dryRun || toStdout) {
+        std::vector<std::string> first(records.begin(),
+                                       records.begin() + std::min(records.size(), kFirstFew));
+        PrintError(std::to_string(records.size()) + " record(s) verwijderd (" +
+                   FirstFew(first, records.size()) +
+                   "); of er nog naar verwezen wordt, wordt alleen in een uitvoerbestand nagegaan");
+        return;
+    }
+    PointersFound found;
+    try {
+        LineReader written(OpenInputFile(options.output));
+        found = FindPointersTo(records, written, kFirstFew);
+    } catch (const FileError& error) {
+        PrintError("de verwijzingen naar de verwijderde records konden niet nagegaan worden: " +
+                   std::string(error.what()));
+        return;
+    }
+    if (found.lines > 0) {
+        PrintError(std::to_string(found.lines) +
+                   (found.lines == 1 ? " regel verwijst" : " regels verwijzen") +
+                   " nog naar een verwijderd record (" + FirstFew(found.first, found.first.size()) + ")");
+    }
 }
 
 int Filter(const CliOptions& options) {
@@ -192,6 +285,16 @@ int Filter(const CliOptions& options) {
         return kExitUsage;
     }
 
+    const std::string& removedName = options.removedFile;
+    const bool removedToStdout = removedName == kStandardStreamName;
+    if (!removedName.empty() && !removedToStdout &&
+        (NamesDenoteOneFile(options.input, removedName) ||
+         (!options.output.empty() && !toStdout && NamesDenoteOneFile(options.output, removedName)))) {
+        PrintError("--removed " + removedName + " is hetzelfde bestand als de " +
+                   (NamesDenoteOneFile(options.input, removedName) ? "invoer" : "uitvoer"));
+        return kExitUsage;
+    }
+
     CliProgress progress(options.quiet, StandardErrorIsTerminal());
     try {
         // The input is opened first, so that an input that cannot be read leaves the output untouched.
@@ -202,23 +305,44 @@ int Filter(const CliOptions& options) {
                 replaced.emplace(std::move(*temporary));
             }
         }
+        RemovedOutput removed;
+        if (removedToStdout) {
+            removed.lines.emplace(StandardOutput(kStandardOutputName));
+        } else if (!removedName.empty()) {
+            if (auto temporary = CreateTemporaryOutput(removedName)) {
+                removed.replaced.emplace(std::move(*temporary));
+                removed.lines.emplace(removed.replaced->TakeFile());
+            } else {
+                removed.lines.emplace(CreateOutputFile(removedName));
+            }
+        }
         LineWriter output(options.dryRun ? DiscardingOutput(options.output)
                           : toStdout     ? StandardOutput(kStandardOutputName)
                           : replaced     ? replaced->TakeFile()
                                          : CreateOutputFile(options.output));
         RunResult result;
         try {
-            result = RunLineFilter(options.mode, options.texts, input, output, SystemTickClock(), progress);
+            result = RunLineFilter(options.mode, options.texts, input, output, SystemTickClock(), progress,
+                                   removed.lines ? &*removed.lines : nullptr);
+            if (removed.lines) {
+                removed.lines->Close();
+            }
         } catch (...) {
             progress.ShowPanels();
             throw;
         }
         progress.ShowPanels();
+        if (removed.replaced) {
+            removed.replaced->Commit();
+        }
         if (replaced) {
             replaced->Commit();
         }
         if (result.endMark) {
             PrintError(EndOfInputMarkText(result.endMark->line, result.endMark->bytesNotRead));
+        }
+        if (!result.removedRecords.empty()) {
+            ReportDanglingPointers(result.removedRecords, options, toStdout);
         }
         if (options.dryRun) {
             const RunCounters& counts = result.counters;

@@ -4,9 +4,12 @@
 #include "Utf16LineReader.h"
 #include "VectorState.h"
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -39,6 +42,15 @@ private:
     unsigned untilProgress_ = RunObserver::kProgressInterval;
 };
 
+// A text of the file as UTF-8: an 8-bit file's as it is, a UTF-16 file's converted.
+std::string Utf8Of(std::string_view text) {
+    return std::string(text);
+}
+
+std::string Utf8Of(std::u16string_view text) {
+    return Utf8FromUtf16(text);
+}
+
 // The lines of a file, in and out: Reader is LineReader& for an 8-bit file, Utf16LineReader for UTF-16.
 template <typename Reader>
 struct FileLines {
@@ -46,6 +58,7 @@ struct FileLines {
     using Unit = typename View::value_type;
     Reader input;
     LineWriter& output;
+    RemovedLines* removed = nullptr;
 
     bool AtEnd() { return input.AtEnd(); }
     View Read() { return input.ReadLine(); }
@@ -63,7 +76,26 @@ struct FileLines {
         static constexpr Unit kBreak[] = {Unit('\r'), Unit('\n')};
         output.WriteLinePart(View(kBreak, 2));
     }
+    // Leaves out the line read last, number lineNumber: tells removed, when there is one, in UTF-8.
+    void Leave(std::uint64_t lineNumber, View line) {
+        if (!removed) {
+            return;
+        }
+        if (!input.LineWasCut()) {
+            removed->Removed(lineNumber, Utf8Of(line), false);
+            return;
+        }
+        View next;
+        bool more = input.NextPieceOfCutLine(next);
+        removed->Removed(lineNumber, Utf8Of(line), more);
+        while (more) {
+            View piece = next;
+            more = input.NextPieceOfCutLine(next);
+            removed->Removed(lineNumber, Utf8Of(piece), more);
+        }
+    }
     bool AtEndOfInputMark() { return input.AtEndOfInputMark(); }
+
     std::uint64_t SkipAfterEndOfInputMark() { return input.SkipAfterEndOfInputMark(); }
 };
 
@@ -117,6 +149,8 @@ void FilterSingleLines(const Texts<typename Lines::Unit>& texts, Lines& lines, S
         if (lines.LineWasCut() || (!trimmed.empty() && !EqualsAny(trimmed, texts))) {
             lines.Write(raw);
             steps.LineWritten();
+        } else {
+            lines.Leave(linesRead, raw);
         }
         steps.StepDone(linesRead);
     }
@@ -143,6 +177,7 @@ void FilterTrees(const Texts<typename Lines::Unit>& tags, Lines& lines, StepCoun
                 // The tree goes up to the first line that ends it; that line is written. A tree that runs
                 // to the end of the input writes nothing more.
                 while (!EndsTree(trimmed, tags)) {
+                    lines.Leave(linesRead, raw);
                     if (lines.AtEnd()) {
                         write = false;
                         break;
@@ -156,6 +191,116 @@ void FilterTrees(const Texts<typename Lines::Unit>& tags, Lines& lines, StepCoun
                 lines.Write(raw);
                 steps.LineWritten();
             }
+        } else {
+            lines.Leave(linesRead, raw);
+        }
+        steps.StepDone(linesRead);
+    }
+}
+
+// A line as a subtree is matched on: the number at its start (its level, of any length), the next word (its
+// tag), or, when that word is a cross-reference (0 @S1@ SOUR), that and the word after it. No level when
+// the line does not start with a digit.
+template <typename Unit>
+struct LevelAndTag {
+    bool hasLevel = false;
+    std::uint64_t level = 0;
+    std::basic_string_view<Unit> xref;
+    std::basic_string_view<Unit> tag;
+};
+
+template <typename Unit>
+std::basic_string_view<Unit> NextWord(std::basic_string_view<Unit> text, std::size_t& at) {
+    while (at < text.size() && IsBlank(text[at])) {
+        ++at;
+    }
+    const std::size_t begin = at;
+    while (at < text.size() && !IsBlank(text[at])) {
+        ++at;
+    }
+    return text.substr(begin, at - begin);
+}
+
+template <typename Unit>
+LevelAndTag<Unit> ReadLevelAndTag(std::basic_string_view<Unit> trimmed) {
+    constexpr std::uint64_t kLevelCap = 1'000'000'000'000'000'000ULL;  // a longer number counts as this
+    LevelAndTag<Unit> line;
+    std::size_t at = 0;
+    while (at < trimmed.size() && trimmed[at] >= Unit('0') && trimmed[at] <= Unit('9')) {
+        line.level =
+            std::min(kLevelCap, line.level * 10 + static_cast<std::uint64_t>(trimmed[at] - Unit('0')));
+        line.hasLevel = true;
+        ++at;
+    }
+    if (!line.hasLevel || (at < trimmed.size() && !IsBlank(trimmed[at]))) {
+        return LevelAndTag<Unit>{};  // no level, or a word that only starts with digits
+    }
+    line.tag = NextWord(trimmed, at);
+    if (line.tag.size() > 1 && line.tag.front() == Unit('@') && line.tag.back() == Unit('@')) {
+        line.xref = line.tag;
+        line.tag = NextWord(trimmed, at);
+    }
+    return line;
+}
+
+template <typename Unit>
+struct SubtreeMatch {
+    std::optional<std::uint64_t> level;
+    std::basic_string<Unit> tag;  // upper-cased
+};
+
+template <typename Unit>
+std::vector<SubtreeMatch<Unit>> PreparedSubtreeTags(const std::vector<std::string>& givenTexts) {
+    std::vector<SubtreeMatch<Unit>> tags;
+    for (const std::string& given : givenTexts) {
+        if (auto parsed = ParseSubtreeTag(given)) {
+            if constexpr (std::is_same_v<Unit, char>) {
+                tags.push_back({parsed->level, parsed->tag});
+            } else {
+                tags.push_back({parsed->level, Utf16FromUtf8(parsed->tag)});
+            }
+        }
+    }
+    return tags;
+}
+
+template <typename Unit>
+bool MatchesAny(const LevelAndTag<Unit>& line, const std::vector<SubtreeMatch<Unit>>& tags) {
+    for (const auto& match : tags) {
+        if ((!match.level || *match.level == line.level) &&
+            EqualsUpperCased(line.tag, std::basic_string_view<Unit>(match.tag))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A subtree is a matching line and the lines after it up to the first line of its level or a lower one,
+// which is kept unless it matches in its turn. Lines without a level inside a subtree belong to it; outside
+// one they are kept, but empty lines are left out.
+template <typename Lines>
+void FilterSubtrees(const std::vector<SubtreeMatch<typename Lines::Unit>>& tags, Lines& lines,
+                    StepCounter& steps, std::vector<std::string>& removedRecords) {
+    std::uint64_t linesRead = 0;
+    bool inSubtree = false;
+    std::uint64_t subtreeLevel = 0;
+    while (!lines.AtEnd()) {
+        auto raw = lines.Read();
+        ++linesRead;
+        const auto line = ReadLevelAndTag(Trimmed(raw));
+        inSubtree = inSubtree && (!line.hasLevel || line.level > subtreeLevel);
+        if (!inSubtree && line.hasLevel && MatchesAny(line, tags)) {
+            inSubtree = true;
+            subtreeLevel = line.level;
+            if (line.level == 0 && !line.xref.empty()) {
+                removedRecords.push_back(Utf8Of(line.xref));
+            }
+        }
+        if (inSubtree || raw.empty()) {
+            lines.Leave(linesRead, raw);
+        } else {
+            lines.Write(raw);
+            steps.LineWritten();
         }
         steps.StepDone(linesRead);
     }
@@ -165,12 +310,14 @@ void FilterTrees(const Texts<typename Lines::Unit>& tags, Lines& lines, StepCoun
 // was left unread.
 template <typename Lines>
 std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::string>& givenTexts,
-                                     Lines& lines, StepCounter& steps) {
-    const auto texts = Prepared<typename Lines::Unit>(givenTexts);
-    if (mode == FilterMode::Tree) {
-        FilterTrees(texts, lines, steps);
+                                     Lines& lines, StepCounter& steps,
+                                     std::vector<std::string>& removedRecords) {
+    if (mode == FilterMode::Subtree) {
+        FilterSubtrees(PreparedSubtreeTags<typename Lines::Unit>(givenTexts), lines, steps, removedRecords);
+    } else if (mode == FilterMode::Tree) {
+        FilterTrees(Prepared<typename Lines::Unit>(givenTexts), lines, steps);
     } else {
-        FilterSingleLines(texts, lines, steps);
+        FilterSingleLines(Prepared<typename Lines::Unit>(givenTexts), lines, steps);
     }
     if (!lines.AtEndOfInputMark()) {
         return std::nullopt;
@@ -185,11 +332,12 @@ std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::str
 }  // namespace
 
 RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTexts, LineReader& input,
-                        LineWriter& output, TickClock& clock, RunObserver& observer) {
+                        LineWriter& output, TickClock& clock, RunObserver& observer, RemovedLines* removed) {
     const std::uint32_t startTick = clock.Now();
     ClearVectorUpperState();
     StepCounter steps(observer);
     std::optional<EndOfInputMark> endMark;
+    std::vector<std::string> removedRecords;
     std::exception_ptr error;
     try {
         const DetectedEncoding encoding = input.DetectEncoding();
@@ -197,11 +345,11 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
         if (encoding.encoding == TextEncoding::Utf16LE || encoding.encoding == TextEncoding::Utf16BE) {
             FileLines<Utf16LineReader> lines{
                 Utf16LineReader(input, encoding.encoding == TextEncoding::Utf16BE, input.HeldSize() / 2),
-                output};
-            endMark = Filter(mode, givenTexts, lines, steps);
+                output, removed};
+            endMark = Filter(mode, givenTexts, lines, steps, removedRecords);
         } else {
-            FileLines<LineReader&> lines{input, output};
-            endMark = Filter(mode, givenTexts, lines, steps);
+            FileLines<LineReader&> lines{input, output, removed};
+            endMark = Filter(mode, givenTexts, lines, steps, removedRecords);
         }
     } catch (...) {
         error = std::current_exception();
@@ -230,13 +378,101 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
     if (error) {
         std::rethrow_exception(error);
     }
-    return RunResult{steps.Shown(), elapsed, endMark};
+    return RunResult{steps.Shown(), elapsed, endMark, std::move(removedRecords)};
 }
 
 RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,
-                        TickClock& clock, RunObserver& observer) {
+                        TickClock& clock, RunObserver& observer, RemovedLines* removed) {
     return RunLineFilter(mode, std::vector<std::string>{std::string(givenText)}, input, output, clock,
-                         observer);
+                         observer, removed);
+}
+
+std::optional<SubtreeTag> ParseSubtreeTag(std::string_view given) {
+    std::string_view text = Trimmed(given);
+    std::size_t at = 0;
+    const std::string_view first = NextWord(text, at);
+    const std::string_view second = NextWord(text, at);
+    if (first.empty() || !NextWord(text, at).empty()) {
+        return std::nullopt;
+    }
+    const bool number = first.find_first_not_of("0123456789") == std::string_view::npos;
+    if (second.empty()) {
+        return number ? std::nullopt : std::optional<SubtreeTag>(SubtreeTag{std::nullopt, UpperCased(first)});
+    }
+    auto line = ReadLevelAndTag(text);
+    if (!number || line.tag != second || !line.xref.empty()) {
+        return std::nullopt;
+    }
+    return SubtreeTag{line.level, UpperCased(second)};
+}
+
+namespace {
+
+// Counts the lines that hold a pointer @X@ to one of the records.
+template <typename Lines>
+PointersFound FindPointers(const std::unordered_set<std::string>& records, Lines& lines,
+                           std::size_t firstFew) {
+    using Unit = typename Lines::Unit;
+    PointersFound found;
+    while (!lines.AtEnd()) {
+        const auto line = lines.Read();
+        bool counted = false;
+        for (std::size_t open = line.find(Unit('@')); open != decltype(line)::npos;) {
+            const std::size_t close = line.find(Unit('@'), open + 1);
+            if (close == decltype(line)::npos) {
+                break;
+            }
+            const std::string pointer = Utf8Of(line.substr(open, close - open + 1));
+            if (close > open + 1 && records.count(pointer) != 0) {
+                if (!counted) {
+                    ++found.lines;
+                    counted = true;
+                }
+                if (found.first.size() < firstFew &&
+                    std::find(found.first.begin(), found.first.end(), pointer) == found.first.end()) {
+                    found.first.push_back(pointer);
+                }
+                open = line.find(Unit('@'), close + 1);
+            } else {
+                open = close;  // "@@" or text between two pointers: the second @ may open one
+            }
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+PointersFound FindPointersTo(const std::vector<std::string>& records, LineReader& file,
+                             std::size_t firstFew) {
+    const std::unordered_set<std::string> wanted(records.begin(), records.end());
+    PointersFound found;
+    std::exception_ptr error;
+    try {
+        const DetectedEncoding encoding = file.DetectEncoding();
+        LineWriter none(DiscardingOutput("-"), 16);
+        if (encoding.encoding == TextEncoding::Utf16LE || encoding.encoding == TextEncoding::Utf16BE) {
+            FileLines<Utf16LineReader> lines{
+                Utf16LineReader(file, encoding.encoding == TextEncoding::Utf16BE, file.HeldSize() / 2), none};
+            found = FindPointers(wanted, lines, firstFew);
+        } else {
+            FileLines<LineReader&> lines{file, none};
+            found = FindPointers(wanted, lines, firstFew);
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    try {
+        file.Close();
+    } catch (...) {
+        if (!error) {
+            error = std::current_exception();
+        }
+    }
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    return found;
 }
 
 }  // namespace wiedhaak

@@ -12,10 +12,33 @@
 
 namespace wiedhaak {
 
-// The two kinds of removal, numbered as the choice dialog lists them.
+// The kinds of removal, numbered as the choice dialog lists the first two.
 enum class FilterMode {
     SingleLine = 0,  // every line equal to the text (a to z in any case) and every blank line goes
-    Tree = 1,        // every line starting with the tag goes, with its deeper lines
+    Tree = 1,        // every line starting with the tag goes, with its deeper lines up to a level 0 or 1
+    Subtree = 2,     // every line of the level and tag goes, with the lines below it (command line only)
+};
+
+// A tag to remove with its subtree, as given: "LEVEL TAG" (level and tag both match) or a tag alone (at
+// any level). The tag upper-cased; a to z match A to Z.
+struct SubtreeTag {
+    std::optional<std::uint64_t> level;
+    std::string tag;
+
+    friend bool operator==(const SubtreeTag&, const SubtreeTag&) = default;
+};
+
+// The given text read as a subtree tag; nothing when it is none: empty, more than two words, a level that
+// is no number, or a number alone.
+std::optional<SubtreeTag> ParseSubtreeTag(std::string_view given);
+
+// Receives the lines a run leaves out, each with its number in the input (counted from 1), as UTF-8: a
+// UTF-16 file's lines converted, an 8-bit file's as they are. A line longer than a run holds comes in
+// pieces, each but the last with more set.
+class RemovedLines {
+public:
+    virtual ~RemovedLines() = default;
+    virtual void Removed(std::uint64_t lineNumber, std::string_view text, bool more) = 0;
 };
 
 // The counts as the status panels show them: lines read after each finished step, lines written after
@@ -54,20 +77,35 @@ struct RunResult {
     RunCounters counters;
     std::uint32_t elapsedMs = 0;
     std::optional<EndOfInputMark> endMark;  // only when bytes followed the Ctrl-Z
+    // Subtree mode: the cross-references (@S1@, as UTF-8) of the level-0 records it removed, in order.
+    std::vector<std::string> removedRecords;
 };
 
 // Copies the lines of input to output, leaving out what mode and the given texts say, then closes both
-// files. With several texts a line goes when it equals any of them, and in tree mode a line opens or
-// continues a tree when it starts with any of them. The output keeps the input's encoding and byte-order
+// files. With several texts a line goes when it equals any of them, in tree mode a line opens or
+// continues a tree when it starts with any of them, and in subtree mode a line opens a subtree when it
+// matches any of them (texts that are no subtree tag match nothing). The lines left out go to removed
+// when one is given. The output keeps the input's encoding and byte-order
 // mark (8-bit, UTF-8 with a mark, UTF-16 in either byte order); the texts, 8-bit, are read as UTF-8 for a
 // UTF-16 file. The files are closed on every way out, the output even when closing the input failed.
 // Throws the first error (FileError for input/output) after both were closed; the lines written before it
 // stay written.
 RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTexts, LineReader& input,
-                        LineWriter& output, TickClock& clock, RunObserver& observer);
+                        LineWriter& output, TickClock& clock, RunObserver& observer,
+                        RemovedLines* removed = nullptr);
 
 // The same with one text.
 RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,
-                        TickClock& clock, RunObserver& observer);
+                        TickClock& clock, RunObserver& observer, RemovedLines* removed = nullptr);
+
+// Which lines of a file point to one of the records (cross-references with their @s, as UTF-8): their
+// number, and the first few of those pointers in the order found. Reads the file to its end, in any
+// encoding the filter reads, and closes it. Throws FileError as a run does.
+struct PointersFound {
+    std::uint64_t lines = 0;
+    std::vector<std::string> first;
+};
+PointersFound FindPointersTo(const std::vector<std::string>& records, LineReader& file,
+                             std::size_t firstFew = 5);
 
 }  // namespace wiedhaak

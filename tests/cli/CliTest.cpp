@@ -195,11 +195,24 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"standard_input_is_the_output",
                     {"--tree", "1 NOTE", "-", "IN"},
                     "Het invoerbestand heeft dezelfde naam als het uitvoerbestand: - en IN"},
-        RefusalCase{"no_arguments", {}, "geef --line of --tree op"},
+        RefusalCase{"no_arguments", {}, "geef --line, --tree of --subtree op"},
         RefusalCase{"unknown_option", {"--lijn", "x", "IN", "OUT"}, "onbekende optie: --lijn"},
         RefusalCase{"both_modes",
                     {"--line", "x", "--tree", "y", "IN", "OUT"},
-                    "--line en --tree gaan niet samen in een run"},
+                    "--line, --tree en --subtree gaan niet samen in een run"},
+        RefusalCase{"tree_and_subtree",
+                    {"--tree", "1 NOTE", "--subtree", "NOTE", "IN", "OUT"},
+                    "--line, --tree en --subtree gaan niet samen in een run"},
+        RefusalCase{"subtree_without_a_tag", {"--subtree", " ", "IN", "OUT"}, "--subtree verwacht een tag"},
+        RefusalCase{"subtree_of_a_level_alone", {"--subtree=3", "IN", "OUT"}, "--subtree verwacht een tag"},
+        RefusalCase{
+            "subtree_of_three_words", {"--subtree", "3 _APID x", "IN", "OUT"}, "--subtree verwacht een tag"},
+        RefusalCase{"removed_lines_into_the_input",
+                    {"--subtree", "_UID", "--removed", "IN", "IN", "OUT"},
+                    "is hetzelfde bestand als de invoer"},
+        RefusalCase{"removed_lines_and_output_both_on_standard_output",
+                    {"--subtree", "_UID", "--removed", "-", "IN", "-"},
+                    "kunnen niet allebei naar de standaarduitvoer"},
         RefusalCase{"three_files",
                     {"--line", "x", "IN", "OUT", "OUT"},
                     "geef een invoerbestand en een uitvoerbestand op"},
@@ -253,6 +266,44 @@ TEST(Cli, SeveralTreesInOneRun) {
     EXPECT_EQ(ReadFile(dir.File("uit.ged")),
               "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 SEX M\r\n  1 sex m \r\n0 "
               "TRLR\r\n");
+}
+
+const std::string kSourced =
+    "0 HEAD\n0 @I1@ INDI\n1 NAME Jan\n1 SOUR @S1@\n2 PAGE p. 3\n3 _APID 1,7::9\n2 DATA\n1 NOTE zie @S2@\n"
+    "0 @S1@ SOUR\n1 TITL Boek\n0 @S2@ SOUR\n0 TRLR\n";
+
+// A subtree removal with the removed lines in a file of their own, and the lines that still point to a
+// removed record counted on standard error.
+TEST(Cli, SubtreesGoWithTheirLinesListedAndDanglingPointersCounted) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), kSourced);
+    CliRun run = RunCli({"-q", "--subtree", "0 SOUR", "--subtree=_apid", "--removed", dir.File("weg.txt"),
+                         dir.File("in.ged"), dir.File("uit.ged")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(
+        ReadFile(dir.File("uit.ged")),
+        "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME Jan\r\n1 SOUR @S1@\r\n2 PAGE p. 3\r\n2 DATA\r\n1 NOTE zie @S2@\r\n"
+        "0 TRLR\r\n");
+    EXPECT_EQ(ReadFile(dir.File("weg.txt")),
+              "6\t3 _APID 1,7::9\r\n9\t0 @S1@ SOUR\r\n10\t1 TITL Boek\r\n11\t0 @S2@ SOUR\r\n");
+    EXPECT_EQ(run.err, "wiedhaak-cli: 2 regels verwijzen nog naar een verwijderd record (@S1@, @S2@)\n");
+
+    CliRun toStdout =
+        RunCli({"-q", "--subtree", "_APID", "--removed", "-", dir.File("in.ged"), dir.File("uit2.ged")});
+    EXPECT_EQ(toStdout.exitCode, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.out, "6\t3 _APID 1,7::9\r\n");
+    EXPECT_EQ(toStdout.err, "");
+}
+
+TEST(Cli, DryRunOfSubtreesListsTheRemovedLinesAndWritesNoOutput) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), kSourced);
+    CliRun run = RunCli(
+        {"-q", "--dry-run", "--subtree", "0 SOUR", "--removed", dir.File("weg.txt"), dir.File("in.ged")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "regels gelezen:     12\nregels geschreven:  9\nregels verwijderd:  3\n");
+    EXPECT_EQ(ReadFile(dir.File("weg.txt")), "9\t0 @S1@ SOUR\r\n10\t1 TITL Boek\r\n11\t0 @S2@ SOUR\r\n");
+    EXPECT_NE(run.err.find("2 record(s) verwijderd (@S1@, @S2@)"), std::string::npos) << run.err;
 }
 
 TEST(Cli, DryRunWritesNothingAndTellsTheCounts) {
