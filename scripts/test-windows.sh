@@ -37,7 +37,7 @@ else
         "built; scripts/build-qt-windows.sh builds it once, in about 50 minutes)"
 fi
 
-# The same bytes from both builds, for every shared file in three removals; also under a name outside the
+# The same bytes from both builds, for every shared file in four removals; also under a name outside the
 # ANSI code page in a folder whose path is longer than Windows' plain limit of 260 characters.
 fixtures="$root/../shared/fixtures"
 if ! ls "$fixtures"/*.ged >/dev/null 2>&1; then
@@ -48,7 +48,7 @@ else
     compared=0
     for file in "$fixtures"/*.ged; do
         cp "$file" "$long/stamboom-Ωμέγα-日本.ged"
-        for option in "--line=1 SEX M" "--tree=1 NOTE" "--tree=2 DATE"; do
+        for option in "--line=1 SEX M" "--tree=1 NOTE" "--tree=2 DATE" "--subtree=_UID"; do
             "$root/build/src/cli/wiedhaak-cli" -q "$option" "$file" "$work/linux.ged"
             wine_run "$build/src/cli/wiedhaak-cli.exe" -q "$option" "$long/stamboom-Ωμέγα-日本.ged" \
                 "$long/uit-Ωμέγα.ged"

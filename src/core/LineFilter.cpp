@@ -198,17 +198,6 @@ void FilterTrees(const Texts<typename Lines::Unit>& tags, Lines& lines, StepCoun
     }
 }
 
-// A line as a subtree is matched on: the number at its start (its level, of any length), the next word (its
-// tag), or, when that word is a cross-reference (0 @S1@ SOUR), that and the word after it. No level when
-// the line does not start with a digit.
-template <typename Unit>
-struct LevelAndTag {
-    bool hasLevel = false;
-    std::uint64_t level = 0;
-    std::basic_string_view<Unit> xref;
-    std::basic_string_view<Unit> tag;
-};
-
 template <typename Unit>
 std::basic_string_view<Unit> NextWord(std::basic_string_view<Unit> text, std::size_t& at) {
     while (at < text.size() && IsBlank(text[at])) {
@@ -221,26 +210,25 @@ std::basic_string_view<Unit> NextWord(std::basic_string_view<Unit> text, std::si
     return text.substr(begin, at - begin);
 }
 
+// A line's level: the number at its start, after leading blanks, of any length (a longer one than 18
+// digits counts as 10^18), followed by a blank or the end. at is left after it. Nothing when the line does
+// not start so (no digit, or a word that only starts with digits).
 template <typename Unit>
-LevelAndTag<Unit> ReadLevelAndTag(std::basic_string_view<Unit> trimmed) {
-    constexpr std::uint64_t kLevelCap = 1'000'000'000'000'000'000ULL;  // a longer number counts as this
-    LevelAndTag<Unit> line;
-    std::size_t at = 0;
-    while (at < trimmed.size() && trimmed[at] >= Unit('0') && trimmed[at] <= Unit('9')) {
-        line.level =
-            std::min(kLevelCap, line.level * 10 + static_cast<std::uint64_t>(trimmed[at] - Unit('0')));
-        line.hasLevel = true;
+std::optional<std::uint64_t> ReadLevel(std::basic_string_view<Unit> line, std::size_t& at) {
+    constexpr std::uint64_t kLevelCap = 1'000'000'000'000'000'000ULL;
+    while (at < line.size() && IsBlank(line[at])) {
         ++at;
     }
-    if (!line.hasLevel || (at < trimmed.size() && !IsBlank(trimmed[at]))) {
-        return LevelAndTag<Unit>{};  // no level, or a word that only starts with digits
+    const std::size_t first = at;
+    std::uint64_t level = 0;
+    while (at < line.size() && line[at] >= Unit('0') && line[at] <= Unit('9')) {
+        level = std::min(kLevelCap, level * 10 + static_cast<std::uint64_t>(line[at] - Unit('0')));
+        ++at;
     }
-    line.tag = NextWord(trimmed, at);
-    if (line.tag.size() > 1 && line.tag.front() == Unit('@') && line.tag.back() == Unit('@')) {
-        line.xref = line.tag;
-        line.tag = NextWord(trimmed, at);
+    if (at == first || (at < line.size() && !IsBlank(line[at]))) {
+        return std::nullopt;
     }
-    return line;
+    return level;
 }
 
 template <typename Unit>
@@ -264,11 +252,44 @@ std::vector<SubtreeMatch<Unit>> PreparedSubtreeTags(const std::vector<std::strin
     return tags;
 }
 
+// True when the word at at is the upper-cased tag, in any case, whole: a blank or the end follows it. Its
+// last unit is compared first, which tells most words apart.
 template <typename Unit>
-bool MatchesAny(const LevelAndTag<Unit>& line, const std::vector<SubtreeMatch<Unit>>& tags) {
+bool TagAt(std::basic_string_view<Unit> line, std::size_t at, std::basic_string_view<Unit> upperTag) {
+    const std::size_t end = at + upperTag.size();
+    return end <= line.size() && (end == line.size() || IsBlank(line[end])) &&
+           UpperCased(line[end - 1]) == upperTag.back() &&
+           EqualsUpperCased(line.substr(at, upperTag.size()), upperTag);
+}
+
+// Whether the line of this level, read up to at, opens a subtree: its tag (the word after the level, or
+// after a cross-reference, 0 @S1@ SOUR) matches one of the tags. The cross-reference of a level-0 line
+// that does is kept in removedRecords.
+template <typename Unit>
+bool OpensSubtree(std::basic_string_view<Unit> line, std::size_t at, std::uint64_t level,
+                  const std::vector<SubtreeMatch<Unit>>& tags, std::vector<std::string>& removedRecords) {
+    while (at < line.size() && IsBlank(line[at])) {
+        ++at;
+    }
+    std::basic_string_view<Unit> xref;
+    if (at < line.size() && line[at] == Unit('@')) {
+        std::size_t end = at;
+        xref = NextWord(line, end);
+        if (xref.size() > 1 && xref.back() == Unit('@')) {
+            at = end;
+            while (at < line.size() && IsBlank(line[at])) {
+                ++at;
+            }
+        } else {
+            xref = {};
+        }
+    }
     for (const auto& match : tags) {
-        if ((!match.level || *match.level == line.level) &&
-            EqualsUpperCased(line.tag, std::basic_string_view<Unit>(match.tag))) {
+        if ((!match.level || *match.level == level) &&
+            TagAt(line, at, std::basic_string_view<Unit>(match.tag))) {
+            if (level == 0 && !xref.empty()) {
+                removedRecords.push_back(Utf8Of(xref));
+            }
             return true;
         }
     }
@@ -281,20 +302,26 @@ bool MatchesAny(const LevelAndTag<Unit>& line, const std::vector<SubtreeMatch<Un
 template <typename Lines>
 void FilterSubtrees(const std::vector<SubtreeMatch<typename Lines::Unit>>& tags, Lines& lines,
                     StepCounter& steps, std::vector<std::string>& removedRecords) {
+    using Unit = typename Lines::Unit;
     std::uint64_t linesRead = 0;
     bool inSubtree = false;
     std::uint64_t subtreeLevel = 0;
     while (!lines.AtEnd()) {
         auto raw = lines.Read();
         ++linesRead;
-        const auto line = ReadLevelAndTag(Trimmed(raw));
-        inSubtree = inSubtree && (!line.hasLevel || line.level > subtreeLevel);
-        if (!inSubtree && line.hasLevel && MatchesAny(line, tags)) {
+        // Most lines start with a one-digit level and a blank: read without a call.
+        std::size_t at = 1;
+        std::optional<std::uint64_t> level;
+        if (raw.size() > 1 && raw[0] >= Unit('0') && raw[0] <= Unit('9') && IsBlank(raw[1])) {
+            level = static_cast<std::uint64_t>(raw[0] - Unit('0'));
+        } else {
+            at = 0;
+            level = ReadLevel(raw, at);
+        }
+        inSubtree = inSubtree && (!level || *level > subtreeLevel);
+        if (!inSubtree && level && OpensSubtree(raw, at, *level, tags, removedRecords)) {
             inSubtree = true;
-            subtreeLevel = line.level;
-            if (line.level == 0 && !line.xref.empty()) {
-                removedRecords.push_back(Utf8Of(line.xref));
-            }
+            subtreeLevel = *level;
         }
         if (inSubtree || raw.empty()) {
             lines.Leave(linesRead, raw);
@@ -388,22 +415,23 @@ RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader&
 }
 
 std::optional<SubtreeTag> ParseSubtreeTag(std::string_view given) {
-    std::string_view text = Trimmed(given);
     std::size_t at = 0;
-    const std::string_view first = NextWord(text, at);
-    const std::string_view second = NextWord(text, at);
-    if (first.empty() || !NextWord(text, at).empty()) {
+    const std::optional<std::uint64_t> level = ReadLevel(given, at);
+    std::size_t after = at;
+    const std::string_view tag = NextWord(given, after);
+    if (tag.empty() || !NextWord(given, after).empty()) {
+        return std::nullopt;  // a level alone, nothing, or more than two words
+    }
+    if (!level) {
+        std::size_t first = 0;
+        const std::string_view word = NextWord(given, first);
+        return first == after ? std::optional<SubtreeTag>(SubtreeTag{std::nullopt, UpperCased(word)})
+                              : std::nullopt;  // two words, the first no level
+    }
+    if (tag.front() == '@') {
         return std::nullopt;
     }
-    const bool number = first.find_first_not_of("0123456789") == std::string_view::npos;
-    if (second.empty()) {
-        return number ? std::nullopt : std::optional<SubtreeTag>(SubtreeTag{std::nullopt, UpperCased(first)});
-    }
-    auto line = ReadLevelAndTag(text);
-    if (!number || line.tag != second || !line.xref.empty()) {
-        return std::nullopt;
-    }
-    return SubtreeTag{line.level, UpperCased(second)};
+    return SubtreeTag{level, UpperCased(tag)};
 }
 
 namespace {

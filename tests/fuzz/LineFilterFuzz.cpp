@@ -1,6 +1,7 @@
 // libFuzzer target for the line filter: the first byte picks the mode, the read size and the write buffer,
 // the bytes up to the first LF are the texts (separated by '|'), the rest is the file. Every input must run
-// to its end without a memory fault or undefined behaviour, and write no more lines than it read.
+// to its end without a memory fault or undefined behaviour, write no more lines than it read, and report
+// every other line as removed, once, in the order read.
 
 #include "LineFilter.h"
 #include "MemoryFiles.h"
@@ -18,6 +19,25 @@ namespace {
 class NoClock final : public wiedhaak::TickClock {
 public:
     std::uint32_t Now() override { return 0; }
+};
+
+class RemovedCount final : public wiedhaak::RemovedLines {
+public:
+    void Removed(std::uint64_t lineNumber, std::string_view, bool more) override {
+        if (continuing_ ? lineNumber != last_ : lineNumber <= last_) {
+            std::abort();
+        }
+        if (!continuing_) {
+            ++lines;
+        }
+        last_ = lineNumber;
+        continuing_ = more;
+    }
+    std::uint64_t lines = 0;
+
+private:
+    std::uint64_t last_ = 0;
+    bool continuing_ = false;
 };
 
 }  // namespace
@@ -43,17 +63,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = bar + 1;
     }
 
-    const FilterMode mode = settings & 1 ? FilterMode::Tree : FilterMode::SingleLine;
+    const FilterMode mode = settings & 0x80 ? FilterMode::Subtree
+                            : settings & 1  ? FilterMode::Tree
+                                            : FilterMode::SingleLine;
     const std::size_t chunk = 1 + ((settings >> 1) & 7) * 3;
     const std::size_t readSize = 1 + ((settings >> 4) & 3) * 5;
-    const std::size_t writeBuffer = (settings >> 6) == 0 ? 1 : 64;
+    const std::size_t writeBuffer = settings & 0x40 ? 64 : 1;
     auto sink = std::make_shared<std::string>();
     LineReader input(std::make_unique<test::MemoryInputFile>(file, chunk), readSize);
     LineWriter output(std::make_unique<test::MemoryOutputFile>(sink), writeBuffer);
     NoClock clock;
     RunObserver observer;
-    RunResult result = RunLineFilter(mode, texts, input, output, clock, observer);
-    if (result.counters.linesWritten > result.counters.linesRead) {
+    RemovedCount removed;
+    RunResult result = RunLineFilter(mode, texts, input, output, clock, observer, &removed);
+    if (result.counters.linesWritten > result.counters.linesRead ||
+        removed.lines != result.counters.linesRead - result.counters.linesWritten) {
         std::abort();
     }
     return 0;
