@@ -157,7 +157,7 @@ void FilterSingleLines(const Texts<typename Lines::Unit>& texts, Lines& lines, S
 }
 
 // A line of level 0 or 1 (and 10 to 19: only the first unit counts) that starts with none of the tags ends
-// a tree.
+// a tree. The line without its leading blanks: only its start counts.
 template <typename Unit>
 bool EndsTree(std::basic_string_view<Unit> trimmed, const Texts<Unit>& tags) {
     return !trimmed.empty() && (trimmed[0] == Unit('0') || trimmed[0] == Unit('1')) &&
@@ -169,7 +169,7 @@ void FilterTrees(const Texts<typename Lines::Unit>& tags, Lines& lines, StepCoun
     std::uint64_t linesRead = 0;
     while (!lines.AtEnd()) {
         auto raw = lines.Read();
-        auto trimmed = Trimmed(raw);
+        auto trimmed = WithoutLeadingBlanks(raw);
         ++linesRead;
         if (!raw.empty()) {
             bool write = true;
@@ -183,7 +183,7 @@ void FilterTrees(const Texts<typename Lines::Unit>& tags, Lines& lines, StepCoun
                         break;
                     }
                     raw = lines.Read();
-                    trimmed = Trimmed(raw);
+                    trimmed = WithoutLeadingBlanks(raw);
                     ++linesRead;
                 }
             }

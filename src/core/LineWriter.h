@@ -4,6 +4,7 @@
 #include "TextEncoding.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -26,7 +27,7 @@ public:
     void WriteLine(std::string_view line) {
         if (line.size() + 2 <= capacity_ - used_) {
             char* out = buffer_.get() + used_;
-            std::memcpy(out, line.data(), line.size());
+            CopyBytes(out, line.data(), line.size());
             out[line.size()] = '\r';
             out[line.size() + 1] = '\n';
             used_ += line.size() + 2;
@@ -55,6 +56,28 @@ public:
     const std::string& Name() const noexcept { return name_; }
 
 private:
+    // memcpy, with the short copies most lines need done here without a call: two loads and two stores
+    // of 8 or 16 bytes that overlap, never touching a byte outside either range.
+    static void CopyBytes(char* to, const char* from, std::size_t size) noexcept {
+        if (size >= 8 && size <= 16) {
+            std::uint64_t head;
+            std::uint64_t tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + size - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + size - 8, &tail, 8);
+        } else if (size > 16 && size <= 32) {
+            char head[16];
+            char tail[16];
+            std::memcpy(head, from, 16);
+            std::memcpy(tail, from + size - 16, 16);
+            std::memcpy(to, head, 16);
+            std::memcpy(to + size - 16, tail, 16);
+        } else {
+            std::memcpy(to, from, size);
+        }
+    }
+
     void WriteLineSlow(std::string_view line);
     void WriteRaw(const char* data, std::size_t size);
     void Flush();

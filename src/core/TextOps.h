@@ -35,6 +35,16 @@ constexpr std::string_view Trimmed(std::string_view text) noexcept {
     return Trimmed<char>(text);
 }
 
+// The text without its leading blank units: all a comparison of its start needs.
+template <typename Unit>
+constexpr std::basic_string_view<Unit> WithoutLeadingBlanks(std::basic_string_view<Unit> text) noexcept {
+    std::size_t begin = 0;
+    while (begin < text.size() && IsBlank(text[begin])) {
+        ++begin;
+    }
+    return text.substr(begin);
+}
+
 template <typename Unit>
 constexpr Unit UpperCased(Unit c) noexcept {
     return (c >= Unit('a') && c <= Unit('z')) ? static_cast<Unit>(c - Unit('a') + Unit('A')) : c;
