@@ -5,7 +5,8 @@
 #   bench/run.sh --windows [SIZE_MB] [RUNS]
 #                                      the Windows build under Wine instead: wiedhaak-cli.exe and a run through
 #                                      the main window of the Windows build (needs scripts/build-qt-windows.sh)
-# Prints a table of wall-clock seconds, throughput and peak memory (maximum resident set size).
+# Prints a table of wall-clock seconds, throughput, peak memory (maximum resident set size) and the time as a
+# multiple of dd's, the floor (on the same file; "-" for the rows before dd's, the other file and Wine).
 # cat copies inside the kernel where it can (copy_file_range), so no program reads the bytes; dd reads and
 # writes them through a program in 256 KiB pieces, as wiedhaak-cli does.
 set -euo pipefail
@@ -56,8 +57,13 @@ row() {
         [ "$kb" -gt "$peak" ] && peak=$kb
     done
     throughput=$(awk -v b="$bytes" -v s="$best" 'BEGIN { if (s > 0 && b > 0) printf "%.0f", b / 1e6 / s; else print "-" }')
-    printf '| %-30s | %9s | %10s | %15s |\n' "$name" "$best" "$throughput" "$peak"
+    # dd's row is the floor: a program that reads and writes every byte in 256 KiB pieces and does nothing else.
+    [ "$name" = "dd bs=256K" ] && floor=$best
+    ratio=$(awk -v s="$best" -v f="${floor:-0}" -v same="$same_file" 'BEGIN { if (f > 0 && same) printf "%.1f", s / f; else print "-" }')
+    printf '| %-30s | %9s | %10s | %15s | %5s |\n' "$name" "$best" "$throughput" "$peak" "$ratio"
 }
+floor=
+same_file=1
 
 # The same removals through the real main window, offscreen: Save and the choice dialog answered as a user
 # would; the seconds of the Execute command as the window measures them, the whole program's peak.
@@ -65,8 +71,8 @@ bench="$root/build/bench/window-bench"
 export bench WIEDHAAK_REGISTRY="$work/registry.sqlite" XDG_CONFIG_HOME="$work/config"
 
 printf '%s: %d MB, %d lines; best of %d runs\n\n' "$(basename "$input")" $((bytes / 1000000)) "$lines" "$runs"
-printf '| %-30s | %9s | %10s | %15s |\n' "command" "seconds" "MB/s" "peak memory KB"
-printf '|%s|%s|%s|%s|\n' "--------------------------------" "-----------" "------------" "-----------------"
+printf '| %-30s | %9s | %10s | %15s | %5s |\n' "command" "seconds" "MB/s" "peak memory KB" "x dd"
+printf '|%s|%s|%s|%s|%s|\n' "--------------------------------" "-----------" "------------" "-----------------" "-------"
 
 if $windows; then
     # Under Wine the wall-clock time of each program counts, its start included; the window's own seconds
@@ -114,9 +120,11 @@ fi
 export longline
 fileBytes=$bytes
 bytes=$(stat -c %s "$longline")
+same_file=0
 row "--tree, one 300 MB line" wall '"$cli" -q --tree "$tag" "$longline" "$output"'
 row "--line, one 300 MB line" wall '"$cli" -q --line "$line" "$longline" "$output"'
 bytes=$fileBytes
+same_file=1
 row "wiedhaak window, tree" printed '"$bench" tree "$tag" "$input" "$output"'
 row "wiedhaak window, line" printed '"$bench" line "$line" "$input" "$output"'
 rm -f "$output" "$work/time.txt"
