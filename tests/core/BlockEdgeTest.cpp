@@ -15,11 +15,6 @@ namespace {
 using test::MemoryInputFile;
 using test::MemoryOutputFile;
 
-class FixedClock final : public TickClock {
-public:
-    std::uint32_t Now() override { return 0; }
-};
-
 // Lines of many lengths, so that with every read size some breaks fall on the edge of a read, a CR LF is
 // split between two reads, and a line spans several reads.
 const std::vector<std::string> kLines = {
@@ -94,7 +89,7 @@ TEST_P(BlockEdges, DoNotChangeWhatIsKept) {
     LineReader input(std::make_unique<MemoryInputFile>(Encoded(text, utf16), readSize),
                      std::max<std::size_t>(readSize, 2));
     LineWriter output(std::make_unique<MemoryOutputFile>(sink), 64);
-    FixedClock clock;
+    test::StoppedClock clock;
     RunObserver observer;
     RunResult result = RunLineFilter(mode.mode, mode.texts, input, output, clock, observer);
     EXPECT_EQ(*sink, Encoded(expected, utf16));

@@ -30,11 +30,6 @@ std::string Encoded(std::u16string_view units, bool bigEndian, bool mark) {
     return bytes;
 }
 
-class FixedClock final : public TickClock {
-public:
-    std::uint32_t Now() override { return 0; }
-};
-
 struct Output {
     std::string bytes;
     RunCounters counters;
@@ -45,7 +40,7 @@ Output Filtered(const std::string& input, FilterMode mode, std::vector<std::stri
     auto sink = std::make_shared<std::string>();
     LineReader reader(std::make_unique<MemoryInputFile>(input, chunk), 5);
     LineWriter writer(std::make_unique<MemoryOutputFile>(sink), 8);
-    FixedClock clock;
+    test::StoppedClock clock;
     RunObserver observer;
     RunResult result = RunLineFilter(mode, texts, reader, writer, clock, observer);
     return {*sink, result.counters};

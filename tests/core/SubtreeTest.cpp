@@ -19,11 +19,6 @@ namespace {
 using test::MemoryInputFile;
 using test::MemoryOutputFile;
 
-class FixedClock final : public TickClock {
-public:
-    std::uint32_t Now() override { return 0; }
-};
-
 // Keeps the removed lines as "number<TAB>text", pieces of one line joined.
 class RemovedList final : public RemovedLines {
 public:
@@ -52,7 +47,7 @@ FilterRun Filtered(FilterMode mode, const std::vector<std::string>& texts, const
     auto sink = std::make_shared<std::string>();
     LineReader reader(std::make_unique<MemoryInputFile>(input), readSize);
     LineWriter writer(std::make_unique<MemoryOutputFile>(sink), readSize);
-    FixedClock clock;
+    test::StoppedClock clock;
     RunObserver observer;
     RemovedList removed;
     run.result = RunLineFilter(mode, texts, reader, writer, clock, observer, &removed);

@@ -16,11 +16,6 @@
 
 namespace {
 
-class NoClock final : public wiedhaak::TickClock {
-public:
-    std::uint32_t Now() override { return 0; }
-};
-
 class RemovedCount final : public wiedhaak::RemovedLines {
 public:
     void Removed(std::uint64_t lineNumber, std::string_view, bool more) override {
@@ -72,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto sink = std::make_shared<std::string>();
     LineReader input(std::make_unique<test::MemoryInputFile>(file, chunk), readSize);
     LineWriter output(std::make_unique<test::MemoryOutputFile>(sink), writeBuffer);
-    NoClock clock;
+    test::StoppedClock clock;
     RunObserver observer;
     RemovedCount removed;
     RunResult result = RunLineFilter(mode, texts, input, output, clock, observer, &removed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FileStream.h"
+#include "TickClock.h"
 
 #include <cstddef>
 #include <memory>
@@ -9,6 +10,12 @@
 #include <system_error>
 
 namespace wiedhaak::test {
+
+// A clock that stands still, for runs whose duration does not matter.
+class StoppedClock final : public TickClock {
+public:
+    std::uint32_t Now() override { return 0; }
+};
 
 // An input file over bytes in memory that hands out at most chunk bytes per read, and can be told to fail
 // a read after failAfter bytes, or to fail when closed.
