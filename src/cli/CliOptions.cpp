@@ -86,6 +86,9 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             if (removed->empty()) {
                 throw UsageError("--removed verwacht een bestandsnaam, of - voor de standaarduitvoer");
             }
+            if (!options.removedFile.empty()) {
+                throw UsageError("--removed mag maar een keer");
+            }
             options.removedFile = *removed;
         } else {
             throw UsageError("onbekende optie: " + arg);

@@ -189,38 +189,24 @@ private:
 // The lines a run leaves out, written as "number<TAB>text" lines in UTF-8, each ended by CR LF.
 class RemovedLinesFile final : public RemovedLines {
 public:
-    explicit RemovedLinesFile(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
+    explicit RemovedLinesFile(std::unique_ptr<OutputFile> file) : writer_(std::move(file)) {}
 
     void Removed(std::uint64_t lineNumber, std::string_view text, bool more) override {
         if (!continuing_) {
-            buffer_ += std::to_string(lineNumber);
-            buffer_ += '\t';
+            writer_.WriteLinePart(std::to_string(lineNumber) + '\t');
         }
-        buffer_ += text;
+        if (more) {
+            writer_.WriteLinePart(text);
+        } else {
+            writer_.WriteLine(text);
+        }
         continuing_ = more;
-        if (!more) {
-            buffer_ += "\r\n";
-        }
-        if (buffer_.size() >= kFlushSize) {
-            Flush();
-        }
     }
 
-    void Close() {
-        Flush();
-        file_->Close();
-    }
+    void Close() { writer_.Close(); }
 
 private:
-    static constexpr std::size_t kFlushSize = 256 * 1024;
-
-    void Flush() {
-        file_->Write(buffer_.data(), buffer_.size());
-        buffer_.clear();
-    }
-
-    std::unique_ptr<OutputFile> file_;
-    std::string buffer_;
+    LineWriter writer_;
     bool continuing_ = false;
 };
 

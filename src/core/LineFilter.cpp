@@ -99,6 +99,21 @@ struct FileLines {
     std::uint64_t SkipAfterEndOfInputMark() { return input.SkipAfterEndOfInputMark(); }
 };
 
+// Calls use with the lines of input in the encoding found at its start: an 8-bit reader, or a UTF-16 one
+// built on it. Returns what use returns.
+template <typename Use>
+auto WithLinesOf(LineReader& input, DetectedEncoding encoding, LineWriter& output, RemovedLines* removed,
+                 Use&& use) {
+    if (encoding.encoding == TextEncoding::Utf16LE || encoding.encoding == TextEncoding::Utf16BE) {
+        FileLines<Utf16LineReader> lines{
+            Utf16LineReader(input, encoding.encoding == TextEncoding::Utf16BE, input.HeldSize() / 2), output,
+            removed};
+        return use(lines);
+    }
+    FileLines<LineReader&> lines{input, output, removed};
+    return use(lines);
+}
+
 template <typename Unit>
 using Texts = std::vector<std::basic_string<Unit>>;
 
@@ -198,11 +213,17 @@ void FilterTrees(const Texts<typename Lines::Unit>& tags, Lines& lines, StepCoun
     }
 }
 
+// Moves at past the blank units there.
 template <typename Unit>
-std::basic_string_view<Unit> NextWord(std::basic_string_view<Unit> text, std::size_t& at) {
+void SkipBlanks(std::basic_string_view<Unit> text, std::size_t& at) {
     while (at < text.size() && IsBlank(text[at])) {
         ++at;
     }
+}
+
+template <typename Unit>
+std::basic_string_view<Unit> NextWord(std::basic_string_view<Unit> text, std::size_t& at) {
+    SkipBlanks(text, at);
     const std::size_t begin = at;
     while (at < text.size() && !IsBlank(text[at])) {
         ++at;
@@ -216,9 +237,7 @@ std::basic_string_view<Unit> NextWord(std::basic_string_view<Unit> text, std::si
 template <typename Unit>
 std::optional<std::uint64_t> ReadLevel(std::basic_string_view<Unit> line, std::size_t& at) {
     constexpr std::uint64_t kLevelCap = 1'000'000'000'000'000'000ULL;
-    while (at < line.size() && IsBlank(line[at])) {
-        ++at;
-    }
+    SkipBlanks(line, at);
     const std::size_t first = at;
     std::uint64_t level = 0;
     while (at < line.size() && line[at] >= Unit('0') && line[at] <= Unit('9')) {
@@ -268,20 +287,15 @@ bool TagAt(std::basic_string_view<Unit> line, std::size_t at, std::basic_string_
 template <typename Unit>
 bool OpensSubtree(std::basic_string_view<Unit> line, std::size_t at, std::uint64_t level,
                   const std::vector<SubtreeMatch<Unit>>& tags, std::vector<std::string>& removedRecords) {
-    while (at < line.size() && IsBlank(line[at])) {
-        ++at;
-    }
+    SkipBlanks(line, at);
     std::basic_string_view<Unit> xref;
     if (at < line.size() && line[at] == Unit('@')) {
         std::size_t end = at;
-        xref = NextWord(line, end);
-        if (xref.size() > 1 && xref.back() == Unit('@')) {
+        const auto word = NextWord(line, end);
+        if (word.size() > 1 && word.back() == Unit('@')) {
+            xref = word;
             at = end;
-            while (at < line.size() && IsBlank(line[at])) {
-                ++at;
-            }
-        } else {
-            xref = {};
+            SkipBlanks(line, at);
         }
     }
     for (const auto& match : tags) {
@@ -369,15 +383,9 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
     try {
         const DetectedEncoding encoding = input.DetectEncoding();
         output.Begin(encoding);
-        if (encoding.encoding == TextEncoding::Utf16LE || encoding.encoding == TextEncoding::Utf16BE) {
-            FileLines<Utf16LineReader> lines{
-                Utf16LineReader(input, encoding.encoding == TextEncoding::Utf16BE, input.HeldSize() / 2),
-                output, removed};
-            endMark = Filter(mode, givenTexts, lines, steps, removedRecords);
-        } else {
-            FileLines<LineReader&> lines{input, output, removed};
-            endMark = Filter(mode, givenTexts, lines, steps, removedRecords);
-        }
+        endMark = WithLinesOf(input, encoding, output, removed, [&](auto& lines) {
+            return Filter(mode, givenTexts, lines, steps, removedRecords);
+        });
     } catch (...) {
         error = std::current_exception();
     }
@@ -477,16 +485,9 @@ PointersFound FindPointersTo(const std::vector<std::string>& records, LineReader
     PointersFound found;
     std::exception_ptr error;
     try {
-        const DetectedEncoding encoding = file.DetectEncoding();
         LineWriter none(DiscardingOutput("-"), 16);
-        if (encoding.encoding == TextEncoding::Utf16LE || encoding.encoding == TextEncoding::Utf16BE) {
-            FileLines<Utf16LineReader> lines{
-                Utf16LineReader(file, encoding.encoding == TextEncoding::Utf16BE, file.HeldSize() / 2), none};
-            found = FindPointers(wanted, lines, firstFew);
-        } else {
-            FileLines<LineReader&> lines{file, none};
-            found = FindPointers(wanted, lines, firstFew);
-        }
+        found = WithLinesOf(file, file.DetectEncoding(), none, nullptr,
+                            [&](auto& lines) { return FindPointers(wanted, lines, firstFew); });
     } catch (...) {
         error = std::current_exception();
     }

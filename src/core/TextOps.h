@@ -18,23 +18,6 @@ constexpr bool IsBlank(Unit c) noexcept {
 }
 
 // The text without its leading and trailing blank units; a view into the same units.
-template <typename Unit>
-constexpr std::basic_string_view<Unit> Trimmed(std::basic_string_view<Unit> text) noexcept {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && IsBlank(text[begin])) {
-        ++begin;
-    }
-    while (end > begin && IsBlank(text[end - 1])) {
-        --end;
-    }
-    return text.substr(begin, end - begin);
-}
-
-constexpr std::string_view Trimmed(std::string_view text) noexcept {
-    return Trimmed<char>(text);
-}
-
 // The text without its leading blank units: all a comparison of its start needs.
 template <typename Unit>
 constexpr std::basic_string_view<Unit> WithoutLeadingBlanks(std::basic_string_view<Unit> text) noexcept {
@@ -43,6 +26,20 @@ constexpr std::basic_string_view<Unit> WithoutLeadingBlanks(std::basic_string_vi
         ++begin;
     }
     return text.substr(begin);
+}
+
+template <typename Unit>
+constexpr std::basic_string_view<Unit> Trimmed(std::basic_string_view<Unit> text) noexcept {
+    text = WithoutLeadingBlanks(text);
+    std::size_t end = text.size();
+    while (end > 0 && IsBlank(text[end - 1])) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
+constexpr std::string_view Trimmed(std::string_view text) noexcept {
+    return Trimmed<char>(text);
 }
 
 template <typename Unit>

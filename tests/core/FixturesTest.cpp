@@ -17,25 +17,6 @@ namespace {
 using test::ReadFile;
 using test::TempDir;
 
-// The lines of a file with LF or CR LF breaks (the shared files have no others).
-std::vector<std::string> SplitLines(const std::string& bytes, std::string_view lineBreak = "\n") {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find(lineBreak, start);
-        if (end == std::string::npos) {
-            end = bytes.size();
-        }
-        std::string line = bytes.substr(start, end - start);
-        if (lineBreak == "\n" && !line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-        start = end + lineBreak.size();
-    }
-    return lines;
-}
-
 // Fails the test unless every kept line stands unchanged in the original, in the same order.
 void ExpectWholeLinesInOrder(const std::vector<std::string>& kept, const std::vector<std::string>& original,
                              const std::function<void(const std::string&)>& alsoCheck = {}) {
@@ -80,8 +61,8 @@ TEST_P(RealFiles, RemovesOnlyWholeMatchingLinesAndCopiesTheRest) {
 
     const std::string output = ReadFile(dir.File("uit.ged"));
     ASSERT_TRUE(output.size() >= 2 && output.ends_with("\r\n"));
-    const std::vector<std::string> kept = SplitLines(output.substr(0, output.size() - 2), "\r\n");
-    const std::vector<std::string> original = SplitLines(ReadFile(path));
+    const std::vector<std::string> kept = test::SplitLines(output.substr(0, output.size() - 2), "\r\n");
+    const std::vector<std::string> original = test::SplitLines(ReadFile(path));
     ASSERT_EQ(kept.size(), c.linesWritten);
 
     // Every kept line stands unchanged in the input, in the same order; none is one that had to go.
@@ -116,7 +97,7 @@ TEST_P(RealFilesUntouched, TagFoundNowhereGivesTheInputWithCrLfBreaks) {
     TempDir dir;
     FilterFile(path, dir.File("uit.ged"), FilterMode::Tree, "9 NERGENS");
     std::string expected;
-    for (const std::string& line : SplitLines(ReadFile(path))) {
+    for (const std::string& line : test::SplitLines(ReadFile(path))) {
         if (!line.empty()) {
             expected += line + "\r\n";
         }
@@ -201,8 +182,8 @@ TEST_P(RealFilesInTheirEncoding, OutputIsValidWithTheSameMarkAndWholeLines) {
     const DecodedFile output = Decode(ReadFile(dir.File("uit.ged")));
     EXPECT_EQ(output.mark, input.mark);
     EXPECT_LT(result.counters.linesWritten, result.counters.linesRead) << "the case should remove something";
-    const std::vector<std::string> original = SplitLines(input.text);
-    const std::vector<std::string> kept = SplitLines(output.text, "\r\n");
+    const std::vector<std::string> original = test::SplitLines(input.text);
+    const std::vector<std::string> kept = test::SplitLines(output.text, "\r\n");
     ASSERT_EQ(kept.size(), result.counters.linesWritten);
     ExpectWholeLinesInOrder(kept, original);
 }

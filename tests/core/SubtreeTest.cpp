@@ -207,23 +207,6 @@ TEST(PointersToRemovedRecords, AreCountedPerLineWithTheFirstFewNamed) {
     EXPECT_FALSE(file.IsOpen());
 }
 
-// The lines of an 8-bit file with LF or CR LF breaks.
-std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        end = end == std::string::npos ? bytes.size() : end;
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 // An independent reading of which lines a subtree removal keeps: each line's level and tag taken apart
 // with the standard library, the matched lines and the lines below them marked.
 std::vector<std::string> KeptBySubtrees(const std::vector<std::string>& lines, std::optional<int> level,
@@ -268,12 +251,12 @@ TEST(SubtreeFixtures, KeepEveryLineOutsideTheMatchedSubtrees) {
             continue;
         }
         const std::string bytes = test::ReadFile(*path);
-        const auto lines = SplitLines(bytes);
+        const auto lines = test::SplitLines(bytes);
         for (const Removal& removal : removals) {
             const std::string given =
                 removal.level ? std::to_string(*removal.level) + " " + removal.tag : std::string(removal.tag);
             FilterRun run = Filtered(FilterMode::Subtree, {given}, bytes, 256 * 1024);
-            EXPECT_EQ(SplitLines(run.output), KeptBySubtrees(lines, removal.level, removal.tag))
+            EXPECT_EQ(test::SplitLines(run.output), KeptBySubtrees(lines, removal.level, removal.tag))
                 << name << ": " << given;
             EXPECT_EQ(run.removed.size(), run.result.counters.linesRead - run.result.counters.linesWritten);
             ++tried;

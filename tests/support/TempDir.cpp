@@ -53,6 +53,24 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::vector<std::string> SplitLines(const std::string& bytes, std::string_view lineBreak) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find(lineBreak, start);
+        if (end == std::string::npos) {
+            end = bytes.size();
+        }
+        std::string line = bytes.substr(start, end - start);
+        if (lineBreak == "\n" && !line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+        start = end + lineBreak.size();
+    }
+    return lines;
+}
+
 }  // namespace wiedhaak::test
 
 namespace wiedhaak::test {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace wiedhaak::test {
 
@@ -26,6 +27,8 @@ private:
 void WriteFile(const std::string& path, std::string_view bytes);
 // The whole content of the file; fails the test when it cannot be read.
 std::string ReadFile(const std::string& path);
+// The lines of a text with LF or CR LF breaks (with lineBreak "\n" a CR before the LF is dropped too).
+std::vector<std::string> SplitLines(const std::string& bytes, std::string_view lineBreak = "\n");
 
 }  // namespace wiedhaak::test
 
