@@ -1,10 +1,13 @@
 #include "LineFilter.h"
 
+#include "LineBreaks.h"
 #include "TextOps.h"
 #include "Utf16LineReader.h"
 #include "VectorState.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
@@ -17,29 +20,22 @@ namespace wiedhaak {
 
 namespace {
 
-// Keeps the counts shown and calls the observer every kProgressInterval steps.
-class StepCounter {
+// The counts shown: told to the observer every kProgressInterval steps, and kept for the end of the run.
+class ShownCounts {
 public:
-    explicit StepCounter(RunObserver& observer) : observer_(observer) {}
+    explicit ShownCounts(RunObserver& observer) : observer_(observer) {}
 
-    void LineWritten() { ++shown_.linesWritten; }
-
-    // Called once per step of the filter loop with the lines read so far.
-    void StepDone(std::uint64_t linesRead) {
-        shown_.linesRead = linesRead;
-        if (--untilProgress_ == 0) {
-            untilProgress_ = RunObserver::kProgressInterval;
-            observer_.OnProgress(shown_);
-            ClearVectorUpperState();
-        }
+    void Tell(RunCounters shown) {
+        shown_ = shown;
+        observer_.OnProgress(shown_);
+        ClearVectorUpperState();
     }
-
+    void Keep(RunCounters shown) { shown_ = shown; }
     const RunCounters& Shown() const { return shown_; }
 
 private:
     RunObserver& observer_;
     RunCounters shown_;
-    unsigned untilProgress_ = RunObserver::kProgressInterval;
 };
 
 // A text of the file as UTF-8: an 8-bit file's as it is, a UTF-16 file's converted.
@@ -60,9 +56,68 @@ struct FileLines {
     LineWriter& output;
     RemovedLines* removed = nullptr;
 
+    // While the lines in the reader's buffer are walked, kept 8-bit lines go straight into the writer's
+    // free space: [out, outEnd); out is null otherwise.
+    char* out = nullptr;
+    char* outEnd = nullptr;
+
     bool AtEnd() { return input.AtEnd(); }
     View Read() { return input.ReadLine(); }
     bool LineWasCut() const { return input.LineWasCut(); }
+
+    // Hands take(line, size) each line that stands whole in the reader's buffer, up to a Ctrl-Z or a line
+    // too long to hold; false when it took none (Read takes the next line then).
+    template <typename Take>
+    bool TakeWholeLines(Take&& take) {
+        const View whole = input.WholeBufferedLines();
+        const Unit* begin = whole.data();
+        if constexpr (std::is_same_v<Unit, char>) {
+            out = output.Free();
+            outEnd = output.FreeEnd();
+        }
+        const Unit* end = ForEachLine(begin, begin + whole.size(), input.HeldSize(), take);
+        Settle();
+        out = nullptr;
+        if (end == begin) {
+            return false;
+        }
+        LineBreak last = LineBreak::Cr;
+        if (end[-1] == Unit('\n')) {
+            last = end - begin >= 2 && end[-2] == Unit('\r') ? LineBreak::CrLf : LineBreak::Lf;
+        }
+        input.TakeBufferedLines(static_cast<std::size_t>(end - begin), last);
+        return true;
+    }
+
+    // Writes a line taken from the buffer, and CR LF. Most 8-bit lines are short: copied in two moves of
+    // 16 bytes, whatever their length (the reader's buffer may be read that far), when the writer's has
+    // room for that.
+    void Keep(const Unit* line, std::size_t size) {
+        static_assert(LineReader::kReadableSlack >= 32);
+        if constexpr (std::is_same_v<Unit, char>) {
+            if (size <= 32 && outEnd - out >= 34) {
+                std::memcpy(out, line, 16);
+                std::memcpy(out + 16, line + 16, 16);
+                std::memcpy(out + size, "\r\n", 2);
+                out += size + 2;
+                return;
+            }
+            output.Filled(out);
+            output.WriteLine(View(line, size));
+            out = output.Free();
+            outEnd = output.FreeEnd();
+        } else {
+            output.WriteLine(View(line, size));
+        }
+    }
+
+    // Hands the writer what was written into its free space.
+    void Settle() {
+        if (out) {
+            output.Filled(out);
+        }
+    }
+
     // Writes the line read last; of a cut line, its first part and then the rest as it comes.
     void Write(View line) {
         if (!input.LineWasCut()) {
@@ -81,6 +136,8 @@ struct FileLines {
         if (!removed) {
             return;
         }
+        // The lines kept before it are handed over first: should telling removed fail, they stay written.
+        Settle();
         if (!input.LineWasCut()) {
             removed->Removed(lineNumber, Utf8Of(line), false);
             return;
@@ -152,24 +209,79 @@ bool StartsWithAny(std::basic_string_view<Unit> trimmed, const Texts<Unit>& tags
     return false;
 }
 
-// A line longer than may be held is always kept: whether it equals a text, or is blank, would show only at
-// its end, and its start must be written before that.
-template <typename Lines>
-void FilterSingleLines(const Texts<typename Lines::Unit>& texts, Lines& lines, StepCounter& steps) {
-    std::uint64_t linesRead = 0;
-    while (!lines.AtEnd()) {
-        auto raw = lines.Read();
-        auto trimmed = Trimmed(raw);
-        ++linesRead;
-        if (lines.LineWasCut() || (!trimmed.empty() && !EqualsAny(trimmed, texts))) {
-            lines.Write(raw);
-            steps.LineWritten();
-        } else {
-            lines.Leave(linesRead, raw);
-        }
-        steps.StepDone(linesRead);
+// A set of units, each looked up in one step; the units from 256 on share one entry.
+class UnitSet {
+public:
+    template <typename Unit>
+    void Add(Unit c) noexcept {
+        in_[Index(c)] = true;
     }
-}
+    // Adds the unit in both cases: a to z with A to Z.
+    template <typename Unit>
+    void AddEitherCase(Unit c) noexcept {
+        Add(c);
+        Add(UpperCased(c));
+        if (c >= Unit('A') && c <= Unit('Z')) {
+            Add(static_cast<Unit>(c - Unit('A') + Unit('a')));
+        }
+    }
+    void AddBlanks() noexcept {
+        for (std::size_t c = 0; c <= 32; ++c) {
+            in_[c] = true;
+        }
+    }
+    void AddAll() noexcept { in_.fill(true); }
+    template <typename Unit>
+    bool Contains(Unit c) const noexcept {
+        return in_[Index(c)];
+    }
+
+private:
+    template <typename Unit>
+    static std::size_t Index(Unit c) noexcept {
+        const auto code = static_cast<std::make_unsigned_t<Unit>>(c);
+        return code < 256 ? code : 256;
+    }
+
+    std::array<bool, 257> in_{};
+};
+
+// How a mode decides: Keeps(line, first) says whether a line is kept, first being its first unit (a break
+// for an empty line); most lines are told by that unit alone. StepEnds(kept) says whether the step of the
+// loop ends with the line just decided, StepOpenAtEnd whether one is still open when the input ends.
+
+// Every line equal to one of the texts goes, and every blank line. A line longer than may be held is always
+// kept: whether it equals a text, or is blank, would show only at its end, and its start must be written
+// before that.
+template <typename Unit>
+class SingleLineMode {
+public:
+    static constexpr bool kKeepsCutLines = true;
+
+    explicit SingleLineMode(const std::vector<std::string>& givenTexts) : texts_(Prepared<Unit>(givenTexts)) {
+        closerLook_.AddBlanks();
+        for (const auto& text : texts_) {
+            if (!text.empty()) {
+                closerLook_.AddEitherCase(text[0]);
+            }
+        }
+    }
+
+    bool Keeps(std::basic_string_view<Unit> line, Unit first) const {
+        if (!closerLook_.Contains(first)) {
+            return true;  // it starts as no text does, and is not blank
+        }
+        // Most lines that start like a text have neither leading nor trailing blanks.
+        const auto trimmed = IsBlank(first) || IsBlank(line.back()) ? Trimmed(line) : line;
+        return !trimmed.empty() && !EqualsAny(trimmed, texts_);
+    }
+    static bool StepEnds(bool) { return true; }
+    static bool StepOpenAtEnd() { return false; }
+
+private:
+    Texts<Unit> texts_;
+    UnitSet closerLook_;  // the first units of lines that may go
+};
 
 // A line of level 0 or 1 (and 10 to 19: only the first unit counts) that starts with none of the tags ends
 // a tree. The line without its leading blanks: only its start counts.
@@ -179,39 +291,51 @@ bool EndsTree(std::basic_string_view<Unit> trimmed, const Texts<Unit>& tags) {
            !StartsWithAny(trimmed, tags);
 }
 
-template <typename Lines>
-void FilterTrees(const Texts<typename Lines::Unit>& tags, Lines& lines, StepCounter& steps) {
-    std::uint64_t linesRead = 0;
-    while (!lines.AtEnd()) {
-        auto raw = lines.Read();
-        auto trimmed = WithoutLeadingBlanks(raw);
-        ++linesRead;
-        if (!raw.empty()) {
-            bool write = true;
-            if (StartsWithAny(trimmed, tags)) {
-                // The tree goes up to the first line that ends it; that line is written. A tree that runs
-                // to the end of the input writes nothing more.
-                while (!EndsTree(trimmed, tags)) {
-                    lines.Leave(linesRead, raw);
-                    if (lines.AtEnd()) {
-                        write = false;
-                        break;
-                    }
-                    raw = lines.Read();
-                    trimmed = WithoutLeadingBlanks(raw);
-                    ++linesRead;
-                }
+// A line starting with one of the tags goes, with the lines after it up to the first line that ends the
+// tree; that line is kept. Empty lines go. A step ends with each line kept and each line left out outside
+// a tree; a tree that runs to the end of the input ends one there.
+template <typename Unit>
+class TreeMode {
+public:
+    static constexpr bool kKeepsCutLines = false;
+
+    explicit TreeMode(const std::vector<std::string>& givenTexts) : tags_(Prepared<Unit>(givenTexts)) {
+        mayOpen_.AddBlanks();
+        mayEnd_.AddBlanks();
+        mayEnd_.Add(Unit('0'));
+        mayEnd_.Add(Unit('1'));
+        for (const auto& tag : tags_) {
+            if (tag.empty()) {
+                mayOpen_.AddAll();  // every line starts with it
+            } else {
+                mayOpen_.Add(tag[0]);
             }
-            if (write) {
-                lines.Write(raw);
-                steps.LineWritten();
-            }
-        } else {
-            lines.Leave(linesRead, raw);
         }
-        steps.StepDone(linesRead);
     }
-}
+
+    bool Keeps(std::basic_string_view<Unit> line, Unit first) {
+        if (!(inTree_ ? mayEnd_ : mayOpen_).Contains(first)) {
+            return !inTree_;  // a line that neither opens nor ends a tree
+        }
+        const auto start = IsBlank(first) ? WithoutLeadingBlanks(line) : line;
+        if (inTree_) {
+            inTree_ = !EndsTree(start, tags_);
+        } else if (line.empty()) {
+            return false;
+        } else {
+            inTree_ = StartsWithAny(start, tags_);
+        }
+        return !inTree_;
+    }
+    bool StepEnds(bool kept) const { return kept || !inTree_; }
+    bool StepOpenAtEnd() const { return inTree_; }
+
+private:
+    Texts<Unit> tags_;
+    UnitSet mayOpen_;  // the first units of lines that may open a tree
+    UnitSet mayEnd_;   // and of those that may end one
+    bool inTree_ = false;
+};
 
 // Moves at past the blank units there.
 template <typename Unit>
@@ -313,52 +437,133 @@ bool OpensSubtree(std::basic_string_view<Unit> line, std::size_t at, std::uint64
 // A subtree is a matching line and the lines after it up to the first line of its level or a lower one,
 // which is kept unless it matches in its turn. Lines without a level inside a subtree belong to it; outside
 // one they are kept, but empty lines are left out.
-template <typename Lines>
-void FilterSubtrees(const std::vector<SubtreeMatch<typename Lines::Unit>>& tags, Lines& lines,
-                    StepCounter& steps, std::vector<std::string>& removedRecords) {
-    using Unit = typename Lines::Unit;
-    std::uint64_t linesRead = 0;
-    bool inSubtree = false;
-    std::uint64_t subtreeLevel = 0;
-    while (!lines.AtEnd()) {
-        auto raw = lines.Read();
-        ++linesRead;
-        // Most lines start with a one-digit level and a blank: read without a call.
+template <typename Unit>
+class SubtreeMode {
+public:
+    static constexpr bool kKeepsCutLines = false;
+
+    SubtreeMode(const std::vector<std::string>& givenTexts, std::vector<std::string>& removedRecords)
+        : tags_(PreparedSubtreeTags<Unit>(givenTexts)), removedRecords_(removedRecords) {
+        mayOpen_.AddBlanks();
+        mayOpen_.Add(Unit('@'));
+        for (const auto& match : tags_) {
+            mayOpen_.AddEitherCase(match.tag[0]);
+        }
+    }
+
+    bool Keeps(std::basic_string_view<Unit> line, Unit) {
+        // Most lines start with a one-digit level and a blank, and their tag right after it: read without
+        // a call, and told apart by the tag's first unit.
         std::size_t at = 1;
         std::optional<std::uint64_t> level;
-        if (raw.size() > 1 && raw[0] >= Unit('0') && raw[0] <= Unit('9') && IsBlank(raw[1])) {
-            level = static_cast<std::uint64_t>(raw[0] - Unit('0'));
+        bool mayOpen = true;
+        if (line.size() > 2 && line[0] >= Unit('0') && line[0] <= Unit('9') && IsBlank(line[1])) {
+            level = static_cast<std::uint64_t>(line[0] - Unit('0'));
+            mayOpen = mayOpen_.Contains(line[2]);
         } else {
             at = 0;
-            level = ReadLevel(raw, at);
+            level = ReadLevel(line, at);
         }
-        inSubtree = inSubtree && (!level || *level > subtreeLevel);
-        if (!inSubtree && level && OpensSubtree(raw, at, *level, tags, removedRecords)) {
-            inSubtree = true;
-            subtreeLevel = *level;
+        inSubtree_ = inSubtree_ && (!level || *level > subtreeLevel_);
+        if (!inSubtree_ && level && mayOpen && OpensSubtree(line, at, *level, tags_, removedRecords_)) {
+            inSubtree_ = true;
+            subtreeLevel_ = *level;
         }
-        if (inSubtree || raw.empty()) {
-            lines.Leave(linesRead, raw);
-        } else {
-            lines.Write(raw);
-            steps.LineWritten();
-        }
-        steps.StepDone(linesRead);
+        return !inSubtree_ && !line.empty();
     }
+    static bool StepEnds(bool) { return true; }
+    static bool StepOpenAtEnd() { return false; }
+
+private:
+    std::vector<SubtreeMatch<Unit>> tags_;
+    std::vector<std::string>& removedRecords_;
+    UnitSet mayOpen_;  // the units a tag or a cross-reference starts with, and the blanks before them
+    bool inSubtree_ = false;
+    std::uint64_t subtreeLevel_ = 0;
+};
+
+// The one loop of a run: each line is read, decided by the mode, written or left out, and counted. The
+// lines that stand whole in the read buffer are walked there, and the kept ones copied from it; Read takes
+// the others (a line across two reads, or too long to hold).
+template <typename Mode, typename Lines>
+void FilterLines(Mode& mode, Lines& lines, ShownCounts& shown) {
+    using Unit = typename Lines::Unit;
+    using View = typename Lines::View;
+    std::uint64_t linesRead = 0;
+    std::uint64_t linesWritten = 0;
+    std::uint64_t readAtStepEnd = 0;  // the lines read when the last step ended
+    unsigned untilProgress = RunObserver::kProgressInterval;
+    auto stepEnded = [&] {
+        readAtStepEnd = linesRead;
+        if (--untilProgress == 0) {
+            untilProgress = RunObserver::kProgressInterval;
+            lines.Settle();
+            shown.Tell({readAtStepEnd, linesWritten});
+        }
+    };
+    auto decided = [&](bool kept, View line) {
+        if (kept) {
+            ++linesWritten;
+        } else {
+            lines.Leave(linesRead, line);
+        }
+        if (mode.StepEnds(kept)) {
+            stepEnded();
+        }
+    };
+    auto takeWhole = [&](const Unit* line, std::size_t size) {
+        if (*line == Unit(LineReader::kEndOfInput)) {
+            return false;
+        }
+        ++linesRead;
+        const View text(line, size);
+        const bool kept = mode.Keeps(text, *line);
+        if (kept) {
+            lines.Keep(line, size);
+        }
+        decided(kept, text);
+        return true;
+    };
+    try {
+        while (!lines.AtEnd()) {
+            if (lines.TakeWholeLines(takeWhole)) {
+                continue;
+            }
+            const View line = lines.Read();
+            ++linesRead;
+            const bool kept = (Mode::kKeepsCutLines && lines.LineWasCut()) ||
+                              mode.Keeps(line, line.empty() ? Unit('\n') : line[0]);
+            if (kept) {
+                lines.Write(line);
+            }
+            decided(kept, line);
+        }
+        if (mode.StepOpenAtEnd()) {
+            stepEnded();
+        }
+    } catch (...) {
+        shown.Keep({readAtStepEnd, linesWritten});
+        throw;
+    }
+    shown.Keep({readAtStepEnd, linesWritten});
 }
 
 // Filters the lines; where a Ctrl-Z ended them before the end of the file, the rest is read to say how much
 // was left unread.
 template <typename Lines>
 std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::string>& givenTexts,
-                                     Lines& lines, StepCounter& steps,
+                                     Lines& lines, ShownCounts& steps,
                                      std::vector<std::string>& removedRecords) {
+    using Unit = typename Lines::Unit;
     if (mode == FilterMode::Subtree) {
-        FilterSubtrees(PreparedSubtreeTags<typename Lines::Unit>(givenTexts), lines, steps, removedRecords);
+        SubtreeMode<Unit> subtrees(givenTexts, removedRecords);
+        FilterLines(subtrees, lines, steps);
     } else if (mode == FilterMode::Tree) {
-        FilterTrees(Prepared<typename Lines::Unit>(givenTexts), lines, steps);
+        TreeMode<Unit> trees(givenTexts);
+        FilterLines(trees, lines, steps);
     } else {
-        FilterSingleLines(Prepared<typename Lines::Unit>(givenTexts), lines, steps);
+        SingleLineMode<Unit> singleLines(givenTexts);
+        FilterLines(singleLines, lines, steps);
     }
     if (!lines.AtEndOfInputMark()) {
         return std::nullopt;
@@ -376,7 +581,7 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
                         LineWriter& output, TickClock& clock, RunObserver& observer, RemovedLines* removed) {
     const std::uint32_t startTick = clock.Now();
     ClearVectorUpperState();
-    StepCounter steps(observer);
+    ShownCounts steps(observer);
     std::optional<EndOfInputMark> endMark;
     std::vector<std::string> removedRecords;
     std::exception_ptr error;

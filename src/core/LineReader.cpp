@@ -12,7 +12,7 @@ LineReader::LineReader(std::unique_ptr<InputFile> file, std::size_t readSize, st
       name_(file_ ? file_->Name() : std::string()),
       readSize_(std::max<std::size_t>(readSize, 1)),
       heldSize_(std::max(heldSize, readSize_)),
-      buffer_(std::make_unique<char[]>(2 * readSize_)),
+      buffer_(std::make_unique<char[]>(2 * readSize_ + kReadableSlack)),
       capacity_(2 * readSize_) {}
 
 LineReader::LineReader(std::string name) : LineReader(nullptr, 1) {
@@ -195,7 +195,7 @@ void LineReader::Fill() {
         }
         if (capacity_ - end_ < readSize_) {
             std::size_t capacity = std::max(2 * capacity_, end_ + readSize_);
-            auto grown = std::make_unique<char[]>(capacity);
+            auto grown = std::make_unique<char[]>(capacity + kReadableSlack);
             std::memcpy(grown.get(), buffer_.get(), end_);
             buffer_ = std::move(grown);
             capacity_ = capacity;

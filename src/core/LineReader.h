@@ -25,6 +25,9 @@ public:
     static constexpr std::size_t kDefaultReadSize = 256 * 1024;
     static constexpr std::size_t kDefaultHeldSize = 1024 * 1024;
     static constexpr char kEndOfInput = 0x1A;
+    // Past the end of WholeBufferedLines the buffer may be read this far, for copies that move whole
+    // blocks of bytes and use only the first of them.
+    static constexpr std::size_t kReadableSlack = 32;
 
     // Takes over the open file; readSize is the most it asks of the file in one read, heldSize the most
     // of a line it holds at once (at least readSize).
@@ -77,6 +80,27 @@ public:
             }
         }
         return ReadLineAcrossReads();
+    }
+
+    // The lines that stand whole in what was read, from the next one on, their breaks included, for a loop
+    // that walks them itself; empty when no whole line is there (ReadLine then reads on). A CR at the end of
+    // what was read is left out until the next read tells whether an LF follows. The caller stops at a
+    // Ctrl-Z that begins a line and before a line longer than the held size, and says with
+    // TakeBufferedLines how much it took.
+    std::string_view WholeBufferedLines() const noexcept {
+        if (cut_ || begin_ >= end_) {
+            return {};
+        }
+        return std::string_view(buffer_.get() + begin_,
+                                LengthOfWholeLines(buffer_.get() + begin_, end_ - begin_, endOfFile_));
+    }
+
+    // Marks the first size units of WholeBufferedLines as read; the last line taken ended with lastBreak.
+    void TakeBufferedLines(std::size_t size, LineBreak lastBreak) noexcept {
+        begin_ += size;
+        if (size > 0) {
+            lastBreak_ = lastBreak;
+        }
     }
 
     // How the line read last ended; for a cut line, known once its last piece was read.

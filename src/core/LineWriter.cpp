@@ -2,6 +2,9 @@
 
 #include "FileError.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace wiedhaak {
 
 namespace {
@@ -46,18 +49,33 @@ void LineWriter::WriteLine(std::u16string_view line) {
 }
 
 void LineWriter::WriteLinePart(std::u16string_view part) {
-    // Encoded a piece at a time into a small buffer of bytes, then written as they stand.
-    char bytes[512];
-    std::size_t n = 0;
-    for (char16_t unit : part) {
-        if (n == sizeof bytes) {
-            WriteRaw(bytes, n);
-            n = 0;
+    // Encoded straight into the buffer, as much at a time as it has room for.
+    while (!part.empty()) {
+        const std::size_t n = std::min(part.size(), (capacity_ - used_) / 2);
+        if (n == 0) {
+            // No room for a whole unit: this one goes through WriteRaw, which makes room or fails.
+            char bytes[2];
+            EncodeUnits(part.data(), 1, bytes, bigEndian_);
+            WriteRaw(bytes, 2);
+            part.remove_prefix(1);
+            continue;
         }
-        bytes[n++] = static_cast<char>(bigEndian_ ? unit >> 8 : unit & 0xFF);
-        bytes[n++] = static_cast<char>(bigEndian_ ? unit & 0xFF : unit >> 8);
+        EncodeUnits(part.data(), n, buffer_.get() + used_, bigEndian_);
+        used_ += 2 * n;
+        part.remove_prefix(n);
     }
-    WriteRaw(bytes, n);
+}
+
+void LineWriter::EncodeUnits(const char16_t* units, std::size_t count, char* out, bool bigEndian) noexcept {
+    if (bigEndian == (std::endian::native == std::endian::big)) {
+        std::memcpy(out, units, 2 * count);
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto unit = static_cast<std::uint16_t>(units[i]);
+        const auto swapped = static_cast<std::uint16_t>((unit >> 8) | (unit << 8));
+        std::memcpy(out + 2 * i, &swapped, 2);
+    }
 }
 
 void LineWriter::WriteRaw(const char* data, std::size_t size) {

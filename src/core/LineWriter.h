@@ -36,6 +36,12 @@ public:
         }
     }
 
+    // The free part of the buffer, for a loop that writes lines into it itself, from Free() up to FreeEnd()
+    // at most, and then says with Filled where it stopped; before any other call, as that may move them.
+    char* Free() noexcept { return buffer_.get() + used_; }
+    char* FreeEnd() noexcept { return buffer_.get() + capacity_; }
+    void Filled(char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+
     // Writes part of a line as it stands, UTF-16 code units in the byte order Begin set, for a line that
     // comes in pieces; the caller writes its break as the last part. Throws as WriteLine does.
     void WriteLinePart(std::string_view part) { WriteRaw(part.data(), part.size()); }
@@ -78,6 +84,8 @@ private:
         }
     }
 
+    // The units in the byte order asked for, as bytes at out.
+    static void EncodeUnits(const char16_t* units, std::size_t count, char* out, bool bigEndian) noexcept;
     void WriteLineSlow(std::string_view line);
     void WriteRaw(const char* data, std::size_t size);
     void Flush();

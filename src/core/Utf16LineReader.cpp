@@ -35,20 +35,27 @@ bool Utf16LineReader::Fill() {
         }
         return false;
     }
-    std::size_t i = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(raw_.data());
     auto unit = [this](unsigned char first, unsigned char second) {
         return static_cast<char16_t>(bigEndian_ ? (first << 8) | second : (second << 8) | first);
     };
+    std::size_t i = 0;
     if (carry_ >= 0) {
-        units_ += unit(static_cast<unsigned char>(carry_), static_cast<unsigned char>(raw_[0]));
+        units_ += unit(static_cast<unsigned char>(carry_), bytes[0]);
         carry_ = -1;
         i = 1;
     }
-    for (; i + 1 < got; i += 2) {
-        units_ += unit(static_cast<unsigned char>(raw_[i]), static_cast<unsigned char>(raw_[i + 1]));
+    // Decoded in place after the units already there, in a loop the compiler can widen.
+    const std::size_t whole = (got - i) / 2;
+    const std::size_t at = units_.size();
+    units_.resize(at + whole);
+    char16_t* out = units_.data() + at;
+    for (std::size_t k = 0; k < whole; ++k) {
+        out[k] = unit(bytes[i + 2 * k], bytes[i + 2 * k + 1]);
     }
+    i += 2 * whole;
     if (i < got) {
-        carry_ = static_cast<unsigned char>(raw_[i]);
+        carry_ = bytes[i];
     }
     return true;
 }

@@ -23,6 +23,23 @@ public:
     // The next line's code units without its break, valid until the next call; empty at the end.
     std::u16string_view ReadLine();
     LineBreak LastBreak() const noexcept { return lastBreak_; }
+    // As LineReader's: the whole lines decoded so far, from the next one on, and how much of them was taken.
+    std::u16string_view WholeBufferedLines() const noexcept {
+        if (cut_ || begin_ >= units_.size()) {
+            return {};
+        }
+        return std::u16string_view(
+            units_.data() + begin_,
+            LengthOfWholeLines(units_.data() + begin_, units_.size() - begin_, endOfFile_));
+    }
+    void TakeBufferedLines(std::size_t size, LineBreak lastBreak) noexcept {
+        begin_ += size;
+        if (size > 0) {
+            lastBreak_ = lastBreak;
+        }
+    }
+    // The most of a line held at once, in units.
+    std::size_t HeldSize() const noexcept { return heldUnits_; }
     // As LineReader's: ReadLine gave the first part of a longer line, whose rest comes in pieces.
     bool LineWasCut() const noexcept { return cut_; }
     bool NextPieceOfCutLine(std::u16string_view& piece);
