@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -56,66 +57,18 @@ struct FileLines {
     LineWriter& output;
     RemovedLines* removed = nullptr;
 
-    // While the lines in the reader's buffer are walked, kept 8-bit lines go straight into the writer's
-    // free space: [out, outEnd); out is null otherwise.
-    char* out = nullptr;
-    char* outEnd = nullptr;
-
     bool AtEnd() { return input.AtEnd(); }
     View Read() { return input.ReadLine(); }
     bool LineWasCut() const { return input.LineWasCut(); }
 
-    // Hands take(line, size) each line that stands whole in the reader's buffer, up to a Ctrl-Z or a line
-    // too long to hold; false when it took none (Read takes the next line then).
-    template <typename Take>
-    bool TakeWholeLines(Take&& take) {
-        const View whole = input.WholeBufferedLines();
-        const Unit* begin = whole.data();
-        if constexpr (std::is_same_v<Unit, char>) {
-            out = output.Free();
-            outEnd = output.FreeEnd();
-        }
-        const Unit* end = ForEachLine(begin, begin + whole.size(), input.HeldSize(), take);
-        Settle();
-        out = nullptr;
-        if (end == begin) {
-            return false;
-        }
+    // The lines that stand whole in the reader's buffer, from the next one on, and the end of those taken.
+    View WholeBufferedLines() const { return input.WholeBufferedLines(); }
+    void TookWholeLines(const Unit* begin, const Unit* end) {
         LineBreak last = LineBreak::Cr;
         if (end[-1] == Unit('\n')) {
             last = end - begin >= 2 && end[-2] == Unit('\r') ? LineBreak::CrLf : LineBreak::Lf;
         }
         input.TakeBufferedLines(static_cast<std::size_t>(end - begin), last);
-        return true;
-    }
-
-    // Writes a line taken from the buffer, and CR LF. Most 8-bit lines are short: copied in two moves of
-    // 16 bytes, whatever their length (the reader's buffer may be read that far), when the writer's has
-    // room for that.
-    void Keep(const Unit* line, std::size_t size) {
-        static_assert(LineReader::kReadableSlack >= 32);
-        if constexpr (std::is_same_v<Unit, char>) {
-            if (size <= 32 && outEnd - out >= 34) {
-                std::memcpy(out, line, 16);
-                std::memcpy(out + 16, line + 16, 16);
-                std::memcpy(out + size, "\r\n", 2);
-                out += size + 2;
-                return;
-            }
-            output.Filled(out);
-            output.WriteLine(View(line, size));
-            out = output.Free();
-            outEnd = output.FreeEnd();
-        } else {
-            output.WriteLine(View(line, size));
-        }
-    }
-
-    // Hands the writer what was written into its free space.
-    void Settle() {
-        if (out) {
-            output.Filled(out);
-        }
     }
 
     // Writes the line read last; of a cut line, its first part and then the rest as it comes.
@@ -136,8 +89,6 @@ struct FileLines {
         if (!removed) {
             return;
         }
-        // The lines kept before it are handed over first: should telling removed fail, they stay written.
-        Settle();
         if (!input.LineWasCut()) {
             removed->Removed(lineNumber, Utf8Of(line), false);
             return;
@@ -246,9 +197,11 @@ private:
     std::array<bool, 257> in_{};
 };
 
-// How a mode decides: Keeps(line, first) says whether a line is kept, first being its first unit (a break
-// for an empty line); most lines are told by that unit alone. StepEnds(kept) says whether the step of the
-// loop ends with the line just decided, StepOpenAtEnd whether one is still open when the input ends.
+// How a mode decides: most lines are told by their first unit alone (a break for an empty line):
+// ByFirstUnit(first) keeps them, leaves them out, or asks for a Look at the whole line, which Keeps(line,
+// first) takes. StepEnds(kept) says whether the step of the loop ends with the line just decided,
+// StepOpenAtEnd whether one is still open when the input ends.
+enum class Decision { Keep, Leave, Look };
 
 // Every line equal to one of the texts goes, and every blank line. A line longer than may be held is always
 // kept: whether it equals a text, or is blank, would show only at its end, and its start must be written
@@ -267,10 +220,11 @@ public:
         }
     }
 
+    // A line that starts as no text does, and is not blank, is kept.
+    Decision ByFirstUnit(Unit first) const {
+        return closerLook_.Contains(first) ? Decision::Look : Decision::Keep;
+    }
     bool Keeps(std::basic_string_view<Unit> line, Unit first) const {
-        if (!closerLook_.Contains(first)) {
-            return true;  // it starts as no text does, and is not blank
-        }
         // Most lines that start like a text have neither leading nor trailing blanks.
         const auto trimmed = IsBlank(first) || IsBlank(line.back()) ? Trimmed(line) : line;
         return !trimmed.empty() && !EqualsAny(trimmed, texts_);
@@ -313,10 +267,14 @@ public:
         }
     }
 
-    bool Keeps(std::basic_string_view<Unit> line, Unit first) {
-        if (!(inTree_ ? mayEnd_ : mayOpen_).Contains(first)) {
-            return !inTree_;  // a line that neither opens nor ends a tree
+    // A line that neither opens nor ends a tree stays as the tree state says.
+    Decision ByFirstUnit(Unit first) const {
+        if ((inTree_ ? mayEnd_ : mayOpen_).Contains(first)) {
+            return Decision::Look;
         }
+        return inTree_ ? Decision::Leave : Decision::Keep;
+    }
+    bool Keeps(std::basic_string_view<Unit> line, Unit first) {
         const auto start = IsBlank(first) ? WithoutLeadingBlanks(line) : line;
         if (inTree_) {
             inTree_ = !EndsTree(start, tags_);
@@ -451,6 +409,7 @@ public:
         }
     }
 
+    static Decision ByFirstUnit(Unit) { return Decision::Look; }
     bool Keeps(std::basic_string_view<Unit> line, Unit) {
         // Most lines start with a one-digit level and a blank, and their tag right after it: read without
         // a call, and told apart by the tag's first unit.
@@ -482,70 +441,179 @@ private:
     std::uint64_t subtreeLevel_ = 0;
 };
 
+// The counts of the loop: lines read and written, and the lines read when the last step ended.
+struct LoopCounts {
+    std::uint64_t linesRead = 0;
+    std::uint64_t linesWritten = 0;
+    std::uint64_t readAtStepEnd = 0;
+    unsigned untilProgress = RunObserver::kProgressInterval;
+
+    RunCounters Shown() const { return {readAtStepEnd, linesWritten}; }
+};
+
+// Ends a step of the loop; every kProgressInterval steps the observer is told, once settle() has handed
+// the writer what the loop wrote into its buffer itself.
+template <typename Settle>
+void EndStep(LoopCounts& counts, ShownCounts& shown, Settle&& settle) {
+    counts.readAtStepEnd = counts.linesRead;
+    if (--counts.untilProgress == 0) {
+        counts.untilProgress = RunObserver::kProgressInterval;
+        settle();
+        shown.Tell(counts.Shown());
+    }
+}
+
+// The writer's free space, into which the walk over the read buffer copies kept lines itself: [at, end).
+struct OutputSpace {
+    LineWriter& output;
+    char* at;
+    char* end;
+    bool swapUnits;  // UTF-16 units change byte order on the way
+
+    explicit OutputSpace(LineWriter& writer)
+        : output(writer), at(writer.Free()), end(writer.FreeEnd()), swapUnits(writer.SwapsUnits()) {}
+    // Hands the writer what was copied, before anything else writes or looks at the counts.
+    void Settle() { output.Filled(at); }
+    void Refresh() {
+        at = output.Free();
+        end = output.FreeEnd();
+    }
+};
+
+// 16 bytes of UTF-16 units, each with its two bytes swapped.
+inline void CopySwappingUnits(char* to, const char* from) noexcept {
+#if defined(__SSE2__)
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_or_si128(_mm_slli_epi16(units, 8), _mm_srli_epi16(units, 8)));
+#else
+    for (int i = 0; i < 16; i += 2) {
+        to[i] = from[i + 1];
+        to[i + 1] = from[i];
+    }
+#endif
+}
+
+// Writes a kept line of the read buffer, and CR LF, in the writer's byte order. The bytes are copied in
+// moves of 16, the last of which may take up to 15 bytes more than the line has: the reader's buffer may be
+// read that far, and what lands past the line in the space is written over by what comes next. When the
+// space is too small for that, the writer takes the line.
+template <typename Unit>
+void WriteKept(OutputSpace& space, const Unit* line, std::size_t size) {
+    static_assert(LineReader::kReadableSlack * sizeof(char) >= 16);
+    const std::size_t bytes = size * sizeof(Unit);
+    if (static_cast<std::size_t>(space.end - space.at) < bytes + 4 + 16) {
+        space.Settle();
+        space.output.WriteLine(std::basic_string_view<Unit>(line, size));
+        space.Refresh();
+        return;
+    }
+    const auto* from = reinterpret_cast<const char*>(line);
+    if (sizeof(Unit) == 2 && space.swapUnits) {
+        for (std::size_t i = 0; i < bytes; i += 16) {
+            CopySwappingUnits(space.at + i, from + i);
+        }
+    } else {
+        for (std::size_t i = 0; i < bytes; i += 16) {
+            std::memcpy(space.at + i, from + i, 16);
+        }
+    }
+    if constexpr (sizeof(Unit) == 1) {
+        std::memcpy(space.at + bytes, "\r\n", 2);
+    } else {
+        const bool bigEndian = space.swapUnits != (std::endian::native == std::endian::big);
+        std::memcpy(space.at + bytes, bigEndian ? "\0\r\0\n" : "\r\0\n\0", 4);
+    }
+    space.at += bytes + 2 * sizeof(Unit);
+}
+
+// Walks the lines that stand whole in the read buffer, up to a Ctrl-Z or a line too long to hold, and
+// copies the kept ones from there; false when it took none. Its counts are local while it runs, so that
+// they stay in registers; they are handed back on every way out.
+template <typename Mode, typename Lines>
+bool WalkWholeLines(Mode& mode, Lines& lines, LoopCounts& counts, ShownCounts& shown) {
+    using Unit = typename Lines::Unit;
+    using View = typename Lines::View;
+    const View whole = lines.WholeBufferedLines();
+    const Unit* begin = whole.data();
+    LoopCounts local = counts;
+    OutputSpace space(lines.output);
+    auto take = [&](const Unit* line, std::size_t size) {
+        const View text(line, size);
+        const Unit first = *line;
+        const Decision byFirst = mode.ByFirstUnit(first);
+        if (byFirst == Decision::Look && first == Unit(LineReader::kEndOfInput)) {
+            return false;
+        }
+        ++local.linesRead;
+        const bool kept = byFirst == Decision::Keep || (byFirst == Decision::Look && mode.Keeps(text, first));
+        if (kept) {
+            WriteKept(space, line, size);
+            ++local.linesWritten;
+        } else if (lines.removed) {
+            // The lines kept before it are handed over first: should telling removed fail, they stay written.
+            space.Settle();
+            lines.Leave(local.linesRead, text);
+        }
+        if (mode.StepEnds(kept)) {
+            EndStep(local, shown, [&space] { space.Settle(); });
+        }
+        return true;
+    };
+    const Unit* end;
+    try {
+        end = ForEachLine(begin, begin + whole.size(), lines.input.HeldSize(), take);
+    } catch (...) {
+        counts = local;
+        throw;
+    }
+    counts = local;
+    space.Settle();
+    if (end == begin) {
+        return false;
+    }
+    lines.TookWholeLines(begin, end);
+    return true;
+}
+
 // The one loop of a run: each line is read, decided by the mode, written or left out, and counted. The
-// lines that stand whole in the read buffer are walked there, and the kept ones copied from it; Read takes
-// the others (a line across two reads, or too long to hold).
+// lines that stand whole in the read buffer are walked there; Read takes the others (a line across two
+// reads, or too long to hold).
 template <typename Mode, typename Lines>
 void FilterLines(Mode& mode, Lines& lines, ShownCounts& shown) {
     using Unit = typename Lines::Unit;
     using View = typename Lines::View;
-    std::uint64_t linesRead = 0;
-    std::uint64_t linesWritten = 0;
-    std::uint64_t readAtStepEnd = 0;  // the lines read when the last step ended
-    unsigned untilProgress = RunObserver::kProgressInterval;
-    auto stepEnded = [&] {
-        readAtStepEnd = linesRead;
-        if (--untilProgress == 0) {
-            untilProgress = RunObserver::kProgressInterval;
-            lines.Settle();
-            shown.Tell({readAtStepEnd, linesWritten});
-        }
-    };
-    auto decided = [&](bool kept, View line) {
-        if (kept) {
-            ++linesWritten;
-        } else {
-            lines.Leave(linesRead, line);
-        }
-        if (mode.StepEnds(kept)) {
-            stepEnded();
-        }
-    };
-    auto takeWhole = [&](const Unit* line, std::size_t size) {
-        if (*line == Unit(LineReader::kEndOfInput)) {
-            return false;
-        }
-        ++linesRead;
-        const View text(line, size);
-        const bool kept = mode.Keeps(text, *line);
-        if (kept) {
-            lines.Keep(line, size);
-        }
-        decided(kept, text);
-        return true;
-    };
+    LoopCounts counts;
+    auto nothingToSettle = [] {};
     try {
         while (!lines.AtEnd()) {
-            if (lines.TakeWholeLines(takeWhole)) {
+            if (WalkWholeLines(mode, lines, counts, shown)) {
                 continue;
             }
             const View line = lines.Read();
-            ++linesRead;
-            const bool kept = (Mode::kKeepsCutLines && lines.LineWasCut()) ||
-                              mode.Keeps(line, line.empty() ? Unit('\n') : line[0]);
+            ++counts.linesRead;
+            const Unit first = line.empty() ? Unit('\n') : line[0];
+            const Decision byFirst = mode.ByFirstUnit(first);
+            const bool kept = (Mode::kKeepsCutLines && lines.LineWasCut()) || byFirst == Decision::Keep ||
+                              (byFirst == Decision::Look && mode.Keeps(line, first));
             if (kept) {
                 lines.Write(line);
+                ++counts.linesWritten;
+            } else {
+                lines.Leave(counts.linesRead, line);
             }
-            decided(kept, line);
+            if (mode.StepEnds(kept)) {
+                EndStep(counts, shown, nothingToSettle);
+            }
         }
         if (mode.StepOpenAtEnd()) {
-            stepEnded();
+            EndStep(counts, shown, nothingToSettle);
         }
     } catch (...) {
-        shown.Keep({readAtStepEnd, linesWritten});
+        shown.Keep(counts.Shown());
         throw;
     }
-    shown.Keep({readAtStepEnd, linesWritten});
+    shown.Keep(counts.Shown());
 }
 
 // Filters the lines; where a Ctrl-Z ended them before the end of the file, the rest is read to say how much

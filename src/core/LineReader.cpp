@@ -7,6 +7,12 @@
 
 namespace wiedhaak {
 
+namespace {
+
+constexpr std::size_t kShortRest = 4096;
+
+}  // namespace
+
 LineReader::LineReader(std::unique_ptr<InputFile> file, std::size_t readSize, std::size_t heldSize)
     : file_(std::move(file)),
       name_(file_ ? file_->Name() : std::string()),
@@ -187,19 +193,19 @@ void LineReader::Fill() {
     if (endOfFile_) {
         return;
     }
+    // A short rest moves to the front every time, so that the reads go to the same memory, which stays in
+    // the processor's cache; a longer one only when there is no room after it.
+    if (begin_ > 0 && (capacity_ - end_ < readSize_ || end_ - begin_ <= kShortRest)) {
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
+        end_ -= begin_;
+        begin_ = 0;
+    }
     if (capacity_ - end_ < readSize_) {
-        if (begin_ > 0) {
-            std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
-            end_ -= begin_;
-            begin_ = 0;
-        }
-        if (capacity_ - end_ < readSize_) {
-            std::size_t capacity = std::max(2 * capacity_, end_ + readSize_);
-            auto grown = std::make_unique<char[]>(capacity + kReadableSlack);
-            std::memcpy(grown.get(), buffer_.get(), end_);
-            buffer_ = std::move(grown);
-            capacity_ = capacity;
-        }
+        std::size_t capacity = std::max(2 * capacity_, end_ + readSize_);
+        auto grown = std::make_unique<char[]>(capacity + kReadableSlack);
+        std::memcpy(grown.get(), buffer_.get(), end_);
+        buffer_ = std::move(grown);
+        capacity_ = capacity;
     }
     std::size_t got = file_->Read(buffer_.get() + end_, readSize_);
     if (got == 0) {

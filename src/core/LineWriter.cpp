@@ -87,7 +87,14 @@ void LineWriter::WriteRaw(const char* data, std::size_t size) {
     if (!file_) {
         throw FileError(name_, FileOperation::Write, std::make_error_code(std::errc::bad_file_descriptor));
     }
+    // The buffer is filled to its end before it is written out: every write but the last is of its whole
+    // size, so that the writes start at the same place in the system's pages of the file.
+    const std::size_t first = capacity_ - used_;
+    std::memcpy(buffer_.get() + used_, data, first);
+    used_ = capacity_;
     Flush();
+    data += first;
+    size -= first;
     if (size <= capacity_) {
         std::memcpy(buffer_.get(), data, size);
         used_ = size;

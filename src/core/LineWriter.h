@@ -3,6 +3,7 @@
 #include "FileStream.h"
 #include "TextEncoding.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -41,6 +42,8 @@ public:
     char* Free() noexcept { return buffer_.get() + used_; }
     char* FreeEnd() noexcept { return buffer_.get() + capacity_; }
     void Filled(char* end) noexcept { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+    // True when UTF-16 units are written in the other byte order than the processor's.
+    bool SwapsUnits() const noexcept { return bigEndian_ != (std::endian::native == std::endian::big); }
 
     // Writes part of a line as it stands, UTF-16 code units in the byte order Begin set, for a line that
     // comes in pieces; the caller writes its break as the last part. Throws as WriteLine does.

@@ -1,6 +1,8 @@
 #include "Utf16LineReader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace wiedhaak {
 
@@ -10,53 +12,72 @@ constexpr char16_t kEndOfInput = 0x1A;
 
 }  // namespace
 
+namespace {
+
+// Reads of this many units at a time, into a buffer of twice as many; past its units, kReadableSlack more
+// may be read.
+constexpr std::size_t kReadUnits = LineReader::kDefaultReadSize / 2;
+constexpr std::size_t kShortRest = 2048;
+
+}  // namespace
+
 Utf16LineReader::Utf16LineReader(LineReader& bytes, bool bigEndian, std::size_t heldUnits)
     : bytes_(bytes),
       bigEndian_(bigEndian),
       heldUnits_(std::max<std::size_t>(heldUnits, 1)),
-      raw_(LineReader::kDefaultReadSize) {}
+      units_(std::make_unique<char16_t[]>(2 * kReadUnits + LineReader::kReadableSlack)),
+      capacity_(2 * kReadUnits) {}
 
-// Decodes the next piece of the file into units, after those not read yet; false at the end of the file.
+// Reads the next piece of the file after the units not read yet, straight into the buffer, and puts the
+// bytes of each unit in the processor's order; false at the end of the file.
 bool Utf16LineReader::Fill() {
     if (endOfFile_) {
         return false;
     }
-    if (begin_ > 0 && begin_ * 2 >= units_.size()) {
-        units_.erase(0, begin_);
+    // A short rest moves to the front every time, as LineReader's does; the buffer grows only when a line
+    // in progress fills it.
+    if (begin_ > 0 && (capacity_ - size_ < kReadUnits || size_ - begin_ <= kShortRest)) {
+        std::memmove(units_.get(), units_.get() + begin_, (size_ - begin_) * sizeof(char16_t));
+        size_ -= begin_;
         begin_ = 0;
     }
-    std::size_t got = bytes_.ReadBytes(raw_.data(), raw_.size());
+    if (capacity_ - size_ < kReadUnits) {
+        const std::size_t capacity = std::max(2 * capacity_, size_ + kReadUnits);
+        auto grown = std::make_unique<char16_t[]>(capacity + LineReader::kReadableSlack);
+        std::memcpy(grown.get(), units_.get(), size_ * sizeof(char16_t));
+        units_ = std::move(grown);
+        capacity_ = capacity;
+    }
+    // The bytes go where the units will stand; a byte left over from the last read, whose partner is the
+    // first byte of this one, goes first.
+    auto* bytes = reinterpret_cast<char*>(units_.get() + size_);
+    std::size_t have = 0;
+    if (carry_ >= 0) {
+        bytes[0] = static_cast<char>(carry_);
+        carry_ = -1;
+        have = 1;
+    }
+    const std::size_t got = bytes_.ReadBytes(bytes + have, 2 * kReadUnits - have);
     if (got == 0) {
         endOfFile_ = true;
-        if (carry_ >= 0) {
+        if (have == 1) {
             // A last byte without its partner: kept as a unit of its own rather than lost.
-            units_ += static_cast<char16_t>(carry_);
-            carry_ = -1;
+            units_[size_++] = static_cast<unsigned char>(bytes[0]);
         }
         return false;
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(raw_.data());
-    auto unit = [this](unsigned char first, unsigned char second) {
-        return static_cast<char16_t>(bigEndian_ ? (first << 8) | second : (second << 8) | first);
-    };
-    std::size_t i = 0;
-    if (carry_ >= 0) {
-        units_ += unit(static_cast<unsigned char>(carry_), bytes[0]);
-        carry_ = -1;
-        i = 1;
+    have += got;
+    const std::size_t whole = have / 2;
+    if (have % 2 != 0) {
+        carry_ = static_cast<unsigned char>(bytes[have - 1]);
     }
-    // Decoded in place after the units already there, in a loop the compiler can widen.
-    const std::size_t whole = (got - i) / 2;
-    const std::size_t at = units_.size();
-    units_.resize(at + whole);
-    char16_t* out = units_.data() + at;
-    for (std::size_t k = 0; k < whole; ++k) {
-        out[k] = unit(bytes[i + 2 * k], bytes[i + 2 * k + 1]);
+    if (bigEndian_ != (std::endian::native == std::endian::big)) {
+        char16_t* units = units_.get() + size_;
+        for (std::size_t i = 0; i < whole; ++i) {
+            units[i] = static_cast<char16_t>((units[i] >> 8) | (units[i] << 8));
+        }
     }
-    i += 2 * whole;
-    if (i < got) {
-        carry_ = bytes[i];
-    }
+    size_ += whole;
     return true;
 }
 
@@ -64,20 +85,21 @@ bool Utf16LineReader::AtEnd() {
     if (cut_) {
         PassOverRestOfCutLine();
     }
-    while (begin_ == units_.size() && Fill()) {
+    while (begin_ == size_ && Fill()) {
     }
-    return begin_ == units_.size() || units_[begin_] == kEndOfInput;
+    return begin_ == size_ || units_[begin_] == kEndOfInput;
 }
 
 bool Utf16LineReader::AtEndOfInputMark() const noexcept {
-    return begin_ < units_.size() && units_[begin_] == kEndOfInput;
+    return begin_ < size_ && units_[begin_] == kEndOfInput;
 }
 
 std::uint64_t Utf16LineReader::SkipAfterEndOfInputMark() {
-    std::uint64_t skipped = 2 * (units_.size() - begin_ - 1) + (carry_ >= 0 ? 1 : 0);
-    begin_ = units_.size();
+    std::uint64_t skipped = 2 * (size_ - begin_ - 1) + (carry_ >= 0 ? 1 : 0);
+    begin_ = size_;
     carry_ = -1;
-    while (std::size_t got = bytes_.ReadBytes(raw_.data(), raw_.size())) {
+    char ignored[4096];
+    while (std::size_t got = bytes_.ReadBytes(ignored, sizeof ignored)) {
         skipped += got;
     }
     endOfFile_ = true;
@@ -86,30 +108,30 @@ std::uint64_t Utf16LineReader::SkipAfterEndOfInputMark() {
 
 bool Utf16LineReader::NextPieceOfCutLine(std::u16string_view& piece) {
     while (cut_) {
-        if (begin_ == units_.size()) {
-            if (!Fill() && begin_ == units_.size()) {
+        if (begin_ == size_) {
+            if (!Fill() && begin_ == size_) {
                 cut_ = false;
                 lastBreak_ = LineBreak::None;
             }
             continue;
         }
-        std::size_t lineBreak = units_.find_first_of(u"\r\n", begin_);
-        if (lineBreak == std::u16string::npos) {
-            lineBreak = units_.size();
+        std::size_t lineBreak = Units().find_first_of(u"\r\n", begin_);
+        if (lineBreak == std::u16string_view::npos) {
+            lineBreak = size_;
         }
         if (lineBreak > begin_) {
-            piece = std::u16string_view(units_.data() + begin_, lineBreak - begin_);
+            piece = std::u16string_view(units_.get() + begin_, lineBreak - begin_);
             begin_ = lineBreak;
             return true;
         }
-        if (units_[lineBreak] == u'\r' && lineBreak + 1 == units_.size() && !endOfFile_) {
+        if (units_[lineBreak] == u'\r' && lineBreak + 1 == size_ && !endOfFile_) {
             // An LF may follow in the next piece; CR LF is one break, not two.
             Fill();
             continue;
         }
         begin_ = lineBreak + 1;
         lastBreak_ = units_[lineBreak] == u'\n' ? LineBreak::Lf : LineBreak::Cr;
-        if (units_[lineBreak] == u'\r' && begin_ < units_.size() && units_[begin_] == u'\n') {
+        if (units_[lineBreak] == u'\r' && begin_ < size_ && units_[begin_] == u'\n') {
             ++begin_;
             lastBreak_ = LineBreak::CrLf;
         }
@@ -130,25 +152,25 @@ std::u16string_view Utf16LineReader::ReadLine() {
     }
     std::size_t scanned = 0;  // units after begin_ known to hold no break; Fill may move them to the front
     for (;;) {
-        std::size_t lineBreak = units_.find_first_of(u"\r\n", begin_ + scanned);
-        if ((lineBreak == std::u16string::npos ? units_.size() : lineBreak) - begin_ > heldUnits_) {
+        std::size_t lineBreak = Units().find_first_of(u"\r\n", begin_ + scanned);
+        if ((lineBreak == std::u16string_view::npos ? size_ : lineBreak) - begin_ > heldUnits_) {
             // A line longer than may be held: its first part now, the rest in pieces.
-            std::u16string_view part(units_.data() + begin_, heldUnits_);
+            std::u16string_view part(units_.get() + begin_, heldUnits_);
             begin_ += heldUnits_;
             cut_ = true;
             return part;
         }
-        if (lineBreak == std::u16string::npos) {
-            scanned = units_.size() - begin_;
-            if (Fill() || begin_ + scanned < units_.size()) {
+        if (lineBreak == std::u16string_view::npos) {
+            scanned = size_ - begin_;
+            if (Fill() || begin_ + scanned < size_) {
                 continue;
             }
-            std::u16string_view line(units_.data() + begin_, units_.size() - begin_);
-            begin_ = units_.size();
+            std::u16string_view line(units_.get() + begin_, size_ - begin_);
+            begin_ = size_;
             lastBreak_ = LineBreak::None;
             return line;
         }
-        if (units_[lineBreak] == u'\r' && lineBreak + 1 == units_.size() && !endOfFile_) {
+        if (units_[lineBreak] == u'\r' && lineBreak + 1 == size_ && !endOfFile_) {
             // An LF may follow in the next piece; CR LF is one break, not two.
             scanned = lineBreak - begin_;
             Fill();
@@ -156,11 +178,11 @@ std::u16string_view Utf16LineReader::ReadLine() {
         }
         std::size_t after = lineBreak + 1;
         lastBreak_ = units_[lineBreak] == u'\n' ? LineBreak::Lf : LineBreak::Cr;
-        if (units_[lineBreak] == u'\r' && after < units_.size() && units_[after] == u'\n') {
+        if (units_[lineBreak] == u'\r' && after < size_ && units_[after] == u'\n') {
             ++after;
             lastBreak_ = LineBreak::CrLf;
         }
-        std::u16string_view line(units_.data() + begin_, lineBreak - begin_);
+        std::u16string_view line(units_.get() + begin_, lineBreak - begin_);
         begin_ = after;
         return line;
     }

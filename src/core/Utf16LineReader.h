@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,12 +26,11 @@ public:
     LineBreak LastBreak() const noexcept { return lastBreak_; }
     // As LineReader's: the whole lines decoded so far, from the next one on, and how much of them was taken.
     std::u16string_view WholeBufferedLines() const noexcept {
-        if (cut_ || begin_ >= units_.size()) {
+        if (cut_ || begin_ >= size_) {
             return {};
         }
-        return std::u16string_view(
-            units_.data() + begin_,
-            LengthOfWholeLines(units_.data() + begin_, units_.size() - begin_, endOfFile_));
+        return std::u16string_view(units_.get() + begin_,
+                                   LengthOfWholeLines(units_.get() + begin_, size_ - begin_, endOfFile_));
     }
     void TakeBufferedLines(std::size_t size, LineBreak lastBreak) noexcept {
         begin_ += size;
@@ -51,13 +51,17 @@ public:
 
 private:
     bool Fill();
+    std::u16string_view Units() const noexcept { return std::u16string_view(units_.get(), size_); }
 
     LineReader& bytes_;
     bool bigEndian_;
     std::size_t heldUnits_;
-    std::vector<char> raw_;
-    std::u16string units_;
-    std::size_t begin_ = 0;  // the unread units are [begin_, units_.size())
+    // The units in the byte order of the processor, kReadableSlack units readable past size_, as
+    // LineReader's bytes are.
+    std::unique_ptr<char16_t[]> units_;
+    std::size_t size_ = 0;
+    std::size_t capacity_;
+    std::size_t begin_ = 0;  // the unread units are [begin_, size_)
     bool endOfFile_ = false;
     int carry_ = -1;  // a byte read whose partner is still to come, or -1
     bool cut_ = false;
