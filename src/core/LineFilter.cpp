@@ -237,14 +237,6 @@ private:
     UnitSet closerLook_;  // the first units of lines that may go
 };
 
-// A line of level 0 or 1 (and 10 to 19: only the first unit counts) that starts with none of the tags ends
-// a tree. The line without its leading blanks: only its start counts.
-template <typename Unit>
-bool EndsTree(std::basic_string_view<Unit> trimmed, const Texts<Unit>& tags) {
-    return !trimmed.empty() && (trimmed[0] == Unit('0') || trimmed[0] == Unit('1')) &&
-           !StartsWithAny(trimmed, tags);
-}
-
 // A line starting with one of the tags goes, with the lines after it up to the first line that ends the
 // tree; that line is kept. Empty lines go. A step ends with each line kept and each line left out outside
 // a tree; a tree that runs to the end of the input ends one there.
@@ -275,9 +267,13 @@ public:
         return inTree_ ? Decision::Leave : Decision::Keep;
     }
     bool Keeps(std::basic_string_view<Unit> line, Unit first) {
+        // Only the start of a line counts, without its leading blanks.
         const auto start = IsBlank(first) ? WithoutLeadingBlanks(line) : line;
         if (inTree_) {
-            inTree_ = !EndsTree(start, tags_);
+            // A line of level 0 or 1 (and 10 to 19: only the first unit counts) that starts with none of the
+            // tags ends the tree.
+            inTree_ = start.empty() || (start[0] != Unit('0') && start[0] != Unit('1')) ||
+                      StartsWithAny(start, tags_);
         } else if (line.empty()) {
             return false;
         } else {
@@ -406,6 +402,11 @@ public:
         mayOpen_.Add(Unit('@'));
         for (const auto& match : tags_) {
             mayOpen_.AddEitherCase(match.tag[0]);
+            if (!match.level || *match.level >= kLevelsSeen) {
+                levelsSeen_ = ~std::uint32_t{0};
+            } else {
+                levelsSeen_ |= std::uint32_t{1} << *match.level;
+            }
         }
     }
 
@@ -418,7 +419,7 @@ public:
         bool mayOpen = true;
         if (line.size() > 2 && line[0] >= Unit('0') && line[0] <= Unit('9') && IsBlank(line[1])) {
             level = static_cast<std::uint64_t>(line[0] - Unit('0'));
-            mayOpen = mayOpen_.Contains(line[2]);
+            mayOpen = (levelsSeen_ >> *level & 1) != 0 && mayOpen_.Contains(line[2]);
         } else {
             at = 0;
             level = ReadLevel(line, at);
@@ -436,7 +437,9 @@ public:
 private:
     std::vector<SubtreeMatch<Unit>> tags_;
     std::vector<std::string>& removedRecords_;
+    static constexpr std::uint64_t kLevelsSeen = 32;
     UnitSet mayOpen_;  // the units a tag or a cross-reference starts with, and the blanks before them
+    std::uint32_t levelsSeen_ = 0;  // bit n: a tag may match at level n (all set when one matches at any)
     bool inSubtree_ = false;
     std::uint64_t subtreeLevel_ = 0;
 };
@@ -495,26 +498,30 @@ inline void CopySwappingUnits(char* to, const char* from) noexcept {
 }
 
 // Writes a kept line of the read buffer, and CR LF, in the writer's byte order. The bytes are copied in
-// moves of 16, the last of which may take up to 15 bytes more than the line has: the reader's buffer may be
+// moves of 16, the last of which may take up to 31 bytes more than the line has: the reader's buffer may be
 // read that far, and what lands past the line in the space is written over by what comes next. When the
 // space is too small for that, the writer takes the line.
 template <typename Unit>
-void WriteKept(OutputSpace& space, const Unit* line, std::size_t size) {
-    static_assert(LineReader::kReadableSlack * sizeof(char) >= 16);
+[[gnu::always_inline]] inline void WriteKept(OutputSpace& space, const Unit* line, std::size_t size) {
+    static_assert(LineReader::kReadableSlack >= 32);
     const std::size_t bytes = size * sizeof(Unit);
-    if (static_cast<std::size_t>(space.end - space.at) < bytes + 4 + 16) {
+    if (static_cast<std::size_t>(space.end - space.at) < bytes + 4 + 32) {
         space.Settle();
         space.output.WriteLine(std::basic_string_view<Unit>(line, size));
         space.Refresh();
         return;
     }
     const auto* from = reinterpret_cast<const char*>(line);
+    // Most lines take the first two moves only.
     if (sizeof(Unit) == 2 && space.swapUnits) {
-        for (std::size_t i = 0; i < bytes; i += 16) {
+        CopySwappingUnits(space.at, from);
+        CopySwappingUnits(space.at + 16, from + 16);
+        for (std::size_t i = 32; i < bytes; i += 16) {
             CopySwappingUnits(space.at + i, from + i);
         }
     } else {
-        for (std::size_t i = 0; i < bytes; i += 16) {
+        std::memcpy(space.at, from, 32);
+        for (std::size_t i = 32; i < bytes; i += 16) {
             std::memcpy(space.at + i, from + i, 16);
         }
     }
