@@ -497,19 +497,16 @@ inline void CopySwappingUnits(char* to, const char* from) noexcept {
 #endif
 }
 
-// Writes a kept line of the read buffer, and CR LF, in the writer's byte order. The bytes are copied in
-// moves of 16, the last of which may take up to 31 bytes more than the line has: the reader's buffer may be
-// read that far, and what lands past the line in the space is written over by what comes next. When the
-// space is too small for that, the writer takes the line.
+// Copies a kept line of the read buffer, and CR LF, into the space, in the writer's byte order; false when
+// the space is too small. The bytes are copied in moves of 16, the last of which may take up to 31 bytes
+// more than the line has: the reader's buffer may be read that far, and what lands past the line in the
+// space is written over by what comes next.
 template <typename Unit>
-[[gnu::always_inline]] inline void WriteKept(OutputSpace& space, const Unit* line, std::size_t size) {
+[[gnu::always_inline]] inline bool CopyKept(OutputSpace& space, const Unit* line, std::size_t size) {
     static_assert(LineReader::kReadableSlack >= 32);
     const std::size_t bytes = size * sizeof(Unit);
     if (static_cast<std::size_t>(space.end - space.at) < bytes + 4 + 32) {
-        space.Settle();
-        space.output.WriteLine(std::basic_string_view<Unit>(line, size));
-        space.Refresh();
-        return;
+        return false;
     }
     const auto* from = reinterpret_cast<const char*>(line);
     // Most lines take the first two moves only.
@@ -532,19 +529,28 @@ template <typename Unit>
         std::memcpy(space.at + bytes, bigEndian ? "\0\r\0\n" : "\r\0\n\0", 4);
     }
     space.at += bytes + 2 * sizeof(Unit);
+    return true;
 }
 
 // Walks the lines that stand whole in the read buffer, up to a Ctrl-Z or a line too long to hold, and
-// copies the kept ones from there; false when it took none. Its counts are local while it runs, so that
-// they stay in registers; they are handed back on every way out.
+// copies the kept ones from there; false when it took none.
 template <typename Mode, typename Lines>
 bool WalkWholeLines(Mode& mode, Lines& lines, LoopCounts& counts, ShownCounts& shown) {
     using Unit = typename Lines::Unit;
     using View = typename Lines::View;
     const View whole = lines.WholeBufferedLines();
     const Unit* begin = whole.data();
-    LoopCounts local = counts;
+    // The counts and the place in the writer's buffer are plain locals while the walk runs, so that they
+    // can stay in registers; they are handed back before every call that may throw, and at the end.
+    std::uint64_t linesRead = counts.linesRead;
+    std::uint64_t linesWritten = counts.linesWritten;
+    std::uint64_t readAtStepEnd = counts.readAtStepEnd;
+    unsigned untilProgress = counts.untilProgress;
     OutputSpace space(lines.output);
+    auto handBack = [&] {
+        counts = {linesRead, linesWritten, readAtStepEnd, untilProgress};
+        space.Settle();
+    };
     auto take = [&](const Unit* line, std::size_t size) {
         const View text(line, size);
         const Unit first = *line;
@@ -552,30 +558,32 @@ bool WalkWholeLines(Mode& mode, Lines& lines, LoopCounts& counts, ShownCounts& s
         if (byFirst == Decision::Look && first == Unit(LineReader::kEndOfInput)) {
             return false;
         }
-        ++local.linesRead;
+        ++linesRead;
         const bool kept = byFirst == Decision::Keep || (byFirst == Decision::Look && mode.Keeps(text, first));
         if (kept) {
-            WriteKept(space, line, size);
-            ++local.linesWritten;
+            if (!CopyKept(space, line, size)) {
+                handBack();
+                lines.output.WriteLine(text);
+                space.Refresh();
+            }
+            ++linesWritten;
         } else if (lines.removed) {
             // The lines kept before it are handed over first: should telling removed fail, they stay written.
-            space.Settle();
-            lines.Leave(local.linesRead, text);
+            handBack();
+            lines.Leave(linesRead, text);
         }
         if (mode.StepEnds(kept)) {
-            EndStep(local, shown, [&space] { space.Settle(); });
+            readAtStepEnd = linesRead;
+            if (--untilProgress == 0) {
+                untilProgress = RunObserver::kProgressInterval;
+                handBack();
+                shown.Tell(counts.Shown());
+            }
         }
         return true;
     };
-    const Unit* end;
-    try {
-        end = ForEachLine(begin, begin + whole.size(), lines.input.HeldSize(), take);
-    } catch (...) {
-        counts = local;
-        throw;
-    }
-    counts = local;
-    space.Settle();
+    const Unit* end = ForEachLine(begin, begin + whole.size(), lines.input.HeldSize(), take);
+    handBack();
     if (end == begin) {
         return false;
     }
