@@ -6,7 +6,8 @@
 #                                      the Windows build under Wine instead: wiedhaak-cli.exe and a run through
 #                                      the main window of the Windows build (needs scripts/build-qt-windows.sh)
 # Prints a table of wall-clock seconds, throughput, peak memory (maximum resident set size) and the time as a
-# multiple of dd's, the floor (on the same file; "-" for the rows before dd's, the other file and Wine).
+# multiple of dd's, the floor (on the same file; "-" for the rows before dd's, the other file and Wine); then
+# the same for the file in UTF-16, against dd on that file.
 # cat copies inside the kernel where it can (copy_file_range), so no program reads the bytes; dd reads and
 # writes them through a program in 256 KiB pieces, as wiedhaak-cli does.
 set -euo pipefail
@@ -48,8 +49,11 @@ row() {
                 2>/dev/null | awk '{ print $1 }')
             kb=$(cat "$work/time.txt")
         else
-            /usr/bin/time -f '%e %M' -o "$work/time.txt" bash -c "$command"
-            read -r seconds kb < "$work/time.txt"
+            # To the millisecond: time's own figure has hundredths only, too coarse for dd's row.
+            local start=$EPOCHREALTIME
+            /usr/bin/time -f '%M' -o "$work/time.txt" bash -c "$command"
+            seconds=$(awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.3f", e - s }')
+            kb=$(cat "$work/time.txt")
         fi
         if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
             best=$seconds
@@ -58,7 +62,8 @@ row() {
     done
     throughput=$(awk -v b="$bytes" -v s="$best" 'BEGIN { if (s > 0 && b > 0) printf "%.0f", b / 1e6 / s; else print "-" }')
     # dd's row is the floor: a program that reads and writes every byte in 256 KiB pieces and does nothing else.
-    [ "$name" = "dd bs=256K" ] && floor=$best
+    # The rows after it are measured against it, up to the next dd row (the UTF-16 file's).
+    case $name in "dd bs=256K"*) floor=$best ;; esac
     ratio=$(awk -v s="$best" -v f="${floor:-0}" -v same="$same_file" 'BEGIN { if (f > 0 && same) printf "%.1f", s / f; else print "-" }')
     printf '| %-30s | %9s | %10s | %15s | %5s |\n' "$name" "$best" "$throughput" "$peak" "$ratio"
 }
@@ -127,4 +132,15 @@ bytes=$fileBytes
 same_file=1
 row "wiedhaak window, tree" printed '"$bench" tree "$tag" "$input" "$output"'
 row "wiedhaak window, line" printed '"$bench" line "$line" "$input" "$output"'
+# The same lines in UTF-16 (little-endian, with its mark): twice the bytes, with dd on that file as the floor.
+utf16="$work/synthetic-${size}mb-utf16.ged"
+if [ ! -f "$utf16" ]; then
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$input"; } >"$utf16"
+fi
+export utf16
+bytes=$(stat -c %s "$utf16")
+row "dd bs=256K, UTF-16" wall 'dd if="$utf16" of="$output" bs=256K status=none'
+row "--tree, UTF-16" wall '"$cli" -q --tree "$tag" "$utf16" "$output"'
+row "--subtree, UTF-16" wall '"$cli" -q --subtree "$tag" "$utf16" "$output"'
+row "--line, UTF-16" wall '"$cli" -q --line "$line" "$utf16" "$output"'
 rm -f "$output" "$work/time.txt"
