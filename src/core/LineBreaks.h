@@ -89,9 +89,9 @@ inline std::uint64_t BreakMask(const char16_t* p) noexcept {
 }
 
 // Hands each line of [begin, end), which holds whole lines only, to take(line, size): its first unit and
-// its length without the break. The breaks of 64 bytes at a time are
-// found at once. Stops before a line longer than maxSize, and where take returns false (the line was not
-// taken). Returns where the lines not taken begin.
+// its length without the break. The breaks of 64 bytes at a time are found at once. Stops before a line
+// longer than maxSize, and where take returns false (the line was not taken). Returns where the lines not
+// taken begin.
 template <typename Unit, typename Take>
 const Unit* ForEachLine(const Unit* begin, const Unit* end, std::size_t maxSize, Take&& take) {
     constexpr std::size_t kChunkUnits = 64 / sizeof(Unit);

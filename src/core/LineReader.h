@@ -25,7 +25,7 @@ public:
     static constexpr std::size_t kDefaultReadSize = 256 * 1024;
     static constexpr std::size_t kDefaultHeldSize = 1024 * 1024;
     static constexpr char kEndOfInput = 0x1A;
-    // Past the end of WholeBufferedLines the buffer may be read this far, for copies that move whole
+    // Past the end of what was read the buffer may still be read this far, for copies that move whole
     // blocks of bytes and use only the first of them.
     static constexpr std::size_t kReadableSlack = 32;
 

@@ -10,10 +10,6 @@ namespace {
 
 constexpr char16_t kEndOfInput = 0x1A;
 
-}  // namespace
-
-namespace {
-
 // Reads of this many units at a time, into a buffer of twice as many; past its units, kReadableSlack more
 // may be read.
 constexpr std::size_t kReadUnits = LineReader::kDefaultReadSize / 2;
