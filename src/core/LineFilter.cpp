@@ -444,6 +444,13 @@ private:
     std::uint64_t subtreeLevel_ = 0;
 };
 
+// Whether the mode keeps the line: told by its first unit, or by a look at the whole of it.
+template <typename Mode, typename View, typename Unit>
+bool KeepsLine(Mode& mode, View line, Unit first) {
+    const Decision byFirst = mode.ByFirstUnit(first);
+    return byFirst == Decision::Keep || (byFirst == Decision::Look && mode.Keeps(line, first));
+}
+
 // The counts of the loop: lines read and written, and the lines read when the last step ended.
 struct LoopCounts {
     std::uint64_t linesRead = 0;
@@ -454,14 +461,14 @@ struct LoopCounts {
     RunCounters Shown() const { return {readAtStepEnd, linesWritten}; }
 };
 
-// Ends a step of the loop; every kProgressInterval steps the observer is told, once settle() has handed
-// the writer what the loop wrote into its buffer itself.
-template <typename Settle>
-void EndStep(LoopCounts& counts, ShownCounts& shown, Settle&& settle) {
+// Ends a step of the loop; every kProgressInterval steps the observer is told, once handBack() has handed
+// over what the loop keeps locally.
+template <typename HandBack>
+void EndStep(LoopCounts& counts, ShownCounts& shown, HandBack&& handBack) {
     counts.readAtStepEnd = counts.linesRead;
     if (--counts.untilProgress == 0) {
         counts.untilProgress = RunObserver::kProgressInterval;
-        settle();
+        handBack();
         shown.Tell(counts.Shown());
     }
 }
@@ -540,25 +547,24 @@ bool WalkWholeLines(Mode& mode, Lines& lines, LoopCounts& counts, ShownCounts& s
     using View = typename Lines::View;
     const View whole = lines.WholeBufferedLines();
     const Unit* begin = whole.data();
-    // The counts and the place in the writer's buffer are plain locals while the walk runs, so that they
-    // can stay in registers; they are handed back before every call that may throw, and at the end.
-    std::uint64_t linesRead = counts.linesRead;
-    std::uint64_t linesWritten = counts.linesWritten;
-    std::uint64_t readAtStepEnd = counts.readAtStepEnd;
-    unsigned untilProgress = counts.untilProgress;
+    // The counts and the place in the writer's buffer are local while the walk runs, so that they can stay
+    // in registers; they are handed back before every call that may throw, and at the end.
+    LoopCounts local = counts;
     OutputSpace space(lines.output);
     auto handBack = [&] {
-        counts = {linesRead, linesWritten, readAtStepEnd, untilProgress};
+        counts = local;
         space.Settle();
     };
     auto take = [&](const Unit* line, std::size_t size) {
         const View text(line, size);
         const Unit first = *line;
+        // As KeepsLine, with the Ctrl-Z that ends the input looked for only where the first unit decides
+        // nothing: every mode looks closer at a line that starts with a blank, and Ctrl-Z is one.
         const Decision byFirst = mode.ByFirstUnit(first);
         if (byFirst == Decision::Look && first == Unit(LineReader::kEndOfInput)) {
             return false;
         }
-        ++linesRead;
+        ++local.linesRead;
         const bool kept = byFirst == Decision::Keep || (byFirst == Decision::Look && mode.Keeps(text, first));
         if (kept) {
             if (!CopyKept(space, line, size)) {
@@ -566,19 +572,14 @@ bool WalkWholeLines(Mode& mode, Lines& lines, LoopCounts& counts, ShownCounts& s
                 lines.output.WriteLine(text);
                 space.Refresh();
             }
-            ++linesWritten;
+            ++local.linesWritten;
         } else if (lines.removed) {
             // The lines kept before it are handed over first: should telling removed fail, they stay written.
             handBack();
-            lines.Leave(linesRead, text);
+            lines.Leave(local.linesRead, text);
         }
         if (mode.StepEnds(kept)) {
-            readAtStepEnd = linesRead;
-            if (--untilProgress == 0) {
-                untilProgress = RunObserver::kProgressInterval;
-                handBack();
-                shown.Tell(counts.Shown());
-            }
+            EndStep(local, shown, handBack);
         }
         return true;
     };
@@ -608,9 +609,7 @@ void FilterLines(Mode& mode, Lines& lines, ShownCounts& shown) {
             const View line = lines.Read();
             ++counts.linesRead;
             const Unit first = line.empty() ? Unit('\n') : line[0];
-            const Decision byFirst = mode.ByFirstUnit(first);
-            const bool kept = (Mode::kKeepsCutLines && lines.LineWasCut()) || byFirst == Decision::Keep ||
-                              (byFirst == Decision::Look && mode.Keeps(line, first));
+            const bool kept = (Mode::kKeepsCutLines && lines.LineWasCut()) || KeepsLine(mode, line, first);
             if (kept) {
                 lines.Write(line);
                 ++counts.linesWritten;
