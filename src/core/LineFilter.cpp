@@ -61,15 +61,10 @@ struct FileLines {
     View Read() { return input.ReadLine(); }
     bool LineWasCut() const { return input.LineWasCut(); }
 
-    // The lines that stand whole in the reader's buffer, from the next one on, and the end of those taken.
+    // The lines that stand whole in the reader's buffer, from the next one on, and how many units of them
+    // were taken.
     View WholeBufferedLines() const { return input.WholeBufferedLines(); }
-    void TookWholeLines(const Unit* begin, const Unit* end) {
-        LineBreak last = LineBreak::Cr;
-        if (end[-1] == Unit('\n')) {
-            last = end - begin >= 2 && end[-2] == Unit('\r') ? LineBreak::CrLf : LineBreak::Lf;
-        }
-        input.TakeBufferedLines(static_cast<std::size_t>(end - begin), last);
-    }
+    void TookWholeLines(std::size_t size) { input.TakeBufferedLines(size); }
 
     // Writes the line read last; of a cut line, its first part and then the rest as it comes.
     void Write(View line) {
@@ -402,7 +397,7 @@ public:
         mayOpen_.Add(Unit('@'));
         for (const auto& match : tags_) {
             mayOpen_.AddEitherCase(match.tag[0]);
-            if (!match.level || *match.level >= kLevelsSeen) {
+            if (!match.level || *match.level >= kLevelBits) {
                 levelsSeen_ = ~std::uint32_t{0};
             } else {
                 levelsSeen_ |= std::uint32_t{1} << *match.level;
@@ -437,7 +432,7 @@ public:
 private:
     std::vector<SubtreeMatch<Unit>> tags_;
     std::vector<std::string>& removedRecords_;
-    static constexpr std::uint64_t kLevelsSeen = 32;
+    static constexpr std::uint64_t kLevelBits = 32;  // the levels with a bit of their own in levelsSeen_
     UnitSet mayOpen_;  // the units a tag or a cross-reference starts with, and the blanks before them
     std::uint32_t levelsSeen_ = 0;  // bit n: a tag may match at level n (all set when one matches at any)
     bool inSubtree_ = false;
@@ -588,7 +583,7 @@ bool WalkWholeLines(Mode& mode, Lines& lines, LoopCounts& counts, ShownCounts& s
     if (end == begin) {
         return false;
     }
-    lines.TookWholeLines(begin, end);
+    lines.TookWholeLines(static_cast<std::size_t>(end - begin));
     return true;
 }
 
@@ -600,7 +595,7 @@ void FilterLines(Mode& mode, Lines& lines, ShownCounts& shown) {
     using Unit = typename Lines::Unit;
     using View = typename Lines::View;
     LoopCounts counts;
-    auto nothingToSettle = [] {};
+    auto nothingToHandBack = [] {};
     try {
         while (!lines.AtEnd()) {
             if (WalkWholeLines(mode, lines, counts, shown)) {
@@ -617,11 +612,11 @@ void FilterLines(Mode& mode, Lines& lines, ShownCounts& shown) {
                 lines.Leave(counts.linesRead, line);
             }
             if (mode.StepEnds(kept)) {
-                EndStep(counts, shown, nothingToSettle);
+                EndStep(counts, shown, nothingToHandBack);
             }
         }
         if (mode.StepOpenAtEnd()) {
-            EndStep(counts, shown, nothingToSettle);
+            EndStep(counts, shown, nothingToHandBack);
         }
     } catch (...) {
         shown.Keep(counts.Shown());

@@ -15,6 +15,15 @@ namespace wiedhaak {
 // How a line ended.
 enum class LineBreak { None, Lf, CrLf, Cr };
 
+// How the last of the whole lines [begin, end) ended.
+template <typename Unit>
+LineBreak LastBreakOf(const Unit* begin, const Unit* end) noexcept {
+    if (end[-1] != Unit('\n')) {
+        return LineBreak::Cr;
+    }
+    return end - begin >= 2 && end[-2] == Unit('\r') ? LineBreak::CrLf : LineBreak::Lf;
+}
+
 // Reads an 8-bit text file line by line. A line ends at LF, CR LF or a CR alone; the break is not part of
 // the line. A last line without a break is still a line. A Ctrl-Z byte where a line would begin ends the
 // input. Lines have no length limit, but memory does: of a line longer than the held size, ReadLine gives
@@ -95,11 +104,11 @@ public:
                                 LengthOfWholeLines(buffer_.get() + begin_, end_ - begin_, endOfFile_));
     }
 
-    // Marks the first size units of WholeBufferedLines as read; the last line taken ended with lastBreak.
-    void TakeBufferedLines(std::size_t size, LineBreak lastBreak) noexcept {
-        begin_ += size;
+    // Marks the first size units of WholeBufferedLines as read: whole lines.
+    void TakeBufferedLines(std::size_t size) noexcept {
         if (size > 0) {
-            lastBreak_ = lastBreak;
+            lastBreak_ = LastBreakOf(buffer_.get() + begin_, buffer_.get() + begin_ + size);
+            begin_ += size;
         }
     }
 

@@ -72,8 +72,7 @@ void LineWriter::EncodeUnits(const char16_t* units, std::size_t count, char* out
         return;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        const auto unit = static_cast<std::uint16_t>(units[i]);
-        const auto swapped = static_cast<std::uint16_t>((unit >> 8) | (unit << 8));
+        const char16_t swapped = ByteSwapped(units[i]);
         std::memcpy(out + 2 * i, &swapped, 2);
     }
 }

@@ -21,6 +21,11 @@ struct DetectedEncoding {
     friend bool operator==(const DetectedEncoding&, const DetectedEncoding&) = default;
 };
 
+// A UTF-16 code unit with its two bytes swapped: the same unit in the other byte order.
+constexpr char16_t ByteSwapped(char16_t unit) noexcept {
+    return static_cast<char16_t>((unit >> 8) | (unit << 8));
+}
+
 // The byte-order mark of an encoding as bytes; empty for 8-bit text without one.
 std::string_view ByteOrderMark(TextEncoding encoding) noexcept;
 

@@ -70,7 +70,7 @@ bool Utf16LineReader::Fill() {
     if (bigEndian_ != (std::endian::native == std::endian::big)) {
         char16_t* units = units_.get() + size_;
         for (std::size_t i = 0; i < whole; ++i) {
-            units[i] = static_cast<char16_t>((units[i] >> 8) | (units[i] << 8));
+            units[i] = ByteSwapped(units[i]);
         }
     }
     size_ += whole;

@@ -31,10 +31,10 @@ public:
         return std::u16string_view(units_.get() + begin_,
                                    LengthOfWholeLines(units_.get() + begin_, size_ - begin_, endOfFile_));
     }
-    void TakeBufferedLines(std::size_t size, LineBreak lastBreak) noexcept {
-        begin_ += size;
+    void TakeBufferedLines(std::size_t size) noexcept {
         if (size > 0) {
-            lastBreak_ = lastBreak;
+            lastBreak_ = LastBreakOf(units_.get() + begin_, units_.get() + begin_ + size);
+            begin_ += size;
         }
     }
     // The most of a line held at once, in units.
