@@ -6,10 +6,11 @@
 #                                      the Windows build under Wine instead: wiedhaak-cli.exe and a run through
 #                                      the main window of the Windows build (needs scripts/build-qt-windows.sh)
 # Prints a table of wall-clock seconds, throughput, peak memory (maximum resident set size) and the time as a
-# multiple of dd's, the floor (on the same file; "-" for the rows before dd's, the other file and Wine); then
-# the same for the file in UTF-16, against dd on that file.
+# multiple of dd's, the floor, measured in turn with each row's runs (on the same file; "-" for the rows
+# before dd's, the other file and Wine); then the same for the file in UTF-16, against dd on that file.
 # cat copies inside the kernel where it can (copy_file_range), so no program reads the bytes; dd reads and
-# writes them through a program in 256 KiB pieces, as wiedhaak-cli does.
+# writes them through a program in 256 KiB pieces, as wiedhaak-cli does. bench/crlf-copy does that too and
+# puts a CR before each LF, as the modes write every kept line with CR LF, but decides nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 windows=false
@@ -40,34 +41,45 @@ export input output tag line cli root
 
 # One row of the table: runs the command $runs times and keeps the best seconds and the highest peak.
 # With "printed", the seconds are the first word the command prints; otherwise the wall-clock time.
+# After the floor's row, each run is paired with a run of the floor right before it, and the last column is
+# the row's best over the floor's best of those runs: on a shared machine the speed of both drifts alike.
+seconds_of() {
+    local seconds_from=$1 command=$2 start
+    rm -f "$output"
+    if [ "$seconds_from" = printed ]; then
+        QT_QPA_PLATFORM=offscreen /usr/bin/time -f '%M' -o "$work/time.txt" bash -c "$command" \
+            2>/dev/null | awk '{ print $1 }'
+    else
+        # To the millisecond: time's own figure has hundredths only, too coarse for dd's row.
+        start=$EPOCHREALTIME
+        /usr/bin/time -f '%M' -o "$work/time.txt" bash -c "$command"
+        awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.3f\n", e - s }'
+    fi
+}
+lower() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(b == "" || a < b) }'; }
 row() {
-    local name=$1 seconds_from=$2 command=$3 best="" peak=0 seconds kb
+    local name=$1 seconds_from=$2 command=$3 best="" peak=0 seconds kb paired="" floorSeconds
+    local pairs=false
+    case $name in
+        "dd bs=256K"*) floor_command=$command ;;
+        *) [ -n "$floor_command" ] && [ "$same_file" = 1 ] && pairs=true ;;
+    esac
     for ((i = 0; i < runs; i++)); do
-        rm -f "$output"
-        if [ "$seconds_from" = printed ]; then
-            seconds=$(QT_QPA_PLATFORM=offscreen /usr/bin/time -f '%M' -o "$work/time.txt" bash -c "$command" \
-                2>/dev/null | awk '{ print $1 }')
-            kb=$(cat "$work/time.txt")
-        else
-            # To the millisecond: time's own figure has hundredths only, too coarse for dd's row.
-            local start=$EPOCHREALTIME
-            /usr/bin/time -f '%M' -o "$work/time.txt" bash -c "$command"
-            seconds=$(awk -v s="$start" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.3f", e - s }')
-            kb=$(cat "$work/time.txt")
+        if $pairs; then
+            floorSeconds=$(seconds_of wall "$floor_command")
+            lower "$floorSeconds" "$paired" && paired=$floorSeconds
         fi
-        if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-            best=$seconds
-        fi
+        seconds=$(seconds_of "$seconds_from" "$command")
+        kb=$(cat "$work/time.txt")
+        lower "$seconds" "$best" && best=$seconds
         [ "$kb" -gt "$peak" ] && peak=$kb
     done
     throughput=$(awk -v b="$bytes" -v s="$best" 'BEGIN { if (s > 0 && b > 0) printf "%.0f", b / 1e6 / s; else print "-" }')
-    # dd's row is the floor: a program that reads and writes every byte in 256 KiB pieces and does nothing else.
-    # The rows after it are measured against it, up to the next dd row (the UTF-16 file's).
-    case $name in "dd bs=256K"*) floor=$best ;; esac
-    ratio=$(awk -v s="$best" -v f="${floor:-0}" -v same="$same_file" 'BEGIN { if (f > 0 && same) printf "%.1f", s / f; else print "-" }')
+    case $name in "dd bs=256K"*) paired=$best ;; esac
+    ratio=$(awk -v s="$best" -v f="${paired:-0}" 'BEGIN { if (f > 0) printf "%.1f", s / f; else print "-" }')
     printf '| %-30s | %9s | %10s | %15s | %5s |\n' "$name" "$best" "$throughput" "$peak" "$ratio"
 }
-floor=
+floor_command=
 same_file=1
 
 # The same removals through the real main window, offscreen: Save and the choice dialog answered as a user
@@ -109,6 +121,15 @@ if $windows; then
 fi
 row "cat" wall 'cat "$input" > "$output"'
 row "dd bs=256K" wall 'dd if="$input" of="$output" bs=256K status=none'
+# What writing every line with CR LF costs by itself, deciding nothing: a copy of each line as the modes
+# copy a kept line, and the quickest way known here, 64 bytes at a time with AVX-512 where the processor
+# has it.
+copy="$root/build/bench/crlf-copy"
+export copy
+row "LF to CR LF, line by line" wall '"$copy" "$input" "$output"'
+if "$copy" --expand /dev/null "$output" 2>/dev/null; then
+    row "LF to CR LF, AVX-512" wall '"$copy" --expand "$input" "$output"'
+fi
 row "grep -v -F" wall 'grep -v -F -e "$tag" "$input" > "$output"'
 row "awk, tree mode" wall 'awk -v mode=tree -v text="$tag" -f "$root/bench/filter.awk" "$input" > "$output"'
 row "wiedhaak-cli --tree" wall '"$cli" -q --tree "$tag" "$input" "$output"'
