@@ -17,7 +17,6 @@ constexpr bool IsBlank(Unit c) noexcept {
     return static_cast<std::make_unsigned_t<Unit>>(c) <= 32;
 }
 
-// The text without its leading and trailing blank units; a view into the same units.
 // The text without its leading blank units: all a comparison of its start needs.
 template <typename Unit>
 constexpr std::basic_string_view<Unit> WithoutLeadingBlanks(std::basic_string_view<Unit> text) noexcept {
@@ -28,6 +27,7 @@ constexpr std::basic_string_view<Unit> WithoutLeadingBlanks(std::basic_string_vi
     return text.substr(begin);
 }
 
+// The text without its leading and trailing blank units; a view into the same units.
 template <typename Unit>
 constexpr std::basic_string_view<Unit> Trimmed(std::basic_string_view<Unit> text) noexcept {
     text = WithoutLeadingBlanks(text);
