@@ -7,6 +7,10 @@
 #   build-qt-windows.sh               builds when needed
 #   build-qt-windows.sh --print-prefix
 #                                     prints the folder and exits: 0 when Qt is there, 1 when not
+#   build-qt-windows.sh --from-archive FILE
+#                                     unpacks a .tar.xz of that folder, made by this script elsewhere, into
+#                                     the cache instead of building: checked against a SHA256SUMS beside it,
+#                                     and refused unless it holds exactly the folder this script would build
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -51,6 +55,72 @@ if [ "${1:-}" = "--print-prefix" ]; then
     prefix=$(qt_prefix) || exit 1
     echo "$prefix"
     [ -f "$prefix/.complete" ]
+    exit
+fi
+
+# Unpacks the archive into the cache, or refuses it with a line that says why and leaves the cache as it was.
+from_archive() {
+    local archive=$1 prefix name sums expected listing top unpack
+    if [ ! -f "$archive" ]; then
+        echo "build-qt-windows.sh: no such archive: $archive" >&2
+        return 2
+    fi
+    if ! prefix=$(qt_prefix); then
+        echo "build-qt-windows.sh: qt6-base-dev is not installed, so the folder to unpack is unknown" >&2
+        return 2
+    fi
+    name=$(basename "$prefix")
+    if [ -f "$prefix/.complete" ]; then
+        echo "Qt for Windows is already there: $prefix"
+        return 0
+    fi
+    sums="$(dirname "$archive")/SHA256SUMS"
+    if [ -f "$sums" ]; then
+        expected=$(awk -v file="$(basename "$archive")" '{ f = $2; sub(/^\*/, "", f) } f == file { print $1; exit }' "$sums")
+        if [ -z "$expected" ]; then
+            echo "build-qt-windows.sh: $sums has no line for $(basename "$archive"); refused" >&2
+            return 1
+        fi
+        if [ "$(sha256sum <"$archive" | cut -d' ' -f1)" != "$expected" ]; then
+            echo "build-qt-windows.sh: $archive does not match its checksum in $sums (damaged or changed); refused" >&2
+            return 1
+        fi
+    fi
+    if ! listing=$(tar -tJf "$archive" 2>/dev/null); then
+        echo "build-qt-windows.sh: $archive is not a readable .tar.xz; refused" >&2
+        return 1
+    fi
+    top=$(printf '%s\n' "$listing" | sed -e 's|^\./||' -e 's|/.*||' | sort -u)
+    if [ "$top" != "$name" ]; then
+        echo "build-qt-windows.sh: $archive holds $(printf '%s' "$top" | paste -sd ' ') instead of $name" \
+            "(another Qt version, other options or another toolchain); refused" >&2
+        return 1
+    fi
+    if ! printf '%s\n' "$listing" | sed 's|^\./||' | grep -x "$name/\.complete" >/dev/null; then
+        echo "build-qt-windows.sh: $archive has no $name/.complete (an unfinished build); refused" >&2
+        return 1
+    fi
+    # Unpacked beside the cache folder and moved into place whole, so that no half-unpacked Qt is ever
+    # taken for a finished one.
+    mkdir -p "$(dirname "$prefix")"
+    unpack=$(mktemp -d "$prefix.unpack.XXXXXX")
+    if ! tar -xJf "$archive" -C "$unpack" --no-same-owner 2>"$unpack.log" || [ ! -f "$unpack/$name/.complete" ]; then
+        echo "build-qt-windows.sh: unpacking $archive failed; refused: $(head -c 500 "$unpack.log")" >&2
+        rm -rf "$unpack" "$unpack.log"
+        return 1
+    fi
+    rm -rf "$prefix" "$unpack.log"
+    mv "$unpack/$name" "$prefix"
+    rm -rf "$unpack"
+    echo "Qt for Windows unpacked from $archive: $prefix"
+}
+
+if [ "${1:-}" = "--from-archive" ]; then
+    if [ $# -ne 2 ]; then
+        echo "usage: build-qt-windows.sh --from-archive FILE.tar.xz" >&2
+        exit 2
+    fi
+    from_archive "$2"
     exit
 fi
 

@@ -15,7 +15,7 @@ case "${1:-}" in
     --setup) packages=(nsis zip) ;;
     --fuzz) packages=(clang libclang-rt-dev) ;;
     --screenshots) packages=(xvfb x11-utils openbox xdotool imagemagick) ;;
-    --package) packages=(dpkg-dev lintian man-db xdg-utils desktop-file-utils shared-mime-info) ;;
+    --package) packages=(dpkg-dev lintian man-db xdg-utils desktop-file-utils shared-mime-info libglib2.0-bin) ;;
     "")
         packages=(
             build-essential cmake ninja-build pkg-config

@@ -25,6 +25,10 @@ fail() {
     echo "FAILED: Debian package: $*" >&2
     exit 1
 }
+# The handlers of application/x-gedcom in the system's desktop database, separated by ';'.
+gedcom_handlers() {
+    sed -n 's/^application\/x-gedcom=//p' /usr/share/applications/mimeinfo.cache 2>/dev/null | sed 's/;$//'
+}
 # Every program here runs with a home of its own: nothing is written into the user's.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 unset WIEDHAAK_REGISTRY
@@ -84,8 +88,16 @@ if [ "$install" = yes ]; then
     # database is what desktops read.)
     grep -q '^[0-9]*:application/x-gedcom:\*\.ged$' /usr/share/mime/globs2 ||
         fail ".ged files are not of the type application/x-gedcom in the shared MIME database"
-    [ "$(xdg-mime query default application/x-gedcom)" = wiedhaak.desktop ] ||
-        fail "application/x-gedcom does not open with wiedhaak.desktop: $(xdg-mime query default application/x-gedcom)"
+    # Registered as a handler of the type, beside any other the user has (Gramps, say); the default only
+    # where it is the only one, since a package must not take the type from a program already there.
+    handlers=$(gedcom_handlers)
+    case ";$handlers;" in *";wiedhaak.desktop;"*) ;; *) fail "wiedhaak.desktop is not in the desktop database for application/x-gedcom: $handlers" ;; esac
+    gio mime application/x-gedcom 2>/dev/null | grep -qx '[[:space:]]*wiedhaak.desktop' ||
+        fail "gio mime application/x-gedcom does not list wiedhaak.desktop: $(gio mime application/x-gedcom 2>&1)"
+    if [ "$handlers" = wiedhaak.desktop ]; then
+        [ "$(xdg-mime query default application/x-gedcom)" = wiedhaak.desktop ] ||
+            fail "application/x-gedcom, with no other handler, does not open with wiedhaak.desktop: $(xdg-mime query default application/x-gedcom)"
+    fi
     LC_ALL=C.UTF-8 MANWIDTH=80 man wiedhaak-cli 2>/dev/null | grep -q '^NAAM' || fail "man wiedhaak-cli shows no page"
 
     files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }')
@@ -94,7 +106,9 @@ if [ "$install" = yes ]; then
     for file in $files; do
         [ ! -e "$file" ] || fail "$file is left after removing the package"
     done
-    [ -z "$(xdg-mime query default application/x-gedcom)" ] || fail "application/x-gedcom still opens with Wiedhaak"
+    case ";$(gedcom_handlers);" in *";wiedhaak.desktop;"*) fail "wiedhaak.desktop is still in the desktop database" ;; esac
+    [ "$(xdg-mime query default application/x-gedcom)" != wiedhaak.desktop ] ||
+        fail "application/x-gedcom still opens with Wiedhaak"
     echo "Debian package: installed, tried and removed: $(basename "$deb")" >&2
 else
     echo "Debian package: unpacked and tried: $(basename "$deb")" >&2

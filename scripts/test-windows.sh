@@ -11,6 +11,17 @@ if ! "$root/scripts/deps.sh" --windows >/dev/null 2>&1; then
     echo "SKIPPED: Windows build and tests (MinGW-w64 or Wine could not be installed)"
     exit 0
 fi
+# Qt for Windows from the archive in ../shared/qt-windows when the cache has none: the same folder
+# scripts/build-qt-windows.sh would build, without its 50 minutes.
+if ! prefix=$("$root/scripts/build-qt-windows.sh" --print-prefix); then
+    archive="$root/../shared/qt-windows/$(basename "$prefix").tar.xz"
+    if [ -f "$archive" ]; then
+        "$root/scripts/build-qt-windows.sh" --from-archive "$archive" ||
+            echo "Qt for Windows: the archive was refused (above); going on without it"
+    elif ls "$root"/../shared/qt-windows/*.tar.xz >/dev/null 2>&1; then
+        echo "Qt for Windows: no archive in ../shared/qt-windows is of $(basename "$prefix"); going on without it"
+    fi
+fi
 build=$("$root/scripts/build-windows.sh")
 source "$root/scripts/wine-env.sh"
 
@@ -28,6 +39,21 @@ if [ -f "$build/src/Wiedhaak.exe" ]; then
         echo "Windows build under Wine: $suite (offscreen)"
         wine_run_offscreen "$build/tests/$suite.exe" -silent
     done
+    # The layout checks once more in real windows, with Windows' own font system and scale setting, at the
+    # display scales of most screens, in both ways the program draws text: Windows' own (as on Windows) and
+    # FreeType (as it chooses under Wine).
+    wine_display
+    for scale in 100 125 150 175 200; do
+        wine_scale "$scale"
+        for platform in windows windows:fontengine=freetype; do
+            echo "Windows build under Wine: layout at $scale % ($platform)"
+            wine_run_on_display "$platform" "$build/tests/main_window_tests.exe" -silent captionsFitAndNothingOverlaps
+            wine_run_on_display "$platform" "$build/tests/help_info_menu_tests.exe" -silent \
+                help_textShowsWholeInsideTheMemo help_andInfo_captionsFitAndNothingOverlaps \
+                info_logoRisesFromItsStartEveryShowing
+        done
+    done
+    wine_scale 100
     # The program itself, started with a file as from Explorer: it writes its identification record.
     printf '0 HEAD\r\n1 NOTE a\r\n0 TRLR\r\n' >"$work/stamboom.ged"
     wine_start_and_check_record "$build/src/Wiedhaak.exe" "$work/stamboom.ged"

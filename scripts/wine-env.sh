@@ -27,6 +27,39 @@ wine_run_offscreen() {
         2> >(grep -v '^wine: Read access denied for device' >&2)
 }
 
+# Starts a virtual X server on which Windows programs under Wine show real windows (Qt's windows platform,
+# with Windows' own font system), for as long as the calling script runs; wine_end stops it.
+wine_display() {
+    local display
+    display=:$((100 + RANDOM % 100))
+    Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    wine_xvfb=$!
+    export DISPLAY=$display
+    for _ in $(seq 1 100); do
+        xdpyinfo >/dev/null 2>&1 && return
+        sleep 0.1
+    done
+    echo "FAILED: no virtual X server on $display" >&2
+    return 1
+}
+
+# Sets Windows' own display scale, as a user sets it, in the current prefix: 100, 125, 150, 175 or 200 (%).
+# Programs started from then on see it.
+wine_scale() {
+    "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * $1 / 100)) /f >/dev/null 2>&1
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w 2>/dev/null || true
+}
+
+# Runs a Qt program on the virtual X server, with the platform given ("windows", or with its options).
+wine_run_on_display() {
+    local platform=$1
+    shift
+    WINEQT_QPA_PLATFORM=$platform WINEQT_FORCE_STDERR_LOGGING=1 timeout 300 "$wine" "$@" \
+        2> >(grep -v -e '^wine: Read access denied for device' -e 'SetProcessDpiAwarenessContext' \
+            -e 'EnableNonClientDpiScaling' >&2)
+}
+
 # Prints the value of the registry key in the current prefix, or fails when it is not there.
 wine_reg_value() {
     "$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^ +/, ""); print; found = 1 } END { exit !found }'
@@ -55,5 +88,9 @@ wine_start_and_check_record() {
 wine_end() {
     if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX" ]; then
         "$wineserver" -k 2>/dev/null || true
+    fi
+    if [ -n "${wine_xvfb:-}" ]; then
+        kill "$wine_xvfb" 2>/dev/null || true
+        wine_xvfb=
     fi
 }

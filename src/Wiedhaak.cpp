@@ -1,3 +1,4 @@
+#include "PlatformLook.h"
 #include "QtTexts.h"
 #include "kwInfoTool.h"
 #include "tHelp.h"
@@ -9,6 +10,7 @@
 using namespace wiedhaak;
 
 int main(int argc, char* argv[]) {
+    ChooseTextDrawing();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Wiedhaak");
     // The program speaks Dutch, and so do Qt's own texts in its dialogs (buttons, file dialogs).

@@ -8,8 +8,13 @@ class QFileDialog;
 
 namespace wiedhaak {
 
+// Called before the application is made: chooses how the windows draw their texts where the system's own
+// way draws them badly. Nothing where the user chose a platform for Qt.
+void ChooseTextDrawing();
+
 // The system's own font for the windows where the system has one that they were laid out for: "MS Sans
-// Serif" at 8 points on Windows. Nothing elsewhere, or where it is missing.
+// Serif" at 8 points on Windows, in a scalable form, so that it keeps its size at every display scale.
+// Nothing elsewhere, or where none is there.
 std::optional<QFont> SystemWindowFont();
 
 // True where the program's file dialogs are the system's own (Windows); elsewhere Qt's own dialogs, which

@@ -4,6 +4,8 @@
 
 namespace wiedhaak {
 
+void ChooseTextDrawing() {}
+
 std::optional<QFont> SystemWindowFont() {
     return std::nullopt;
 }

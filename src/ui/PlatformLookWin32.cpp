@@ -5,13 +5,32 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <windows.h>
+
 namespace wiedhaak {
 
-std::optional<QFont> SystemWindowFont() {
-    if (!QFontDatabase::hasFamily("MS Sans Serif")) {
-        return std::nullopt;
+void ChooseTextDrawing() {
+    // Wine's text drawing loses the upright strokes of letters drawn at any display scale but 100 %;
+    // FreeType, built into the program, draws them whole. Windows' own draws them well.
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        return;
     }
-    return QFont("MS Sans Serif", 8);
+    HMODULE system = GetModuleHandleW(L"ntdll.dll");
+    if (system && GetProcAddress(system, "wine_get_version")) {
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+    }
+}
+
+std::optional<QFont> SystemWindowFont() {
+    // "MS Sans Serif" itself is a bitmap face with a few pixel sizes made for 100 %, and Qt picks among them
+    // by cell height, so it comes out larger than 8 points at every scale, Wine's as Windows' own. Its
+    // scalable form (Windows' own successor, or Wine's Tahoma in its place) keeps 8 points at every scale.
+    for (const char* face : {"Microsoft Sans Serif", "MS Sans Serif", "Tahoma"}) {
+        if (QFontDatabase::hasFamily(face) && QFontDatabase::isSmoothlyScalable(face)) {
+            return QFont(face, 8);
+        }
+    }
+    return std::nullopt;
 }
 
 bool UseSystemFileDialogs() {

@@ -120,6 +120,8 @@ void TfrmkwInfoTool::FormActivate() {
     logo.setBold(true);
     logo.setItalic(true);
     lblSoftware->setFont(logo);
+    // Where the system has another face in this one's place, it may stand taller.
+    GrowToFit(lblSoftware);
     SetTextColour(lblSoftware, kTeal);
     // The logo rises 45 pixels into place; each step is painted before the pause, which keeps the thread.
     for (int step = 0; step < 15; ++step) {

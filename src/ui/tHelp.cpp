@@ -53,6 +53,8 @@ TfrmHelp::TfrmHelp(QWidget* parent) : ProgramDialog(parent) {
     bbtnSluiten->setGeometry(369, 3, 75, 25);
     bbtnSluiten->setFont(bold);
     bbtnSluiten->setAutoDefault(false);
+    GrowToFit(bbtnSluiten);
+    GrowToContents(this, 13);
     connect(bbtnSluiten, &QPushButton::clicked, this, &TfrmHelp::bbtnSluitenClick);
     bbtnSluiten->setFocus();
 }

@@ -145,6 +145,7 @@ TfrmWiedhaak::TfrmWiedhaak(QStringList arguments, QWidget* parent)
     createToolBar();
     createFilePanel();
     createStatusBar();
+    GrowToContents(this, 12);
     FormCreate();
 }
 
@@ -237,13 +238,14 @@ void TfrmWiedhaak::createToolBar() {
     tbarWiedhaak->layout()->setContentsMargins(0, 0, 0, 0);
 
     auto addButton = [this](const char* caption, void (TfrmWiedhaak::*handler)()) {
-        auto* button = new QToolButton;
+        auto* button = new QToolButton(tbarWiedhaak);
         button->setText(caption);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         button->setFixedSize(71, 21);
         QFont bold = button->font();
         bold.setBold(true);
         button->setFont(bold);
+        GrowToFit(button);
         connect(button, &QToolButton::clicked, this, handler);
         tbarWiedhaak->addWidget(button);
         return button;
@@ -288,10 +290,20 @@ void TfrmWiedhaak::createStatusBar() {
     sbarWiedhaak->setSizeGripEnabled(false);
     const int widths[3] = {123, 90, 123};
     const char* firstTexts[3] = {"bezig met", "(dd:uu:mm:ss)", "aantal"};
+    // Each panel holds every text it shows: its idle text, and the widest of a run of up to a billion lines
+    // or of the longest time the clock counts.
+    const std::string shown[3][2] = {{std::string(kIdleLinesRead), LinesReadText(999'999'999)},
+                                     {std::string(kIdleElapsed), ElapsedText(UINT32_MAX)},
+                                     {std::string(kIdleLinesWritten), LinesWrittenText(999'999'999)}};
     for (int i = 0; i < 3; ++i) {
-        panels_[i] = new QLabel(firstTexts[i]);
+        panels_[i] = new QLabel(sbarWiedhaak);
         panels_[i]->setFixedWidth(widths[i]);
         panels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        for (const QString& text : {QString::fromStdString(shown[i][0]), QString::fromStdString(shown[i][1]),
+                                    QString(firstTexts[i])}) {
+            panels_[i]->setText(text);
+            GrowToFit(panels_[i]);
+        }
         sbarWiedhaak->addWidget(panels_[i]);
     }
 }

@@ -22,6 +22,7 @@ TfrmKeuze::TfrmKeuze(QWidget* parent) : ProgramDialog(parent) {
     setTabOrder(rbtnAlleenDezeTag, edtGeefTagMetTekstOp);
     setTabOrder(edtGeefTagMetTekstOp, bbtnUitvoeren);
     setTabOrder(bbtnUitvoeren, bbtnAnnuleren);
+    GrowToContents(this, 8);
 }
 
 void TfrmKeuze::createChoicePanel() {
@@ -39,6 +40,8 @@ void TfrmKeuze::createChoicePanel() {
     choices_->addButton(rbtnAlleenDezeTag, 0);
     choices_->addButton(rbtnTagMetTree, 1);
     rbtnAlleenDezeTag->setChecked(true);
+    GrowToFit(rbtnAlleenDezeTag);
+    GrowToFit(rbtnTagMetTree);
 
     lblGeefTagMetTekstOp = new QLabel("geef tag (met tekst) op :", Panel1);
     lblGeefTagMetTekstOp->setGeometry(9, 96, 112, 13);
@@ -63,6 +66,7 @@ void TfrmKeuze::createButtonPanel() {
         // Neither button is the dialog's default: Enter confirms only from a button that has the focus.
         button->setAutoDefault(false);
         button->setDefault(false);
+        GrowToFit(button);
     }
     connect(bbtnUitvoeren, &QPushButton::clicked, this, [this] { done(mrOk); });
     connect(bbtnAnnuleren, &QPushButton::clicked, this, [this] { done(mrCancel); });

@@ -180,14 +180,24 @@ private slots:
         }
     }
 
-    void help_andInfo_everyCaptionFitsItsControl() {
+    void help_andInfo_captionsFitAndNothingOverlaps() {
         Start();
         TfrmHelp help;
         help.show();
         QVERIFY(QTest::qWaitForWindowExposed(&help));
-        test::VerifyCaptionsFit(&help);
-        ShowInfo();
-        test::VerifyCaptionsFit(frmkwInfoTool);
+        test::VerifyLayout(&help);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        // Shown straight away, not by its key: on a real desktop that needs the main window's focus.
+        ModalAnswers close({[](QWidget* widget) {
+            QTest::qWait(450);
+            qobject_cast<QDialog*>(widget)->reject();
+        }});
+        frmkwInfoTool->exec();
+        QVERIFY(close.AllAnswered());
+        // The logo rises over the labels above it by design.
+        test::VerifyLayout(frmkwInfoTool, {frmkwInfoTool->lblSoftware});
     }
 
     void help_f1ShowsItAndOnlySluitenOrTheCloseBoxCloseIt() {

@@ -1,6 +1,7 @@
 #include "CaptionsFit.h"
 #include "LineReader.h"
 #include "LineWriter.h"
+#include "MessageBoxes.h"
 #include "ModalAnswers.h"
 #include "ModalResult.h"
 #include "OpenFiles.h"
@@ -443,14 +444,22 @@ private slots:
         QCOMPARE(lookInLabel, QString("Zoeken in:"));
     }
 
-    void everyCaptionFitsItsControl() {
+    void captionsFitAndNothingOverlaps() {
         TfrmWiedhaak& w = Start();
         for (QWidget* window : {static_cast<QWidget*>(&w), static_cast<QWidget*>(frmKeuze)}) {
-            test::VerifyCaptionsFit(window);
+            test::VerifyLayout(window);
             if (QTest::currentTestFailed()) {
                 return;
             }
         }
+        bool checked = false;
+        ModalAnswers answers({[&](QWidget* box) {
+            test::VerifyLayout(box);
+            checked = true;
+            qobject_cast<QDialog*>(box)->accept();
+        }});
+        ShowMessage(&w, "Het te openen bestand heeft reeds dezelfde naam.");
+        QVERIFY(checked);
     }
 };
 
