@@ -49,10 +49,13 @@ if [ -f "$build/src/Wiedhaak.exe" ]; then
             echo "Windows build under Wine: layout at $scale % ($platform)"
             wine_run_on_display "$platform" "$build/tests/main_window_tests.exe" -silent captionsFitAndNothingOverlaps
             wine_run_on_display "$platform" "$build/tests/help_info_menu_tests.exe" -silent \
-                help_textShowsWholeInsideTheMemo help_andInfo_captionsFitAndNothingOverlaps \
-                info_logoRisesFromItsStartEveryShowing
+                help_textShowsWholeInsideTheMemo help_andInfo_captionsFitAndNothingOverlaps
         done
     done
+    # The logo's rise in pixels of the 100 % layout, at 150 % (Linux checks it at every scale).
+    wine_scale 150
+    echo "Windows build under Wine: the Info window's logo at 150 %"
+    wine_run_on_display windows "$build/tests/help_info_menu_tests.exe" -silent info_logoRisesFromItsStartEveryShowing
     wine_scale 100
     # The program itself, started with a file as from Explorer: it writes its identification record.
     printf '0 HEAD\r\n1 NOTE a\r\n0 TRLR\r\n' >"$work/stamboom.ged"
