@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs Wiedhaak. Options (arguments starting with '-') go to the
 # command-line program wiedhaak-cli; anything else starts the desktop program.
 set -euo pipefail

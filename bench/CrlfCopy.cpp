@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copies a file whose lines end in LF with CR LF after every line, reading and writing 256 KiB at a time,
 // and decides nothing about any line: the least a program does that writes such a file's lines with CR LF,
 // as the line modes do. The benchmark measures the modes against it beside dd.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a synthetic GEDCOM file of about the asked size, with records shaped like those that family-tree
 // programs export: individuals with names, events, custom _UID tags and notes with continuation lines,
 // and families linking them. The same arguments always give the same bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs one removal through the real main window, offscreen, as a user would: the input file as the
 // command-line argument, Save answered with the output name, Execute with the mode and text chosen in the
 // choice dialog. Prints the seconds the Execute command took.

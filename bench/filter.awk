@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The same filter as wiedhaak-cli, in awk, as a yardstick for the benchmark:
 #   LC_ALL=C awk -v mode=line -v text='1 SEX M' -f filter.awk IN > OUT
 #   LC_ALL=C awk -v mode=tree -v text='1 _UID' -f filter.awk IN > OUT

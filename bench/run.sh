@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures wiedhaak-cli and the main window against cat, dd, grep and awk on a synthetic GEDCOM file,
 # side by side in one run.
 #   bench/run.sh [SIZE_MB] [RUNS]      (default 200 MB, 3 runs; the best run counts)

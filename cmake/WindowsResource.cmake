@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # wiedhaak_add_windows_resource(target FILE_NAME name DESCRIPTION text): gives a Windows program its icon and
 # its version data (file and product version, product name, and the maker as company).
 function(wiedhaak_add_windows_resource target)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-compiles for 64-bit Windows with Debian's MinGW-w64 (the posix thread model, for std::thread and
 # std::mutex), linked statically so that the programs need no DLLs beside them.
 set(CMAKE_SYSTEM_NAME Windows)

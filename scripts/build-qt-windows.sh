@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Qt for 64-bit Windows (static, MinGW-w64) from Debian's source package of qt6-base, in the version of
 # the installed qt6-base-dev, whose host tools (moc, rcc, uic) the cross build uses. The result is kept in a
 # cache outside the work tree, named by the Qt version and a hash of the options:
@@ -7,6 +8,8 @@
 #   build-qt-windows.sh               builds when needed
 #   build-qt-windows.sh --print-prefix
 #                                     prints the folder and exits: 0 when Qt is there, 1 when not
+#   build-qt-windows.sh --source FOLDER
+#                                     gets the source it builds from into FOLDER and prints where it is
 #   build-qt-windows.sh --from-archive FILE
 #                                     unpacks a .tar.xz of that folder, made by this script elsewhere, into
 #                                     the cache instead of building: checked against a SHA256SUMS beside it,
@@ -49,6 +52,33 @@ qt_prefix() {
     upstream=${upstream%%-*}
     hash=$(printf '%s\n' "$version" "${options[@]}" "$toolchain" | sha256sum | cut -c1-12)
     echo "${XDG_CACHE_HOME:-$HOME/.cache}/wiedhaak/qt-$upstream-mingw-w64-$hash"
+}
+
+# Gets Debian's source of qt6-base, in the version of the installed qt6-base-dev, into the current folder and
+# prints the folder it unpacked. apt-get source needs the source lists: they are added beside the binary
+# ones when they are off.
+qt_source() {
+    local sudo=() source_dir
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    if ! grep -rqs -E '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+        for list in /etc/apt/sources.list.d/*.sources; do
+            grep -q '^Types: deb$' "$list" || continue
+            sed 's/^Types: deb$/Types: deb-src/' "$list" |
+                "${sudo[@]}" tee "/etc/apt/sources.list.d/wiedhaak-src-$(basename "$list")" >/dev/null
+        done
+        if [ -f /etc/apt/sources.list ]; then
+            sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+                "${sudo[@]}" tee /etc/apt/sources.list.d/wiedhaak-src.list >/dev/null
+        fi
+        "${sudo[@]}" apt-get update -qq >&2
+    fi
+    echo "Getting the source of qt6-base $(qt_package_version)" >&2
+    apt-get source --only-source -qq "qt6-base=$(qt_package_version)" >source.log 2>&1 || {
+        cat source.log >&2
+        return 1
+    }
+    source_dir=$(find . -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+    echo "$(pwd)/${source_dir#./}"
 }
 
 if [ "${1:-}" = "--print-prefix" ]; then
@@ -115,6 +145,17 @@ from_archive() {
     echo "Qt for Windows unpacked from $archive: $prefix"
 }
 
+if [ "${1:-}" = "--source" ]; then
+    if [ $# -ne 2 ]; then
+        echo "usage: build-qt-windows.sh --source FOLDER" >&2
+        exit 2
+    fi
+    mkdir -p "$2"
+    cd "$2"
+    qt_source
+    exit
+fi
+
 if [ "${1:-}" = "--from-archive" ]; then
     if [ $# -ne 2 ]; then
         echo "usage: build-qt-windows.sh --from-archive FILE.tar.xz" >&2
@@ -133,38 +174,17 @@ fi
 version=$(qt_package_version)
 start=$(date +%s)
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-# apt-get source needs the source lists; add them beside the binary ones when they are off.
-if ! grep -rqs -E '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    for list in /etc/apt/sources.list.d/*.sources; do
-        grep -q '^Types: deb$' "$list" || continue
-        sed 's/^Types: deb$/Types: deb-src/' "$list" |
-            "${sudo[@]}" tee "/etc/apt/sources.list.d/wiedhaak-src-$(basename "$list")" >/dev/null
-    done
-    if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
-            "${sudo[@]}" tee /etc/apt/sources.list.d/wiedhaak-src.list >/dev/null
-    fi
-    "${sudo[@]}" apt-get update -qq
-fi
-
 # A fresh folder every time: configure in an old build folder keeps the options it had.
 work="$prefix.build"
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
 cd "$work"
 printf '%s\n' "$toolchain" >mingw-w64.cmake
-echo "Getting the source of qt6-base $version"
-apt-get source --only-source -qq "qt6-base=$version" >source.log 2>&1 || {
-    cat source.log >&2
-    exit 1
-}
-source_dir=$(find . -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+source_dir=$(qt_source)
 mkdir build
 cd build
 echo "Configuring (log: $work/build/configure.log)"
-"../$source_dir/configure" -prefix "$prefix" "${options[@]}" -qt-host-path /usr -- \
+"$source_dir/configure" -prefix "$prefix" "${options[@]}" -qt-host-path /usr -- \
     -G Ninja -DCMAKE_TOOLCHAIN_FILE="$work/mingw-w64.cmake" \
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >configure.log 2>&1 || {
     tail -n 40 configure.log >&2

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the project builds, runs and tests with, when any is missing.
 #   deps.sh                the native build, the programs and their tests
 #   deps.sh --windows      the cross compiler, GoogleTest's source and Wine, for the Windows build and its tests
 #   deps.sh --qt-windows   what building Qt for Windows from Debian's source package takes
 #   deps.sh --setup        the setup program's and the zip file's tools
+#   deps.sh --notices      what scripts/third-party-notices.sh reads Qt's attribution files with
 #   deps.sh --fuzz         clang with libFuzzer and the sanitizers' runtime
 #   deps.sh --package      making, checking and trying the Debian package
 #   deps.sh --screenshots  a virtual X server with a window manager, to take screenshots of the windows
@@ -12,7 +14,8 @@ set -euo pipefail
 case "${1:-}" in
     --windows) packages=(g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine) ;;
     --qt-windows) packages=(g++-mingw-w64-x86-64-posix qt6-base-dev dpkg-dev cmake ninja-build perl xz-utils) ;;
-    --setup) packages=(nsis zip) ;;
+    --setup) packages=(nsis zip unzip) ;;
+    --notices) packages=(python3 dpkg-dev) ;;
     --fuzz) packages=(clang libclang-rt-dev) ;;
     --screenshots) packages=(xvfb x11-utils openbox xdotool imagemagick) ;;
     --package) packages=(dpkg-dev lintian man-db xdg-utils desktop-file-utils shared-mime-info libglib2.0-bin) ;;
@@ -23,7 +26,7 @@ case "${1:-}" in
             xvfb xauth x11-utils
             libsqlite3-dev
             libgtest-dev libgmock-dev
-            time
+            time locales
         )
         ;;
     *)

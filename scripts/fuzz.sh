@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang's libFuzzer and the address and undefined-behaviour sanitizers (in
 # build-fuzz/) and runs each for SECONDS (default 20), starting from the seed corpus in tests/fuzz/corpus/.
 # What a run finds new stays in a temporary folder; the corpus in the repository does not grow.

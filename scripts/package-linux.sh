@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Debian package dist/wiedhaak_<version>-1_<arch>.deb: both programs in /usr/bin, the desktop
 # entry, the file type application/x-gedcom, the icon, the manual pages, the copyright and the changelog.
 # Made from the tested build in build/ (scripts/build.sh, with Debian's hardening flags); the dependencies
@@ -27,6 +28,10 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 doc="$stage/usr/share/doc/wiedhaak"
 gzip -9n -c "$build/changelog.Debian" >"$doc/changelog.Debian.gz"
 gzip -9n "$stage"/usr/share/man/man1/*.1
+# The package is handed out by its maker, not uploaded to Debian: its first version closes no request
+# for packaging in Debian's bug tracker.
+mkdir -p "$stage/usr/share/lintian/overrides"
+echo "wiedhaak: initial-upload-closes-no-bugs" >"$stage/usr/share/lintian/overrides/wiedhaak"
 for program in "$stage"/usr/bin/*; do
     strip --strip-unneeded --remove-section=.comment --remove-section=.note "$program"
 done
@@ -63,5 +68,5 @@ deb="$root/dist/wiedhaak_${version}_${arch}.deb"
 dpkg-deb --root-owner-group -Zxz --build "$stage" "$deb" >/dev/null
 allow_root=()
 [ "$(id -u)" -ne 0 ] || allow_root=(--allow-root)
-lintian "${allow_root[@]}" --fail-on error "$deb" >&2
+lintian "${allow_root[@]}" --fail-on error,warning "$deb" >&2
 echo "$deb"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the Windows downloads in dist/, from the Windows build with Qt (scripts/build-qt-windows.sh first):
 #   dist/Wiedhaak-<version>-setup.exe        the setup program (Dutch; for the current user, no administrator)
-#   dist/Wiedhaak-<version>-windows-x64.zip  the two programs and LEESMIJ.txt, for use without installing
+#   dist/Wiedhaak-<version>-windows-x64.zip  the two programs, LEESMIJ.txt, the licence (LICENSE.txt) and the
+#                                            third parties' notices (DERDEN.txt), for use without installing
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 if ! "$root/scripts/build-qt-windows.sh" --print-prefix >/dev/null; then
@@ -20,6 +22,8 @@ x86_64-w64-mingw32-strip -o "$stage/Wiedhaak.exe" "$build/src/Wiedhaak.exe"
 x86_64-w64-mingw32-strip -o "$stage/wiedhaak-cli.exe" "$build/src/cli/wiedhaak-cli.exe"
 cp "$root/data/wiedhaak.ico" "$stage/Wiedhaak.ico"
 sed "s/@VERSION@/$version/g; s/\$/\r/" "$root/data/windows/LEESMIJ.txt" >"$stage/LEESMIJ.txt"
+sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
+sed 's/$/\r/' "$root/data/windows/DERDEN.txt" >"$stage/DERDEN.txt"
 
 setup="$root/dist/Wiedhaak-$version-setup.exe"
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DPUBLISHER="$publisher" -DSTAGE="$stage" \
@@ -27,5 +31,5 @@ makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DPUBLISHER="$publisher" -D
 
 zip="$root/dist/Wiedhaak-$version-windows-x64.zip"
 rm -f "$zip"
-(cd "$stage" && zip -q -X "$zip" Wiedhaak.exe wiedhaak-cli.exe LEESMIJ.txt)
+(cd "$stage" && zip -q -X "$zip" Wiedhaak.exe wiedhaak-cli.exe LEESMIJ.txt LICENSE.txt DERDEN.txt)
 ls -l "$setup" "$zip" | awk '{ printf "%s  %.1f MB\n", $NF, $5 / 1048576 }'

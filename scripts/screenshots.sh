@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of the desktop program's windows as a user sees them: under a virtual X server with a window
 # manager (openbox, for real title bars), the program driven by xdotool. Writes into FOLDER (made when
 # missing; keep it outside the repository): main, open, save, keuze, run (the main

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tests the Debian package (scripts/package-linux.sh) as a user would meet it: installed with apt-get, both
 # programs at work from /usr/bin, the desktop program's record written at its start, .ged files opening
 # with Wiedhaak, the manual pages, and a removal that leaves nothing in /usr. Installing is only done where
@@ -53,7 +54,7 @@ else
 fi
 cli="$prefix/bin/wiedhaak-cli"
 
-[ "$("$cli" --version)" = "wiedhaak-cli 1.00" ] || fail "wiedhaak-cli --version: $("$cli" --version)"
+[ "$("$cli" --version | head -n 1)" = "wiedhaak-cli 1.00" ] || fail "wiedhaak-cli --version: $("$cli" --version)"
 printf '0 HEAD\r\n1 _UID 12\r\n2 X y\r\n1 NAME Jan\r\n0 TRLR\r\n' >"$work/in.ged"
 "$cli" -q --tree "1 _UID" "$work/in.ged" "$work/uit.ged" || fail "a removal by wiedhaak-cli failed"
 [ "$(cat "$work/uit.ged")" = "$(printf '0 HEAD\r\n1 NAME Jan\r\n0 TRLR\r')" ] ||
@@ -76,6 +77,9 @@ desktop_pid=
 [ -f "$XDG_CONFIG_HOME/wiedhaak/registry.sqlite" ] || fail "no store in $XDG_CONFIG_HOME/wiedhaak"
 
 desktop-file-validate "$prefix/share/applications/wiedhaak.desktop" || fail "the desktop entry is not valid"
+copyright="$prefix/share/doc/wiedhaak/copyright"
+grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file names no GPL-3+: $(grep '^License' "$copyright")"
+grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file does not point to the GPL's text"
 for page in wiedhaak-cli wiedhaak; do
     file="$prefix/share/man/man1/$page.1.gz"
     [ -f "$file" ] || fail "no manual page $page(1)"

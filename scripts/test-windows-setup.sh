@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Tests the setup program in dist/ (scripts/package-windows.sh) as a user's machine would meet it: a silent
 # install into a fresh Wine prefix, the programs at work from their installed place, a second install over the
 # first, and the registered uninstaller, which leaves only the user's settings under HKCU\Software\Varnolt.
@@ -25,9 +26,14 @@ wine_run "$setup" /S
 user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
 installed="$user_dir/AppData/Local/Programs/Wiedhaak"
 shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Wiedhaak.lnk"
-for file in Wiedhaak.exe wiedhaak-cli.exe LEESMIJ.txt Verwijderen.exe; do
+for file in Wiedhaak.exe wiedhaak-cli.exe LEESMIJ.txt LICENSE.txt DERDEN.txt Verwijderen.exe; do
     [ -f "$installed/$file" ] || fail "$file is not installed in $installed"
 done
+grep -q 'GNU GENERAL PUBLIC LICENSE' "$installed/LICENSE.txt" || fail "LICENSE.txt holds no GPL"
+grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$installed/DERDEN.txt" || fail "DERDEN.txt holds no LGPL for Qt"
+zip_files=$(unzip -Z1 "$root/dist/"Wiedhaak-*-windows-x64.zip | sort | paste -sd ' ')
+[ "$zip_files" = "DERDEN.txt LEESMIJ.txt LICENSE.txt Wiedhaak.exe wiedhaak-cli.exe" ] ||
+    fail "the zip holds $zip_files"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
 
 classes='HKCU\Software\Classes'

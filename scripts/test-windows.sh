@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the project for 64-bit Windows (scripts/build-windows.sh), runs its tests under Wine in a throw-away
 # prefix, and checks that wiedhaak-cli.exe writes the same bytes as this system's wiedhaak-cli for every
 # shared GEDCOM file. With Qt for Windows built (scripts/build-qt-windows.sh) it also runs the desktop

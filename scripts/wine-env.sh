@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the scripts that run Windows programs under Wine, each in a throw-away prefix.
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlatformLook.h"
 #include "QtTexts.h"
 #include "kwInfoTool.h"

@@ -1,9 +1,11 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
 ; The setup program of Wiedhaak: installs for the current user, without administrator rights, into
 ; %LOCALAPPDATA%\Programs\Wiedhaak, with a Start-menu shortcut, "Openen met Wiedhaak" for .ged files and an
 ; uninstaller. The user's settings under HKCU\Software\Varnolt stay when it is uninstalled.
 ;
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=1.00 -DPUBLISHER=... -DSTAGE=folder -DOUTFILE=setup.exe wiedhaak-setup.nsi
-; STAGE holds Wiedhaak.exe, wiedhaak-cli.exe and LEESMIJ.txt.
+; STAGE holds Wiedhaak.exe, wiedhaak-cli.exe, LEESMIJ.txt, LICENSE.txt (the GPL, shown before installing) and
+; DERDEN.txt (the notices of the third-party parts the programs carry).
 
 ; A 64-bit installer for a 64-bit program.
 Target amd64-unicode
@@ -36,6 +38,9 @@ VIAddVersionKey /LANG=1043 "LegalCopyright" "${PUBLISHER}"
 !define MUI_UNICON "${STAGE}\Wiedhaak.ico"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\Wiedhaak.exe"
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_LICENSEPAGE_TEXT_TOP "Wiedhaak is vrije software onder de GNU General Public License, versie 3 of later:"
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Klik op Akkoord om de licentie te aanvaarden en Wiedhaak te installeren."
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -50,6 +55,8 @@ Section "Wiedhaak"
     File "${STAGE}\Wiedhaak.exe"
     File "${STAGE}\wiedhaak-cli.exe"
     File "${STAGE}\LEESMIJ.txt"
+    File "${STAGE}\LICENSE.txt"
+    File "${STAGE}\DERDEN.txt"
     WriteUninstaller "$INSTDIR\Verwijderen.exe"
 
     CreateShortCut "$SMPROGRAMS\Wiedhaak.lnk" "$INSTDIR\Wiedhaak.exe" "" "$INSTDIR\Wiedhaak.exe" 0
@@ -90,6 +97,8 @@ Section "Uninstall"
     Delete "$INSTDIR\Wiedhaak.exe"
     Delete "$INSTDIR\wiedhaak-cli.exe"
     Delete "$INSTDIR\LEESMIJ.txt"
+    Delete "$INSTDIR\LICENSE.txt"
+    Delete "$INSTDIR\DERDEN.txt"
     Delete "$INSTDIR\Verwijderen.exe"
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\Wiedhaak.lnk"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliProgram.h"
 
 #include "Census.h"
@@ -27,6 +28,10 @@ namespace wiedhaak {
 namespace {
 
 constexpr const char* kProgramName = "wiedhaak-cli";
+constexpr const char* kLicenceText =
+    "Licentie GPLv3+: GNU GPL versie 3 of later <https://gnu.org/licenses/gpl.html>.\n"
+    "Dit is vrije software: u mag het wijzigen en verder verspreiden.\n"
+    "Er is GEEN GARANTIE, voor zover de wet dit toestaat.\n";
 constexpr const char* kStandardInputName = "standaardinvoer";
 constexpr const char* kStandardOutputName = "standaarduitvoer";
 
@@ -58,7 +63,7 @@ constexpr const char* kHelpText =
     "                de byte-order mark en de opgegeven 1 CHAR van het bestand\n"
     "  -q, --quiet   geen voortgang en geen tellingen op stderr\n"
     "  -h, --help    deze hulp\n"
-    "  --version     het versienummer\n"
+    "  --version     het versienummer, de auteursrechten en de licentie\n"
     "\n"
     "Instellingen (de registry van het programma):\n"
     "  --export-registry [SLEUTEL]  toont de opgeslagen instellingen als .reg-tekst\n"
@@ -502,7 +507,7 @@ int RunAction(const CliOptions& options) {
             std::fputs(kHelpText, stdout);
             return kExitSuccess;
         case CliAction::Version:
-            std::printf("%s %s\n", kProgramName, WIEDHAAK_VERSION);
+            std::printf("%s %s\n%s\n%s", kProgramName, WIEDHAAK_VERSION, WIEDHAAK_COPYRIGHT, kLicenceText);
             return kExitSuccess;
         case CliAction::ExportRegistry:
             return ExportRegistryCommand(options.registryKey);

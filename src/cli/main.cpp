@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliProgram.h"
 #include "ProgramArguments.h"
+#include "SystemMessages.h"
 
 #include <cstdio>
 #include <exception>
@@ -8,6 +10,7 @@
 int main(int argc, char* argv[]) {
     // Whatever the input, the program ends with a message and an exit code, never by an exception.
     try {
+        wiedhaak::UseSystemMessageLanguage();
         return wiedhaak::RunCliProgram(wiedhaak::ProgramArguments(argc, argv));
     } catch (const std::bad_alloc&) {
         std::fputs("wiedhaak-cli: onvoldoende geheugen\n", stderr);

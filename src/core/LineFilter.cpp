@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "LineFilter.h"
 
 #include "LineBreaks.h"
@@ -709,14 +710,16 @@ std::optional<SubtreeTag> ParseSubtreeTag(std::string_view given) {
     const std::optional<std::uint64_t> level = ReadLevel(given, at);
     std::size_t after = at;
     const std::string_view tag = NextWord(given, after);
+    const std::size_t tagEnd = after;
     if (tag.empty() || !NextWord(given, after).empty()) {
         return std::nullopt;  // a level alone, nothing, or more than two words
     }
     if (!level) {
+        // The tag must be the whole first word, not what follows digits at its start (12AB).
         std::size_t first = 0;
         const std::string_view word = NextWord(given, first);
-        return first == after ? std::optional<SubtreeTag>(SubtreeTag{std::nullopt, UpperCased(word)})
-                              : std::nullopt;  // two words, the first no level
+        return first == tagEnd ? std::optional<SubtreeTag>(SubtreeTag{std::nullopt, UpperCased(word)})
+                               : std::nullopt;
     }
     if (tag.front() == '@') {
         return std::nullopt;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "TempDir.h"
@@ -27,9 +28,11 @@ struct CliRun {
 };
 
 // Runs wiedhaak-cli with the arguments, standard input from stdinPath, and collects what it printed; with
-// stdoutPath, standard output goes there instead.
+// stdoutPath, standard output goes there instead. The program runs in the C locale, so that the system's
+// reasons in its messages are the same on every machine, with the variables in `environment`
+// ("NAME=value") set after that.
 inline CliRun RunCli(const std::vector<std::string>& args, const std::string& stdinPath = "/dev/null",
-                     const std::string& stdoutPath = {}) {
+                     const std::string& stdoutPath = {}, const std::vector<std::string>& environment = {}) {
     TempDir capture;
     const std::string outPath = stdoutPath.empty() ? capture.File("stdout") : stdoutPath;
     const std::string errPath = capture.File("stderr");
@@ -44,6 +47,11 @@ inline CliRun RunCli(const std::vector<std::string>& args, const std::string& st
         ::dup2(in, STDIN_FILENO);
         ::dup2(out, STDOUT_FILENO);
         ::dup2(err, STDERR_FILENO);
+        ::setenv("LC_ALL", "C", 1);
+        for (const std::string& variable : environment) {
+            const std::size_t equals = variable.find('=');
+            ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
+        }
         std::vector<char*> argv{const_cast<char*>(WIEDHAAK_CLI_PATH)};
         for (const std::string& arg : args) {
             argv.push_back(const_cast<char*>(arg.c_str()));

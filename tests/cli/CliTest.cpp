@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliRun.h"
 #include "TempDir.h"
 
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -111,7 +113,12 @@ TEST(Cli, HelpAndVersion) {
     EXPECT_NE(help.out.find("wiedhaak-cli --tree \"1 _UID\""), std::string::npos) << help.out;
     CliRun version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "wiedhaak-cli 1.00\n");
+    EXPECT_EQ(version.out,
+              "wiedhaak-cli 1.00\n"
+              "Copyright (C) 2006-2026 A. Voorbeeld\n"
+              "Licentie GPLv3+: GNU GPL versie 3 of later <https://gnu.org/licenses/gpl.html>.\n"
+              "Dit is vrije software: u mag het wijzigen en verder verspreiden.\n"
+              "Er is GEEN GARANTIE, voor zover de wet dit toestaat.\n");
 }
 
 // The manual page and the help tell of the same options: every option the help names has its place in the
@@ -260,6 +267,42 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFailureCase{"full_disk", "/dev/full",
                                        "fout bij het schrijven van \"/dev/full\": No space left on device"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Where the system has its messages in Dutch, the system's reason in a message is Dutch too; the rest of
+// what the program writes (its numbers among them) is the same as in any other locale.
+TEST(Cli, SystemReasonInTheLanguageOfTheLocaleAndNothingElseChanged) {
+    TempDir dir;
+    // A Dutch locale made in the test's own folder: the machine's own locales stay as they are.
+    const std::string locales = dir.File("locales");
+    std::filesystem::create_directory(locales);
+    if (std::system(("localedef -i nl_NL -f UTF-8 '" + locales + "/nl_NL.UTF-8' >/dev/null 2>&1").c_str()) !=
+        0) {
+        GTEST_SKIP() << "no Dutch locale can be made here (localedef of Debian's package locales)";
+    }
+    const std::vector<std::string> dutch{"LC_ALL=nl_NL.UTF-8", "LOCPATH=" + locales};
+    WriteFile(dir.File("in.ged"), kFamily);
+
+    CliRun english = RunCli({"--line", "x", dir.File("in.ged"), "/dev/full"});
+    CliRun translated = RunCli({"--line", "x", dir.File("in.ged"), "/dev/full"}, "/dev/null", {}, dutch);
+    EXPECT_EQ(translated.exitCode, 1);
+    const std::string prefix = "fout bij het schrijven van \"/dev/full\": ";
+    ASSERT_NE(english.err.find(prefix + "No space left on device"), std::string::npos) << english.err;
+    ASSERT_NE(translated.err.find(prefix), std::string::npos) << translated.err;
+    if (translated.err.find(prefix + "No space left on device") != std::string::npos) {
+        GTEST_SKIP() << "the C library's messages are not here in Dutch (Debian's package locales)";
+    }
+    EXPECT_NE(translated.err.find(prefix + "Geen ruimte"), std::string::npos) << translated.err;
+
+    CliRun plain = RunCli({"--line", "1 SEX M", dir.File("in.ged"), dir.File("uit-c.ged")});
+    CliRun local = RunCli({"--line", "1 SEX M", dir.File("in.ged"), dir.File("uit-nl.ged")}, "/dev/null", {}, dutch);
+    EXPECT_EQ(local.exitCode, 0) << local.err;
+    std::string expected = plain.err;
+    for (std::size_t at = expected.find("uit-c"); at != std::string::npos; at = expected.find("uit-c", at)) {
+        expected.replace(at, 5, "uit-nl");
+    }
+    EXPECT_EQ(local.err, expected);
+    EXPECT_EQ(ReadFile(dir.File("uit-nl.ged")), ReadFile(dir.File("uit-c.ged")));
+}
 
 TEST(Cli, SeveralTreesInOneRun) {
     TempDir dir;

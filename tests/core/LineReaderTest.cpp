@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileError.h"
 #include "LineReader.h"
 #include "MemoryFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileStream.h"
 #include "Fixtures.h"
 #include "LineFilter.h"
@@ -156,6 +157,10 @@ TEST(SubtreeTags, AreReadAsLevelAndTagOrATagAlone) {
         {"3 _APID", SubtreeTag{3, "_APID"}},
         {" 0  sour ", SubtreeTag{0, "SOUR"}},
         {"_apid", SubtreeTag{std::nullopt, "_APID"}},
+        {"  NOTE ", SubtreeTag{std::nullopt, "NOTE"}},
+        {"\tNOTE\t", SubtreeTag{std::nullopt, "NOTE"}},
+        {"12ab", SubtreeTag{std::nullopt, "12AB"}},
+        {"_APID x", std::nullopt},
         {"12 CONT", SubtreeTag{12, "CONT"}},
         {"", std::nullopt},
         {"   ", std::nullopt},

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the line filter: the first byte picks the mode, the read size and the write buffer,
 // the bytes up to the first LF are the texts (separated by '|'), the rest is the file. Every input must run
 // to its end without a memory fault or undefined behaviour, write no more lines than it read, and report

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the registry file parser: every input is either read into changes or refused with a
 // RegistryFileError that names a line of the file; nothing else may come out of it, no memory fault and no
 // undefined behaviour.
