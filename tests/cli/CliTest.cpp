@@ -294,7 +294,8 @@ TEST(Cli, SystemReasonInTheLanguageOfTheLocaleAndNothingElseChanged) {
     EXPECT_NE(translated.err.find(prefix + "Geen ruimte"), std::string::npos) << translated.err;
 
     CliRun plain = RunCli({"--line", "1 SEX M", dir.File("in.ged"), dir.File("uit-c.ged")});
-    CliRun local = RunCli({"--line", "1 SEX M", dir.File("in.ged"), dir.File("uit-nl.ged")}, "/dev/null", {}, dutch);
+    CliRun local =
+        RunCli({"--line", "1 SEX M", dir.File("in.ged"), dir.File("uit-nl.ged")}, "/dev/null", {}, dutch);
     EXPECT_EQ(local.exitCode, 0) << local.err;
     std::string expected = plain.err;
     for (std::size_t at = expected.find("uit-c"); at != std::string::npos; at = expected.find("uit-c", at)) {

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wiedhaak {
+
+// What whole records to leave out. A record is a level-0 line with every later line up to the next level-0
+// line; lines before the first level-0 line belong to none.
+struct RecordRules {
+    // Records named by their cross-reference ("@I12@", compared exactly), and records that hold a line
+    // equal to one of the texts (blanks trimmed at both ends, a to z equal to A to Z), at any level.
+    std::vector<std::string> recordTexts;
+    // Individuals who may still be alive, by the webtrees rule with this many years as the longest life.
+    std::optional<int> livingYears;
+    // The year the rule counts from.
+    int currentYear = 0;
+};
+
+// Why an individual counts as dead under the living rule, or that it counts as living.
+enum class LifeVerdict : std::uint8_t {
+    DeathRecorded,    // (a) a DEAT, BURI or CREM event with Y, a date or a place
+    OldDate,          // (b) a date of the record at least the longest life ago
+    OldParent,        // (c) a parent with a date 45 years further back
+    OldFamily,        // (d) a date of a family as partner, of the other partner, a child or a grandchild
+    LivingBornDated,  // born on a date not that long ago
+    LivingUndated,    // no date at all in the record, nor any relative's that tells
+    LivingOther,      // dates, none of which tells
+};
+
+// The counts of what a plan takes out, for the summary of a run.
+struct RecordPlanCounts {
+    // Records taken out, by their tag (INDI, FAM, SOUR, ...; "" for a level-0 line without one).
+    std::vector<std::pair<std::string, std::uint64_t>> removedByTag;
+    // Individuals under the living rule, by verdict (indexed by LifeVerdict).
+    std::uint64_t verdicts[7] = {};
+};
+
+// Reads a file's lines once, keeping per record only what the decisions need (its cross-reference, tag,
+// earliest counting year, death and birth marks, family links), and then decides which records go.
+class RecordPlanner {
+public:
+    explicit RecordPlanner(RecordRules rules);
+    ~RecordPlanner();
+    RecordPlanner(const RecordPlanner&) = delete;
+    RecordPlanner& operator=(const RecordPlanner&) = delete;
+
+    // Takes the next line of the file, without its line break; the units of a UTF-16 file narrowed to
+    // bytes suffice, since levels, tags, cross-references and years are ASCII.
+    void Line(std::string_view line);
+
+    // Decides, once every line was taken.
+    void Decide();
+
+    // Whether the record with this number goes (counted from 0 in the order of the level-0 lines).
+    bool RemovesRecord(std::uint64_t record) const;
+    // Whether a pointer to this cross-reference (with its @s) points to a record that goes. A pointer to
+    // no record of the file never does.
+    bool RemovesPointerTo(std::string_view xref) const;
+    // The number of records the file has.
+    std::uint64_t Records() const;
+
+    const RecordPlanCounts& Counts() const;
+
+private:
+    class Data;
+    std::unique_ptr<Data> data_;
+};
+
+// The year a GEDCOM date counts by: the largest year written in it (a word of 3 or 4 digits, or the digits
+// before '/' of a dual year such as 1750/51); nothing for a date with no year or one that starts with AFT.
+std::optional<int> CountingYear(std::string_view date);
+
+}  // namespace wiedhaak

@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RecordPlan.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace wiedhaak {
+namespace {
+
+// Plans over the lines of the text (one per line) and returns the cross-references among `asked` whose
+// records go, in the order asked.
+std::vector<std::string> Removed(const std::string& gedcom, const RecordRules& rules,
+                                 const std::vector<std::string>& asked, RecordPlanCounts* counts = nullptr) {
+    RecordPlanner planner(rules);
+    std::istringstream lines(gedcom);
+    for (std::string line; std::getline(lines, line);) {
+        planner.Line(line);
+    }
+    planner.Decide();
+    if (counts) {
+        *counts = planner.Counts();
+    }
+    std::vector<std::string> removed;
+    for (const std::string& xref : asked) {
+        if (planner.RemovesPointerTo(xref)) {
+            removed.push_back(xref);
+        }
+    }
+    return removed;
+}
+
+RecordRules Living() {
+    RecordRules rules;
+    rules.livingYears = 120;
+    rules.currentYear = 2026;  // dead by a date up to 1906
+    return rules;
+}
+
+TEST(CountingYear, IsTheLargestYearWrittenInTheDate) {
+    struct Case {
+        const char* date;
+        std::optional<int> year;
+    };
+    const Case cases[] = {
+        {"12 MAR 1850", 1850},      {"BET 1750 AND 1760", 1760}, {"ABT 1750/51", 1750},
+        {"FROM 850 TO 1020", 1020}, {"AFT 1900", std::nullopt},  {"aft 1900", std::nullopt},
+        {"12 MAR", std::nullopt},   {"12345", std::nullopt},     {"", std::nullopt},
+        {"BEF 1900", 1900},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CountingYear(c.date), c.year) << c.date;
+    }
+}
+
+struct LivingCase {
+    const char* name;
+    std::string gedcom;
+    std::vector<std::string> removed;  // of @P@, @F@ and the others asked
+};
+
+class LivingRule : public ::testing::TestWithParam<LivingCase> {};
+
+TEST_P(LivingRule, TakesOutWhoMayStillBeAlive) {
+    const LivingCase& c = GetParam();
+    EXPECT_EQ(Removed(c.gedcom, Living(), {"@P@", "@F@", "@Q@", "@C@", "@G@"}), c.removed);
+}
+
+const LivingCase kLivingCases[] = {
+    {"undated", "0 @P@ INDI\n1 NAME Jan\n", {"@P@"}},
+    {"death_with_y", "0 @P@ INDI\n1 DEAT Y\n", {}},
+    {"burial_with_place", "0 @P@ INDI\n1 BURI\n2 PLAC Leiden\n", {}},
+    {"cremation_with_date_without_year", "0 @P@ INDI\n1 CREM\n2 DATE onbekend\n", {}},
+    {"death_event_alone_tells_nothing", "0 @P@ INDI\n1 DEAT\n2 NOTE x\n", {"@P@"}},
+    {"old_date_at_any_level", "0 @P@ INDI\n1 OCCU boer\n2 SOUR @S@\n3 DATE 1906\n", {}},
+    {"date_a_year_too_young", "0 @P@ INDI\n1 RESI\n2 DATE 1907\n", {"@P@"}},
+    {"born_young", "0 @P@ INDI\n1 BIRT\n2 DATE 1 JAN 1990\n", {"@P@"}},
+    {"after_does_not_count", "0 @P@ INDI\n1 RESI\n2 DATE AFT 1800\n", {"@P@"}},
+    {"dual_year_counts_by_its_first_digits", "0 @P@ INDI\n1 BAPM\n2 DATE 12 FEB 1905/06\n", {}},
+    {"old_parent",
+     "0 @P@ INDI\n1 FAMC @F@\n0 @Q@ INDI\n1 BIRT\n2 DATE 1861\n0 @F@ FAM\n1 HUSB @Q@\n1 CHIL @P@\n",
+     {}},
+    {"parent_not_old_enough",
+     "0 @P@ INDI\n1 FAMC @F@\n0 @Q@ INDI\n1 BIRT\n2 DATE 1862\n0 @F@ FAM\n1 WIFE @Q@\n1 CHIL @P@\n",
+     {"@P@"}},
+    {"family_date", "0 @P@ INDI\n1 FAMS @F@\n0 @F@ FAM\n1 HUSB @P@\n1 MARR\n2 DATE 1916\n", {}},
+    {"old_partner",
+     "0 @P@ INDI\n1 FAMS @F@\n0 @Q@ INDI\n1 BIRT\n2 DATE 1866\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n",
+     {}},
+    {"old_child",
+     "0 @P@ INDI\n1 FAMS @F@\n0 @C@ INDI\n1 BIRT\n2 DATE 1921\n0 @F@ FAM\n1 WIFE @P@\n1 CHIL @C@\n",
+     {"@C@"}},
+    {"old_grandchild",
+     "0 @P@ INDI\n1 FAMS @F@\n0 @C@ INDI\n1 FAMS @Q@\n0 @G@ INDI\n1 BIRT\n2 DATE 1936\n"
+     "0 @F@ FAM\n1 WIFE @P@\n1 CHIL @C@\n0 @Q@ FAM\n1 HUSB @C@\n1 CHIL @G@\n",
+     {"@Q@", "@C@", "@G@"}},  // the grandparent is dead by the grandchild; the parent's family goes with it
+    {"young_grandchild",
+     "0 @P@ INDI\n1 FAMS @F@\n0 @C@ INDI\n1 FAMS @Q@\n0 @G@ INDI\n1 BIRT\n2 DATE 1937\n"
+     "0 @F@ FAM\n1 WIFE @P@\n1 CHIL @C@\n0 @Q@ FAM\n1 HUSB @C@\n1 CHIL @G@\n",
+     {"@P@", "@F@", "@Q@", "@C@", "@G@"}},
+    {"family_goes_with_its_partners",
+     "0 @P@ INDI\n1 FAMS @F@\n0 @Q@ INDI\n1 FAMS @F@\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n",
+     {"@P@", "@F@", "@Q@"}},
+    {"family_stays_with_one_partner_dead",
+     "0 @P@ INDI\n1 FAMS @F@\n0 @Q@ INDI\n1 DEAT Y\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n",
+     {"@P@"}},
+    {"family_without_partners_goes_with_its_children",
+     "0 @C@ INDI\n1 FAMC @F@\n0 @F@ FAM\n1 CHIL @C@\n",
+     {"@F@", "@C@"}},
+    {"pointer_to_no_record_keeps_the_family", "0 @P@ INDI\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @X@\n", {"@P@"}},
+    {"famc_loop_ends",
+     "0 @P@ INDI\n1 FAMC @F@\n1 FAMS @F@\n0 @F@ FAM\n1 HUSB @P@\n1 CHIL @P@\n",
+     {"@P@", "@F@"}},
+    {"first_of_two_records_decides", "0 @P@ INDI\n1 DEAT Y\n0 @P@ INDI\n1 NAME tweede\n", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, LivingRule, ::testing::ValuesIn(kLivingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LivingRule, CountsEachVerdict) {
+    RecordPlanCounts counts;
+    const std::string gedcom =
+        "0 HEAD\n0 @A@ INDI\n1 DEAT Y\n0 @B@ INDI\n1 RESI\n2 DATE 1800\n0 @C@ INDI\n1 NAME x\n"
+        "0 @D@ INDI\n1 BIRT\n2 DATE 2001\n0 @E@ INDI\n1 RESI\n2 DATE 1950\n0 @S@ SOUR\n0 TRLR\n";
+    Removed(gedcom, Living(), {}, &counts);
+    EXPECT_EQ(counts.verdicts[static_cast<int>(LifeVerdict::DeathRecorded)], 1u);
+    EXPECT_EQ(counts.verdicts[static_cast<int>(LifeVerdict::OldDate)], 1u);
+    EXPECT_EQ(counts.verdicts[static_cast<int>(LifeVerdict::LivingUndated)], 1u);
+    EXPECT_EQ(counts.verdicts[static_cast<int>(LifeVerdict::LivingBornDated)], 1u);
+    EXPECT_EQ(counts.verdicts[static_cast<int>(LifeVerdict::LivingOther)], 1u);
+    EXPECT_EQ(counts.removedByTag, (std::vector<std::pair<std::string, std::uint64_t>>{{"INDI", 3}}));
+}
+
+struct RecordTextCase {
+    const char* name;
+    std::vector<std::string> texts;
+    std::string gedcom;
+    std::vector<std::string> removed;
+};
+
+class RecordTexts : public ::testing::TestWithParam<RecordTextCase> {};
+
+TEST_P(RecordTexts, TakeOutTheRecordsTheyName) {
+    const RecordTextCase& c = GetParam();
+    RecordRules rules;
+    rules.recordTexts = c.texts;
+    EXPECT_EQ(Removed(c.gedcom, rules, {"@I1@", "@I2@", "@N1@", "@F1@"}), c.removed);
+}
+
+const RecordTextCase kRecordTextCases[] = {
+    {"cross_reference", {"@I2@"}, "0 @I1@ INDI\n0 @I2@ INDI\n", {"@I2@"}},
+    {"cross_reference_compared_exactly", {"@i2@"}, "0 @I1@ INDI\n0 @I2@ INDI\n", {}},
+    {"restriction_in_any_case_and_blanks",
+     {"1 RESN confidential"},
+     "0 @I1@ INDI\n  1 resn CONFIDENTIAL \n0 @I2@ INDI\n1 RESN privacy\n",
+     {"@I1@"}},
+    {"line_at_any_level", {"2 _HID Y"}, "0 @I1@ INDI\n1 BIRT\n2 _HID Y\n0 @I2@ INDI\n", {"@I1@"}},
+    {"line_without_a_level_belongs_to_its_record",
+     {"geheim"},
+     "0 @I1@ INDI\n0 @N1@ NOTE\ngeheim\n",
+     {"@N1@"}},
+    {"lines_before_the_first_record_belong_to_none", {"geheim"}, "geheim\n0 @I1@ INDI\n", {}},
+    {"family_goes_when_its_partners_go",
+     {"1 RESN privacy"},
+     "0 @I1@ INDI\n1 RESN privacy\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 @I2@ INDI\n",
+     {"@I1@", "@F1@"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordTexts, ::testing::ValuesIn(kRecordTextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RecordPlan, RecordsAreNumberedByTheirLevelZeroLines) {
+    RecordRules rules;
+    rules.recordTexts = {"@I2@"};
+    RecordPlanner planner(rules);
+    for (const char* line : {"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI", "0 @I2@ INDI", "1 NAME x", "0 TRLR"}) {
+        planner.Line(line);
+    }
+    planner.Decide();
+    EXPECT_EQ(planner.Records(), 4u);
+    EXPECT_FALSE(planner.RemovesRecord(1));
+    EXPECT_TRUE(planner.RemovesRecord(2));
+    EXPECT_FALSE(planner.RemovesRecord(3));
+    EXPECT_FALSE(planner.RemovesPointerTo("@X@"));
+}
+
+}  // namespace
+}  // namespace wiedhaak
