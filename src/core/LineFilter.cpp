@@ -440,6 +440,73 @@ private:
     std::uint64_t subtreeLevel_ = 0;
 };
 
+// Subtree mode together with a record plan: a line also goes when its record goes, and a line whose value
+// is one pointer to a record that goes goes with the lines below it. The subtrees see every line, so that
+// they end where they would alone.
+template <typename Unit>
+class RecordMode {
+public:
+    static constexpr bool kKeepsCutLines = false;
+
+    RecordMode(const std::vector<std::string>& subtreeTags, std::vector<std::string>& removedRecords,
+               const RecordPlanner& plan, std::uint64_t& pointerLines)
+        : subtrees_(subtreeTags, removedRecords), plan_(plan), pointerLines_(pointerLines) {}
+
+    static Decision ByFirstUnit(Unit) { return Decision::Look; }
+    bool Keeps(std::basic_string_view<Unit> line, Unit first) {
+        const bool bySubtree = subtrees_.Keeps(line, first);
+        std::size_t at = 0;
+        const std::optional<std::uint64_t> level = ReadLevel(line, at);
+        if (level == 0u) {
+            inRemovedRecord_ = plan_.RemovesRecord(record_++);
+        }
+        if (inPointer_ && (!level || *level > pointerLevel_)) {
+            return false;
+        }
+        inPointer_ = false;
+        if (inRemovedRecord_) {
+            return false;
+        }
+        if (level > 0u && PointsToRemovedRecord(line, at)) {
+            inPointer_ = true;
+            pointerLevel_ = *level;
+            pointerLines_ += bySubtree;
+            return false;
+        }
+        return bySubtree;
+    }
+    static bool StepEnds(bool) { return true; }
+    static bool StepOpenAtEnd() { return false; }
+
+private:
+    // Whether the rest of the line, after its level, is [@XREF@] TAG @X@ with @X@ a record that goes.
+    bool PointsToRemovedRecord(std::basic_string_view<Unit> line, std::size_t at) const {
+        std::basic_string_view<Unit> word = NextWord(line, at);
+        if (word.size() > 1 && word.front() == Unit('@') && word.back() == Unit('@')) {
+            word = NextWord(line, at);
+        }
+        const std::basic_string_view<Unit> value = NextWord(line, at);
+        if (word.empty() || value.size() < 3 || value.front() != Unit('@') || value.back() != Unit('@') ||
+            value.substr(1, value.size() - 2).find(Unit('@')) != std::basic_string_view<Unit>::npos ||
+            !NextWord(line, at).empty()) {
+            return false;
+        }
+        if constexpr (std::is_same_v<Unit, char>) {
+            return plan_.RemovesPointerTo(value);
+        } else {
+            return plan_.RemovesPointerTo(Utf8Of(value));
+        }
+    }
+
+    SubtreeMode<Unit> subtrees_;
+    const RecordPlanner& plan_;
+    std::uint64_t& pointerLines_;
+    std::uint64_t record_ = 0;
+    bool inRemovedRecord_ = false;
+    bool inPointer_ = false;
+    std::uint64_t pointerLevel_ = 0;
+};
+
 // Whether the mode keeps the line: told by its first unit, or by a look at the whole of it.
 template <typename Mode, typename View, typename Unit>
 bool KeepsLine(Mode& mode, View line, Unit first) {
@@ -631,9 +698,14 @@ void FilterLines(Mode& mode, Lines& lines, ShownCounts& shown) {
 template <typename Lines>
 std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::string>& givenTexts,
                                      Lines& lines, ShownCounts& steps,
-                                     std::vector<std::string>& removedRecords) {
+                                     std::vector<std::string>& removedRecords, const RecordPlanner* records,
+                                     std::uint64_t& pointerLines) {
     using Unit = typename Lines::Unit;
-    if (mode == FilterMode::Subtree) {
+    if (records) {
+        RecordMode<Unit> withRecords(mode == FilterMode::Subtree ? givenTexts : std::vector<std::string>(),
+                                     removedRecords, *records, pointerLines);
+        FilterLines(withRecords, lines, steps);
+    } else if (mode == FilterMode::Subtree) {
         SubtreeMode<Unit> subtrees(givenTexts, removedRecords);
         FilterLines(subtrees, lines, steps);
     } else if (mode == FilterMode::Tree) {
@@ -656,18 +728,20 @@ std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::str
 }  // namespace
 
 RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTexts, LineReader& input,
-                        LineWriter& output, TickClock& clock, RunObserver& observer, RemovedLines* removed) {
+                        LineWriter& output, TickClock& clock, RunObserver& observer, RemovedLines* removed,
+                        const RecordPlanner* records) {
     const std::uint32_t startTick = clock.Now();
     ClearVectorUpperState();
     ShownCounts steps(observer);
     std::optional<EndOfInputMark> endMark;
     std::vector<std::string> removedRecords;
+    std::uint64_t pointerLines = 0;
     std::exception_ptr error;
     try {
         const DetectedEncoding encoding = input.DetectEncoding();
         output.Begin(encoding);
         endMark = WithLinesOf(input, encoding, output, removed, [&](auto& lines) {
-            return Filter(mode, givenTexts, lines, steps, removedRecords);
+            return Filter(mode, givenTexts, lines, steps, removedRecords, records, pointerLines);
         });
     } catch (...) {
         error = std::current_exception();
@@ -696,7 +770,7 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
     if (error) {
         std::rethrow_exception(error);
     }
-    return RunResult{steps.Shown(), elapsed, endMark, std::move(removedRecords)};
+    return RunResult{steps.Shown(), elapsed, endMark, std::move(removedRecords), pointerLines};
 }
 
 RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,
@@ -762,17 +836,14 @@ PointersFound FindPointers(const std::unordered_set<std::string>& records, Lines
     return found;
 }
 
-}  // namespace
-
-PointersFound FindPointersTo(const std::vector<std::string>& records, LineReader& file,
-                             std::size_t firstFew) {
-    const std::unordered_set<std::string> wanted(records.begin(), records.end());
-    PointersFound found;
+// Calls use with the lines of the file, read to its end, and closes it on every way out; throws the first
+// error.
+template <typename Use>
+void ReadThrough(LineReader& file, Use&& use) {
     std::exception_ptr error;
     try {
         LineWriter none(DiscardingOutput("-"), 16);
-        found = WithLinesOf(file, file.DetectEncoding(), none, nullptr,
-                            [&](auto& lines) { return FindPointers(wanted, lines, firstFew); });
+        WithLinesOf(file, file.DetectEncoding(), none, nullptr, use);
     } catch (...) {
         error = std::current_exception();
     }
@@ -786,7 +857,30 @@ PointersFound FindPointersTo(const std::vector<std::string>& records, LineReader
     if (error) {
         std::rethrow_exception(error);
     }
+}
+
+}  // namespace
+
+PointersFound FindPointersTo(const std::vector<std::string>& records, LineReader& file,
+                             std::size_t firstFew) {
+    const std::unordered_set<std::string> wanted(records.begin(), records.end());
+    PointersFound found;
+    ReadThrough(file, [&](auto& lines) { found = FindPointers(wanted, lines, firstFew); });
     return found;
+}
+
+void PlanRecords(RecordPlanner& planner, LineReader& file) {
+    ReadThrough(file, [&](auto& lines) {
+        while (!lines.AtEnd()) {
+            const auto line = lines.Read();
+            if constexpr (std::is_same_v<typename std::remove_reference_t<decltype(lines)>::Unit, char>) {
+                planner.Line(line);
+            } else {
+                planner.Line(Utf8Of(line));
+            }
+        }
+    });
+    planner.Decide();
 }
 
 }  // namespace wiedhaak

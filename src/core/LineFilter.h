@@ -3,6 +3,7 @@
 
 #include "LineReader.h"
 #include "LineWriter.h"
+#include "RecordPlan.h"
 #include "TickClock.h"
 
 #include <cstdint>
@@ -80,6 +81,9 @@ struct RunResult {
     std::optional<EndOfInputMark> endMark;  // only when bytes followed the Ctrl-Z
     // Subtree mode: the cross-references (@S1@, as UTF-8) of the level-0 records it removed, in order.
     std::vector<std::string> removedRecords;
+    // With a record plan: the kept lines left out because they pointed to a record that went (their deeper
+    // lines not counted).
+    std::uint64_t pointerLines = 0;
 };
 
 // Copies the lines of input to output, leaving out what mode and the given texts say, then closes both
@@ -91,9 +95,16 @@ struct RunResult {
 // UTF-16 file. The files are closed on every way out, the output even when closing the input failed.
 // Throws the first error (FileError for input/output) after both were closed; the lines written before it
 // stay written.
+// With a record plan (made on the same file, and subtree mode, whose tags may be none) a line also goes
+// when its record goes, and so does a line whose value is exactly one pointer to a record that goes
+// (LEVEL [@XREF@] TAG @X@), with the lines below it.
 RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTexts, LineReader& input,
                         LineWriter& output, TickClock& clock, RunObserver& observer,
-                        RemovedLines* removed = nullptr);
+                        RemovedLines* removed = nullptr, const RecordPlanner* records = nullptr);
+
+// Reads every line of the file into the planner and lets it decide; in any encoding the filter reads, and
+// closes the file. Throws FileError as a run does.
+void PlanRecords(RecordPlanner& planner, LineReader& file);
 
 // The same with one text.
 RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,

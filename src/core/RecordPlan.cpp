@@ -300,7 +300,9 @@ private:
         } else if (TagIs(parts.tag, "FAM")) {
             record.flags |= kFamily;
         }
-        if (!upperTexts_.empty() && MatchesText(line)) {
+        if ((!upperTexts_.empty() && MatchesText(line)) ||
+            std::find(rules_.recordTags.begin(), rules_.recordTags.end(), tags_[record.tag]) !=
+                rules_.recordTags.end()) {
             record.flags |= kMatchesText;
         }
         records_.push_back(record);

@@ -16,6 +16,9 @@ struct RecordRules {
     // Records named by their cross-reference ("@I12@", compared exactly), and records that hold a line
     // equal to one of the texts (blanks trimmed at both ends, a to z equal to A to Z), at any level.
     std::vector<std::string> recordTexts;
+    // The tags (upper-cased) of level-0 records that go whole whatever they hold, such as those a subtree
+    // removal of level 0 takes: known here so that the pointers to them can go too.
+    std::vector<std::string> recordTags;
     // Individuals who may still be alive, by the webtrees rule with this many years as the longest life.
     std::optional<int> livingYears;
     // The year the rule counts from.

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "LineFilter.h"
+#include "MemoryFiles.h"
 #include "RecordPlan.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +188,110 @@ TEST(RecordPlan, RecordsAreNumberedByTheirLevelZeroLines) {
     EXPECT_FALSE(planner.RemovesRecord(3));
     EXPECT_FALSE(planner.RemovesPointerTo("@X@"));
 }
+
+// A run with a record plan, in 8-bit and in UTF-16 (little-endian, with its mark): the lines kept.
+struct RecordRunCase {
+    const char* name;
+    RecordRules rules;
+    std::vector<std::string> subtreeTags;
+    std::vector<const char*> input;
+    std::vector<const char*> kept;
+    std::uint64_t pointerLines;
+};
+
+std::string Utf16(const std::string& ascii) {
+    std::string bytes = "\xFF\xFE";
+    for (char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+class RecordRuns : public ::testing::TestWithParam<std::tuple<RecordRunCase, bool, std::size_t>> {};
+
+TEST_P(RecordRuns, LeaveOutTheRecordsAndThePointersToThem) {
+    const auto& [c, utf16, readSize] = GetParam();
+    std::string text;
+    for (const char* line : c.input) {
+        text.append(line).append("\n");
+    }
+    std::string expected;
+    for (const char* line : c.kept) {
+        expected.append(line).append("\r\n");
+    }
+    const std::string input = utf16 ? Utf16(text) : text;
+    RecordPlanner planner(c.rules);
+    LineReader planned(std::make_unique<test::MemoryInputFile>(input), readSize);
+    PlanRecords(planner, planned);
+
+    auto sink = std::make_shared<std::string>();
+    LineReader reader(std::make_unique<test::MemoryInputFile>(input), readSize);
+    LineWriter writer(std::make_unique<test::MemoryOutputFile>(sink), readSize);
+    test::StoppedClock clock;
+    RunObserver observer;
+    const RunResult result =
+        RunLineFilter(FilterMode::Subtree, c.subtreeTags, reader, writer, clock, observer, nullptr, &planner);
+    EXPECT_EQ(*sink, utf16 ? Utf16(expected) : expected) << c.name;
+    EXPECT_EQ(result.counters, (RunCounters{c.input.size(), c.kept.size()})) << c.name;
+    EXPECT_EQ(result.pointerLines, c.pointerLines) << c.name;
+}
+
+RecordRules Texts(std::vector<std::string> texts) {
+    RecordRules rules;
+    rules.recordTexts = std::move(texts);
+    return rules;
+}
+
+RecordRules Tags(std::vector<std::string> tags) {
+    RecordRules rules;
+    rules.recordTags = std::move(tags);
+    return rules;
+}
+
+const RecordRunCase kRecordRunCases[] = {
+    {"record_by_cross_reference_with_the_pointers_to_it",
+     Texts({"@I2@"}),
+     {},
+     {"0 HEAD", "0 @I1@ INDI", "1 FAMS @F1@", "1 ASSO @I2@", "2 RELA getuige", "1 NOTE zie @I2@",
+      "0 @I2@ INDI", "1 NAME Piet", "geen niveau", "0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I2@", "0 TRLR"},
+     {"0 HEAD", "0 @I1@ INDI", "1 FAMS @F1@", "1 NOTE zie @I2@", "0 @F1@ FAM", "1 HUSB @I1@", "0 TRLR"},
+     2},
+    {"source_pointer_with_its_page",
+     Texts({"@S1@"}),
+     {},
+     {"0 @I1@ INDI", "1 BIRT", "2 SOUR @S1@", "3 PAGE p. 3", "2 PLAC Leiden", "0 @S1@ SOUR", "1 TITL Doop"},
+     {"0 @I1@ INDI", "1 BIRT", "2 PLAC Leiden"},
+     1},
+    {"living_with_a_subtree_in_one_run",
+     Living(),
+     {"_UID"},
+     {"0 @I1@ INDI", "1 _UID 12", "1 DEAT Y", "1 FAMC @F1@", "0 @I2@ INDI", "1 BIRT", "2 DATE 2001",
+      "1 FAMC @F1@", "0 @F1@ FAM", "1 CHIL @I1@", "1 CHIL @I2@"},
+     {"0 @I1@ INDI", "1 DEAT Y", "1 FAMC @F1@", "0 @F1@ FAM", "1 CHIL @I1@"},
+     1},
+    {"level_zero_subtree_records_and_their_pointers",
+     Tags({"OBJE"}),
+     {"0 OBJE"},
+     {"0 @I1@ INDI", "1 OBJE @M1@", "2 _PRIM Y", "1 NAME Jan", "0 @M1@ OBJE", "1 FILE a.jpg"},
+     {"0 @I1@ INDI", "1 NAME Jan"},
+     1},
+    {"pointer_to_no_record_stays",
+     Texts({"@I9@"}),
+     {},
+     {"0 @I1@ INDI", "1 ASSO @I9@", "0 TRLR"},
+     {"0 @I1@ INDI", "1 ASSO @I9@", "0 TRLR"},
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordRuns,
+                         ::testing::Combine(::testing::ValuesIn(kRecordRunCases), ::testing::Bool(),
+                                            ::testing::Values(3, 4096)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_utf16" : "_8bit") + "_read" +
+                                    std::to_string(std::get<2>(info.param));
+                         });
 
 }  // namespace
 }  // namespace wiedhaak
