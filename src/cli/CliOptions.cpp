@@ -27,6 +27,21 @@ std::optional<std::string> OptionValue(std::string_view name, const std::vector<
     return std::nullopt;
 }
 
+// The years of --living=YEARS: a whole number from 1 to 1000.
+int LivingYears(const std::string& given) {
+    const std::string_view text = Trimmed(given);
+    int years = 0;
+    bool valid = !text.empty() && text.size() <= 4;
+    for (char c : text) {
+        valid = valid && c >= '0' && c <= '9';
+        years = years * 10 + (c - '0');
+    }
+    if (!valid || years < 1 || years > 1000) {
+        throw UsageError("--living=JAREN verwacht een aantal jaren van 1 tot 1000, niet \"" + given + "\"");
+    }
+    return years;
+}
+
 }  // namespace
 
 CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
@@ -83,6 +98,17 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             }
             removals.push_back(FilterMode::Subtree);
             options.texts.push_back(*subtree);
+        } else if (auto record = OptionValue("--record", arguments, i)) {
+            if (Trimmed(*record).empty()) {
+                throw UsageError(
+                    "--record verwacht een verwijzing (zoals \"@I12@\") of een regel (zoals "
+                    "\"1 RESN confidential\"), niet een lege tekst");
+            }
+            options.records.push_back(*record);
+        } else if (arg == "--living" || arg.rfind("--living=", 0) == 0) {
+            options.livingYears = arg == "--living" ? 120 : LivingYears(arg.substr(9));
+        } else if (arg == "--prune-pointers") {
+            options.prunePointers = true;
         } else if (auto removed = OptionValue("--removed", arguments, i)) {
             if (removed->empty()) {
                 throw UsageError("--removed verwacht een bestandsnaam, of - voor de standaarduitvoer");
@@ -123,8 +149,21 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         options.input = files[0];
         return options;
     }
+    const bool wholeRecords = !options.records.empty() || options.livingYears;
+    if (wholeRecords || options.prunePointers) {
+        if (std::count(removals.begin(), removals.end(), FilterMode::Subtree) !=
+            static_cast<long>(removals.size())) {
+            throw UsageError(
+                "--record, --living en --prune-pointers gaan alleen samen met --subtree, niet met "
+                "--line of --tree");
+        }
+        if (options.prunePointers && removals.empty() && !wholeRecords) {
+            throw UsageError("--prune-pointers hoort bij --subtree");
+        }
+        removals.push_back(FilterMode::Subtree);
+    }
     if (removals.empty()) {
-        throw UsageError("geef --line, --tree of --subtree op");
+        throw UsageError("geef --line, --tree, --subtree, --record of --living op");
     }
     if (std::count(removals.begin(), removals.end(), removals.front()) !=
         static_cast<long>(removals.size())) {
@@ -139,6 +178,11 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     }
     options.input = files[0];
     options.output = files.size() > 1 ? files[1] : std::string();
+    if ((wholeRecords || options.prunePointers) && options.input == kStandardStreamName) {
+        throw UsageError(
+            "--record, --living en --prune-pointers lezen de invoer twee keer, en de "
+            "standaardinvoer kan maar een keer gelezen worden: geef een invoerbestand op");
+    }
     if (options.removedFile == kStandardStreamName && options.output == kStandardStreamName) {
         throw UsageError("--removed - en de uitvoer - kunnen niet allebei naar de standaarduitvoer");
     }

@@ -3,6 +3,7 @@
 
 #include "LineFilter.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,7 +21,11 @@ enum class CliAction { Filter, ListTags, Help, Version, ExportRegistry, ImportRe
 struct CliOptions {
     CliAction action = CliAction::Filter;
     FilterMode mode = FilterMode::SingleLine;
-    std::vector<std::string> texts;  // the line texts (--line) or the tags (--tree, --subtree), one or more
+    std::vector<std::string> texts;  // the line texts (--line) or the tags (--tree, --subtree)
+    std::vector<std::string>
+        records;                     // --record: cross-references or line texts of whole records to leave out
+    std::optional<int> livingYears;  // --living: the longest life in years
+    bool prunePointers = false;      // --prune-pointers: pointers to removed level-0 records go too
     std::string input;               // a file name, or "-" for standard input
     std::string output;  // a file name, or "-" for standard output; empty in a dry run without one
     bool quiet = false;

@@ -13,9 +13,11 @@
 #include "RunChecks.h"
 #include "StatusTexts.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -264,6 +266,67 @@ void ReportDanglingPointers(const std::vector<std::string>& records, const CliOp
     }
 }
 
+bool NeedsRecordPlan(const CliOptions& options) {
+    return !options.records.empty() || options.livingYears || options.prunePointers;
+}
+
+RecordRules RecordRulesOf(const CliOptions& options) {
+    RecordRules rules;
+    rules.recordTexts = options.records;
+    rules.livingYears = options.livingYears;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    rules.currentYear = local.tm_year + 1900;
+    if (options.prunePointers) {
+        // The level-0 records the subtrees take go whole: the pointers to them go with them.
+        for (const std::string& text : options.texts) {
+            if (auto tag = ParseSubtreeTag(text); tag && (!tag->level || *tag->level == 0)) {
+                rules.recordTags.push_back(tag->tag);
+            }
+        }
+    }
+    return rules;
+}
+
+// What the records removed were, by kind, and how many pointer lines went with them; with --living, why the
+// individuals kept count as dead and how many went as living.
+void ReportRecordPlan(const RecordPlanner& plan, std::uint64_t pointerLines, const CliOptions& options) {
+    static const std::pair<const char*, const char*> kKinds[] = {
+        {"INDI", "personen"}, {"FAM", "gezinnen"},   {"SOUR", "bronnen"},   {"OBJE", "media"},
+        {"NOTE", "notities"}, {"REPO", "archieven"}, {"SUBM", "inzenders"},
+    };
+    const RecordPlanCounts& counts = plan.Counts();
+    std::string kinds;
+    std::uint64_t total = 0;
+    for (const auto& [tag, number] : counts.removedByTag) {
+        const auto known = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                        [&](const auto& kind) { return tag == kind.first; });
+        kinds +=
+            (kinds.empty() ? "" : ", ") + std::to_string(number) + " " +
+            (known != std::end(kKinds) ? known->second : "records " + (tag.empty() ? "zonder tag" : tag));
+        total += number;
+    }
+    PrintError("records verwijderd: " + std::to_string(total) + (kinds.empty() ? "" : " (" + kinds + ")") +
+               "; regels met een verwijzing ernaar verwijderd: " + std::to_string(pointerLines));
+    if (options.livingYears) {
+        auto verdict = [&](LifeVerdict v) { return std::to_string(counts.verdicts[static_cast<int>(v)]); };
+        PrintError("--living=" + std::to_string(*options.livingYears) +
+                   ": als overleden gehouden: " + verdict(LifeVerdict::DeathRecorded) +
+                   " met overlijden, begrafenis of crematie (a), " + verdict(LifeVerdict::OldDate) +
+                   " met een oude datum (b), " + verdict(LifeVerdict::OldParent) + " door een ouder (c), " +
+                   verdict(LifeVerdict::OldFamily) +
+                   " door partner, gezin, kind of kleinkind (d); als levend verwijderd: " +
+                   verdict(LifeVerdict::LivingBornDated) + " met een recente geboortedatum, " +
+                   verdict(LifeVerdict::LivingOther) + " met alleen recente data, " +
+                   verdict(LifeVerdict::LivingUndated) + " zonder enige datum");
+    }
+}
+
 int Filter(const CliOptions& options) {
     const bool fromStdin = options.input == kStandardStreamName;
     const bool toStdout = options.output == kStandardStreamName;
@@ -307,6 +370,13 @@ int Filter(const CliOptions& options) {
                 removed.lines.emplace(CreateOutputFile(removedName));
             }
         }
+        // Whole records are decided by a first reading of the input; the run is the second.
+        std::optional<RecordPlanner> plan;
+        if (NeedsRecordPlan(options)) {
+            plan.emplace(RecordRulesOf(options));
+            LineReader firstReading(OpenInput(options.input));
+            PlanRecords(*plan, firstReading);
+        }
         LineWriter output(options.dryRun ? DiscardingOutput(options.output)
                           : toStdout     ? StandardOutput(kStandardOutputName)
                           : replaced     ? replaced->TakeFile()
@@ -314,7 +384,7 @@ int Filter(const CliOptions& options) {
         RunResult result;
         try {
             result = RunLineFilter(options.mode, options.texts, input, output, SystemTickClock(), progress,
-                                   removed.lines ? &*removed.lines : nullptr);
+                                   removed.lines ? &*removed.lines : nullptr, plan ? &*plan : nullptr);
             if (removed.lines) {
                 removed.lines->Close();
             }
@@ -332,7 +402,10 @@ int Filter(const CliOptions& options) {
         if (result.endMark) {
             PrintError(EndOfInputMarkText(result.endMark->line, result.endMark->bytesNotRead));
         }
-        if (!result.removedRecords.empty()) {
+        if (plan && !options.quiet) {
+            ReportRecordPlan(*plan, result.pointerLines, options);
+        }
+        if (!result.removedRecords.empty() && !options.prunePointers) {
             ReportDanglingPointers(result.removedRecords, options, toStdout);
         }
         if (options.dryRun) {

@@ -430,8 +430,9 @@ private:
 
     void DecideLiving() {
         for (std::uint32_t i = 0; i < records_.size(); ++i) {
-            // A second record of a cross-reference goes as the first does.
-            if (!(records_[i].flags & kIndividual) ||
+            // A second record of a cross-reference goes as the first does; one that goes already is no
+            // question of life.
+            if (!(records_[i].flags & kIndividual) || removedRecords_[i] ||
                 (records_[i].xref != kNone && recordOf_[records_[i].xref] != i)) {
                 continue;
             }

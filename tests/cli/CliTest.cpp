@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"standard_input_is_the_output",
                     {"--tree", "1 NOTE", "-", "IN"},
                     "Het invoerbestand heeft dezelfde naam als het uitvoerbestand: - en IN"},
-        RefusalCase{"no_arguments", {}, "geef --line, --tree of --subtree op"},
+        RefusalCase{"no_arguments", {}, "geef --line, --tree, --subtree, --record of --living op"},
         RefusalCase{"unknown_option", {"--lijn", "x", "IN", "OUT"}, "onbekende optie: --lijn"},
         RefusalCase{"both_modes",
                     {"--line", "x", "--tree", "y", "IN", "OUT"},
@@ -226,8 +226,66 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"three_files",
                     {"--line", "x", "IN", "OUT", "OUT"},
                     "geef een invoerbestand en een uitvoerbestand op"},
-        RefusalCase{"option_without_text", {"IN", "OUT", "--tree"}, "--tree verwacht een tekst"}),
+        RefusalCase{"option_without_text", {"IN", "OUT", "--tree"}, "--tree verwacht een tekst"},
+        RefusalCase{"empty_record", {"--record", " ", "IN", "OUT"}, "--record verwacht een verwijzing"},
+        RefusalCase{"living_years_not_a_number", {"--living=oud", "IN", "OUT"}, "--living=JAREN verwacht"},
+        RefusalCase{"living_years_zero", {"--living=0", "IN", "OUT"}, "--living=JAREN verwacht"},
+        RefusalCase{
+            "living_years_over_a_thousand", {"--living=1001", "IN", "OUT"}, "--living=JAREN verwacht"},
+        RefusalCase{
+            "living_with_lines", {"--living", "--line", "x", "IN", "OUT"}, "gaan alleen samen met --subtree"},
+        RefusalCase{"record_with_trees",
+                    {"--tree", "1 NOTE", "--record", "@I1@", "IN", "OUT"},
+                    "gaan alleen samen met --subtree"},
+        RefusalCase{"prune_pointers_alone", {"--prune-pointers", "IN", "OUT"}, "hoort bij --subtree"},
+        RefusalCase{"records_from_standard_input",
+                    {"--record", "@I1@", "-", "OUT"},
+                    "de standaardinvoer kan maar een keer gelezen worden"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Whole records out with the pointers to them, the subtrees in the same run, every removed line listed, and a
+// summary that says what went and why.
+TEST(Cli, RecordsAndTheLivingGoWithThePointersToThem) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"),
+              "0 HEAD\n0 @I1@ INDI\n1 NAME Jan\n1 DEAT Y\n1 FAMS @F1@\n1 _UID 1\n0 @I2@ INDI\n1 BIRT\n"
+              "2 DATE 2001\n1 FAMC @F1@\n0 @I3@ INDI\n1 RESN Confidential\n0 @F1@ FAM\n1 HUSB @I1@\n"
+              "1 CHIL @I2@\n1 NOTE zie @I2@\n0 TRLR\n");
+    CliRun run = RunCli({"--living", "--record", "1 RESN confidential", "--subtree", "_UID", "--removed",
+                         dir.File("weg.txt"), dir.File("in.ged"), dir.File("uit.ged")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(
+        ReadFile(dir.File("uit.ged")),
+        "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME Jan\r\n1 DEAT Y\r\n1 FAMS @F1@\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n"
+        "1 NOTE zie @I2@\r\n0 TRLR\r\n");
+    EXPECT_EQ(ReadFile(dir.File("weg.txt")),
+              "6\t1 _UID 1\r\n7\t0 @I2@ INDI\r\n8\t1 BIRT\r\n9\t2 DATE 2001\r\n10\t1 FAMC @F1@\r\n"
+              "11\t0 @I3@ INDI\r\n12\t1 RESN Confidential\r\n15\t1 CHIL @I2@\r\n");
+    EXPECT_NE(
+        run.err.find("records verwijderd: 2 (2 personen); regels met een verwijzing ernaar verwijderd: 1"),
+        std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("1 met overlijden, begrafenis of crematie (a)"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("1 met een recente geboortedatum"), std::string::npos) << run.err;
+}
+
+// Level-0 records taken by a subtree leave pointers to them, which the run counts; with --prune-pointers
+// those pointers go too.
+TEST(Cli, PrunePointersTakesThePointersToRecordsASubtreeTook) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"),
+              "0 @I1@ INDI\n1 OBJE @M1@\n2 _PRIM Y\n1 NAME Jan\n0 @M1@ OBJE\n1 FILE a.jpg\n");
+    CliRun warned = RunCli({"--subtree", "0 OBJE", dir.File("in.ged"), dir.File("uit.ged")});
+    EXPECT_EQ(ReadFile(dir.File("uit.ged")), "0 @I1@ INDI\r\n1 OBJE @M1@\r\n2 _PRIM Y\r\n1 NAME Jan\r\n");
+    EXPECT_NE(warned.err.find("1 regel verwijst nog naar een verwijderd record (@M1@)"), std::string::npos)
+        << warned.err;
+    CliRun pruned =
+        RunCli({"--subtree", "0 OBJE", "--prune-pointers", dir.File("in.ged"), dir.File("uit.ged")});
+    EXPECT_EQ(pruned.exitCode, 0) << pruned.err;
+    EXPECT_EQ(ReadFile(dir.File("uit.ged")), "0 @I1@ INDI\r\n1 NAME Jan\r\n");
+    EXPECT_EQ(pruned.err.find("verwijst nog"), std::string::npos) << pruned.err;
+    EXPECT_NE(pruned.err.find("records verwijderd: 1 (1 media)"), std::string::npos) << pruned.err;
+}
 
 TEST(Cli, SameFileUnderAnotherNameIsRefused) {
     TempDir dir;
