@@ -136,6 +136,8 @@ row "awk, tree mode" wall 'awk -v mode=tree -v text="$tag" -f "$root/bench/filte
 row "wiedhaak-cli --tree" wall '"$cli" -q --tree "$tag" "$input" "$output"'
 row "wiedhaak-cli --subtree" wall '"$cli" -q --subtree "$tag" "$input" "$output"'
 row "--subtree, tag at any level" wall '"$cli" -q --subtree "${tag#* }" "$input" "$output"'
+row "wiedhaak-cli --living" wall '"$cli" -q --living "$input" "$output"'
+row "--living --record, --subtree" wall '"$cli" -q --living --record "1 RESN confidential" --subtree "${tag#* }" "$input" "$output"'
 row "wiedhaak-cli --list-tags" wall '"$cli" --list-tags "$input" > "$output"'
 row "awk, line mode" wall 'awk -v mode=line -v text="$line" -f "$root/bench/filter.awk" "$input" > "$output"'
 row "wiedhaak-cli --line" wall '"$cli" -q --line "$line" "$input" "$output"'

@@ -460,6 +460,9 @@ public:
         if (level == 0u) {
             inRemovedRecord_ = plan_.RemovesRecord(record_++);
         }
+        // Every pointer line is counted, in or out of what goes, as the plan counted them.
+        const bool toRemoved =
+            level > 0u && IsPointerLine(line, at) && plan_.RemovesPointerLine(pointerLine_++);
         if (inPointer_ && (!level || *level > pointerLevel_)) {
             return false;
         }
@@ -467,7 +470,7 @@ public:
         if (inRemovedRecord_) {
             return false;
         }
-        if (level > 0u && PointsToRemovedRecord(line, at)) {
+        if (toRemoved) {
             inPointer_ = true;
             pointerLevel_ = *level;
             pointerLines_ += bySubtree;
@@ -479,29 +482,25 @@ public:
     static bool StepOpenAtEnd() { return false; }
 
 private:
-    // Whether the rest of the line, after its level, is [@XREF@] TAG @X@ with @X@ a record that goes.
-    bool PointsToRemovedRecord(std::basic_string_view<Unit> line, std::size_t at) const {
+    // Whether the rest of the line, after its level, is [@XREF@] TAG @X@: a value of one pointer, with no
+    // blank and no other @ inside it.
+    static bool IsPointerLine(std::basic_string_view<Unit> line, std::size_t at) {
         std::basic_string_view<Unit> word = NextWord(line, at);
         if (word.size() > 1 && word.front() == Unit('@') && word.back() == Unit('@')) {
             word = NextWord(line, at);
         }
         const std::basic_string_view<Unit> value = NextWord(line, at);
-        if (word.empty() || value.size() < 3 || value.front() != Unit('@') || value.back() != Unit('@') ||
-            value.substr(1, value.size() - 2).find(Unit('@')) != std::basic_string_view<Unit>::npos ||
-            !NextWord(line, at).empty()) {
-            return false;
-        }
-        if constexpr (std::is_same_v<Unit, char>) {
-            return plan_.RemovesPointerTo(value);
-        } else {
-            return plan_.RemovesPointerTo(Utf8Of(value));
-        }
+        return !word.empty() && value.size() >= 3 && value.front() == Unit('@') &&
+               value.back() == Unit('@') &&
+               value.substr(1, value.size() - 2).find(Unit('@')) == std::basic_string_view<Unit>::npos &&
+               NextWord(line, at).empty();
     }
 
     SubtreeMode<Unit> subtrees_;
     const RecordPlanner& plan_;
     std::uint64_t& pointerLines_;
     std::uint64_t record_ = 0;
+    std::uint64_t pointerLine_ = 0;
     bool inRemovedRecord_ = false;
     bool inPointer_ = false;
     std::uint64_t pointerLevel_ = 0;

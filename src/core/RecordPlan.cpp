@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <new>
 
 namespace wiedhaak {
 
@@ -61,14 +62,18 @@ LineParts Parse(std::string_view line) {
     return parts;
 }
 
-// A value that is exactly one pointer, @X@, with blanks around it at most.
+// A value that is exactly one pointer, @X@ (no blank and no other @ inside), with blanks around it at most.
 std::string_view OnePointer(std::string_view value) {
     const std::string_view trimmed = Trimmed(value);
-    if (trimmed.size() > 2 && trimmed.front() == '@' && trimmed.back() == '@' &&
-        trimmed.find_first_of(" \t@", 1) == trimmed.size() - 1) {
-        return trimmed;
+    if (trimmed.size() < 3 || trimmed.front() != '@' || trimmed.back() != '@') {
+        return {};
     }
-    return {};
+    for (std::size_t i = 1; i + 1 < trimmed.size(); ++i) {
+        if (trimmed[i] == '@' || IsBlank(trimmed[i])) {
+            return {};
+        }
+    }
+    return trimmed;
 }
 
 bool TagIs(std::string_view tag, std::string_view upper) {
@@ -77,10 +82,13 @@ bool TagIs(std::string_view tag, std::string_view upper) {
 
 enum class LinkKind : std::uint8_t { Famc, Fams, Husb, Wife, Chil };
 
+// A link of a record: the number of the cross-reference it points to, with its kind in the top bits.
 struct Link {
-    std::uint32_t record;
-    std::uint32_t target;  // a cross-reference's number
-    LinkKind kind;
+    std::uint32_t packed;
+
+    std::uint32_t Target() const { return packed & XrefTableMask(); }
+    LinkKind Kind() const { return static_cast<LinkKind>(packed >> 29); }
+    static constexpr std::uint32_t XrefTableMask() { return (1u << 29) - 1; }
 };
 
 enum RecordFlag : std::uint8_t {
@@ -98,61 +106,77 @@ struct Record {
     std::uint8_t flags = 0;
 };
 
-// Cross-references by number, kept as one run of bytes and an open-addressing table: a few bytes each,
-// where a map of strings would take tens.
+// Cross-references by number, kept as one run of bytes and an open-addressing table of fingerprints: a
+// few bytes each, where a map of strings would take tens, and a look-up mostly reads one slot.
 class XrefTable {
 public:
     std::uint32_t Intern(std::string_view xref) {
-        if (2 * (ids_ + 1) > slots_.size()) {
+        // At most seven slots in ten taken: the fingerprints keep the runs of taken slots cheap to pass.
+        if (10 * (static_cast<std::uint64_t>(ids_) + 1) > 7 * slots_.size()) {
             Grow();
         }
-        std::size_t slot = Slot(xref);
-        if (slots_[slot] == 0) {
-            starts_.push_back(bytes_.size());
+        const std::uint64_t hash = Hash(xref);
+        const std::size_t slot = Slot(xref, hash);
+        if (slots_[slot].id == 0) {
+            if (ids_ >= kMaxIds || bytes_.size() + xref.size() > UINT32_MAX) {
+                throw std::bad_alloc();
+            }
+            starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
             bytes_.append(xref);
-            slots_[slot] = ++ids_;
+            slots_[slot] = {Fingerprint(hash), ++ids_};
         }
-        return slots_[slot] - 1;
+        return slots_[slot].id - 1;
     }
 
     std::uint32_t Find(std::string_view xref) const {
         if (slots_.empty()) {
             return kNone;
         }
-        const std::uint32_t id = slots_[Slot(xref)];
+        const std::uint32_t id = slots_[Slot(xref, Hash(xref))].id;
         return id == 0 ? kNone : id - 1;
     }
 
     std::uint32_t Size() const { return ids_; }
 
+    // The most numbers it gives: the rest of a 32-bit word is left for a link's kind.
+    static constexpr std::uint32_t kMaxIds = (1u << 29) - 1;
+
 private:
+    struct Entry {
+        std::uint32_t fingerprint;
+        std::uint32_t id;  // the number plus one; 0 for an empty slot
+    };
+
+    static std::uint64_t Hash(std::string_view xref) { return std::hash<std::string_view>()(xref); }
+    static std::uint32_t Fingerprint(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
     std::string_view At(std::uint32_t id) const {
         const std::size_t end = id + 1 < starts_.size() ? starts_[id + 1] : bytes_.size();
         return std::string_view(bytes_).substr(starts_[id], end - starts_[id]);
     }
 
-    std::size_t Slot(std::string_view xref) const {
+    std::size_t Slot(std::string_view xref, std::uint64_t hash) const {
         const std::size_t mask = slots_.size() - 1;
-        std::size_t slot = std::hash<std::string_view>()(xref) & mask;
-        while (slots_[slot] != 0 && At(slots_[slot] - 1) != xref) {
+        const std::uint32_t fingerprint = Fingerprint(hash);
+        std::size_t slot = hash & mask;
+        while (slots_[slot].id != 0 &&
+               (slots_[slot].fingerprint != fingerprint || At(slots_[slot].id - 1) != xref)) {
             slot = (slot + 1) & mask;
         }
         return slot;
     }
 
     void Grow() {
-        std::vector<std::uint32_t> old = std::move(slots_);
-        slots_.assign(std::max<std::size_t>(64, old.size() * 2), 0);
-        for (std::uint32_t id : old) {
-            if (id != 0) {
-                slots_[Slot(At(id - 1))] = id;
-            }
+        slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), Entry{0, 0});
+        for (std::uint32_t id = 0; id < ids_; ++id) {
+            const std::uint64_t hash = Hash(At(id));
+            slots_[Slot(At(id), hash)] = {Fingerprint(hash), id + 1};
         }
     }
 
     std::string bytes_;
-    std::vector<std::size_t> starts_;
-    std::vector<std::uint32_t> slots_;
+    std::vector<std::uint32_t> starts_;
+    std::vector<Entry> slots_;
     std::uint32_t ids_ = 0;
 };
 
@@ -199,6 +223,12 @@ public:
             StartRecord(parts, line);
             return;
         }
+        std::string_view pointer;
+        std::uint32_t target = kNone;
+        if (parts.level && !parts.tag.empty() && !(pointer = OnePointer(parts.value)).empty()) {
+            target = xrefs_.Intern(pointer);
+            pointerTargets_.push_back(target);
+        }
         if (records_.empty()) {
             return;  // before the first record: belongs to none
         }
@@ -220,8 +250,8 @@ public:
                 inDeathEvent_ = true;
             } else if (TagIs(parts.tag, "BIRT")) {
                 inBirth_ = true;
-            } else if (const std::string_view pointer = OnePointer(parts.value); !pointer.empty()) {
-                AddLink(number, parts.tag, pointer);
+            } else if (target != kNone) {
+                AddLink(number, parts.tag, target);
             }
         } else if (*parts.level == 2 && inDeathEvent_ &&
                    (TagIs(parts.tag, "DATE") || TagIs(parts.tag, "PLAC"))) {
@@ -255,11 +285,14 @@ public:
                 removedRecords_[i] = true;
             }
         }
-        SortLinks();
+        EndLinks();
         if (rules_.livingYears) {
             DecideLiving();
         }
         RemoveOrphanedFamilies();
+        // What only the decision needed goes before the run.
+        std::vector<Link>().swap(links_);
+        std::vector<std::uint32_t>().swap(linkStart_);
         // A record with a cross-reference goes as its first record does, so that the pointers to it go too.
         removedXrefs_.assign(xrefCount, false);
         for (std::uint32_t id = 0; id < xrefCount; ++id) {
@@ -275,6 +308,10 @@ public:
 
     bool RemovesRecord(std::uint64_t record) const {
         return record < removedRecords_.size() && removedRecords_[record];
+    }
+
+    bool RemovesPointerLine(std::uint64_t pointerLine) const {
+        return pointerLine < pointerTargets_.size() && removedXrefs_[pointerTargets_[pointerLine]];
     }
 
     bool RemovesPointerTo(std::string_view xref) const {
@@ -305,6 +342,10 @@ private:
                 rules_.recordTags.end()) {
             record.flags |= kMatchesText;
         }
+        if (links_.size() >= UINT32_MAX || records_.size() >= kNone - 1) {
+            throw std::bad_alloc();
+        }
+        linkStart_.push_back(static_cast<std::uint32_t>(links_.size()));
         records_.push_back(record);
     }
 
@@ -330,7 +371,7 @@ private:
         return number;
     }
 
-    void AddLink(std::uint32_t record, std::string_view tag, std::string_view pointer) {
+    void AddLink(std::uint32_t record, std::string_view tag, std::uint32_t target) {
         const std::uint8_t flags = records_[record].flags;
         LinkKind kind;
         if ((flags & kIndividual) && TagIs(tag, "FAMC")) {
@@ -346,7 +387,7 @@ private:
         } else {
             return;
         }
-        links_.push_back({record, xrefs_.Intern(pointer), kind});
+        links_.push_back({target | static_cast<std::uint32_t>(kind) << 29});
     }
 
     void Remove(std::uint32_t xref) {
@@ -355,25 +396,16 @@ private:
         }
     }
 
-    void SortLinks() {
-        std::stable_sort(links_.begin(), links_.end(),
-                         [](const Link& a, const Link& b) { return a.record < b.record; });
-        linkStart_.assign(records_.size() + 1, 0);
-        for (const Link& link : links_) {
-            ++linkStart_[link.record + 1];
-        }
-        for (std::size_t i = 1; i < linkStart_.size(); ++i) {
-            linkStart_[i] += linkStart_[i - 1];
-        }
-    }
+    // The links come in the order of their records: each record's run of them ends where the next begins.
+    void EndLinks() { linkStart_.push_back(static_cast<std::uint32_t>(links_.size())); }
 
     // Calls visit with the record each link of the kind from this record points to, for the links whose
     // target is a record of the file; stops as soon as visit returns true, and returns whether it did.
     template <typename Visit>
     bool AnyLinked(std::uint32_t record, LinkKind kind, Visit visit) const {
         for (std::size_t i = linkStart_[record]; i < linkStart_[record + 1]; ++i) {
-            const Link& link = links_[i];
-            if (link.kind == kind && recordOf_[link.target] != kNone && visit(recordOf_[link.target])) {
+            const Link link = links_[i];
+            if (link.Kind() == kind && recordOf_[link.Target()] != kNone && visit(recordOf_[link.Target()])) {
                 return true;
             }
         }
@@ -456,13 +488,13 @@ private:
             int children = 0;
             int childrenGone = 0;
             for (std::size_t l = linkStart_[i]; l < linkStart_[i + 1]; ++l) {
-                const Link& link = links_[l];
-                const std::uint32_t target = recordOf_[link.target];
+                const Link link = links_[l];
+                const std::uint32_t target = recordOf_[link.Target()];
                 const bool gone = target != kNone && removedRecords_[target];
-                if (link.kind == LinkKind::Husb || link.kind == LinkKind::Wife) {
+                if (link.Kind() == LinkKind::Husb || link.Kind() == LinkKind::Wife) {
                     ++partners;
                     partnersGone += gone;
-                } else if (link.kind == LinkKind::Chil) {
+                } else if (link.Kind() == LinkKind::Chil) {
                     ++children;
                     childrenGone += gone;
                 }
@@ -495,7 +527,8 @@ private:
     std::map<std::string, std::uint32_t> tagNumbers_;
     std::vector<Record> records_;
     std::vector<Link> links_;
-    std::vector<std::size_t> linkStart_;
+    std::vector<std::uint32_t> pointerTargets_;  // of each line that is one pointer, in order
+    std::vector<std::uint32_t> linkStart_;       // per record, where its links begin; one more at the end
     std::vector<std::uint32_t> recordOf_;
     std::vector<bool> removedRecords_;
     std::vector<bool> removedXrefs_;
@@ -518,6 +551,10 @@ void RecordPlanner::Decide() {
 
 bool RecordPlanner::RemovesRecord(std::uint64_t record) const {
     return data_->RemovesRecord(record);
+}
+
+bool RecordPlanner::RemovesPointerLine(std::uint64_t pointerLine) const {
+    return data_->RemovesPointerLine(pointerLine);
 }
 
 bool RecordPlanner::RemovesPointerTo(std::string_view xref) const {

@@ -134,7 +134,7 @@ TEST(Cli, ManualPageNamesEveryOptionOfTheHelp) {
     const std::string help = RunCli({"--help"}).out;
     std::set<std::string> named;
     for (std::size_t at = help.find(" -"); at != std::string::npos; at = help.find(" -", at + 1)) {
-        std::size_t end = help.find_first_of(" ,=\n", at + 1);
+        std::size_t end = help.find_first_of(" ,=[\n", at + 1);
         named.insert(help.substr(at + 1, end - at - 1));
     }
     ASSERT_GE(named.size(), 10u) << help;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the line filter: the first byte picks the mode, the read size and the write buffer,
-// the bytes up to the first LF are the texts (separated by '|'), the rest is the file. Every input must run
+// the bytes up to the first LF are the texts (separated by '|'), the rest is the file. In subtree mode with
+// the lowest bit set, a record plan made from a first reading of the file joins in: the texts name records
+// (by cross-reference or by a line) and level-0 tags, and the living rule is on. Every input must run
 // to its end without a memory fault or undefined behaviour, write no more lines than it read, and report
 // every other line as removed, once, in the order read.
 
@@ -71,7 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::StoppedClock clock;
     RunObserver observer;
     RemovedCount removed;
-    RunResult result = RunLineFilter(mode, texts, input, output, clock, observer, &removed);
+    std::unique_ptr<RecordPlanner> plan;
+    if (mode == FilterMode::Subtree && (settings & 1)) {
+        RecordRules rules;
+        rules.recordTexts = texts;
+        rules.recordTags = texts;
+        rules.livingYears = 120;
+        rules.currentYear = 2026;
+        plan = std::make_unique<RecordPlanner>(rules);
+        LineReader firstReading(std::make_unique<test::MemoryInputFile>(file, chunk), readSize);
+        PlanRecords(*plan, firstReading);
+    }
+    RunResult result = RunLineFilter(mode, texts, input, output, clock, observer, &removed, plan.get());
     if (result.counters.linesWritten > result.counters.linesRead ||
         removed.lines != result.counters.linesRead - result.counters.linesWritten) {
         std::abort();
