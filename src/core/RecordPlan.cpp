@@ -4,6 +4,7 @@
 #include "TextOps.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -106,26 +107,29 @@ struct Record {
     std::uint8_t flags = 0;
 };
 
-// Cross-references by number, kept as one run of bytes and an open-addressing table of fingerprints: a
-// few bytes each, where a map of strings would take tens, and a look-up mostly reads one slot.
+// Cross-references by number in an open-addressing table whose slots hold a short cross-reference (up to
+// 11 bytes, as nearly all are) themselves, so that a look-up mostly reads one slot; a longer one is kept in
+// a run of bytes, its slot holding a fingerprint and where it stands.
 class XrefTable {
 public:
+    // The most numbers it gives: the rest of a 32-bit word is left for a link's kind.
+    static constexpr std::uint32_t kMaxIds = (1u << 29) - 1;
+
     std::uint32_t Intern(std::string_view xref) {
-        // At most seven slots in ten taken: the fingerprints keep the runs of taken slots cheap to pass.
+        // At most seven slots in ten taken.
         if (10 * (static_cast<std::uint64_t>(ids_) + 1) > 7 * slots_.size()) {
             Grow();
         }
         const std::uint64_t hash = Hash(xref);
-        const std::size_t slot = Slot(xref, hash);
-        if (slots_[slot].id == 0) {
-            if (ids_ >= kMaxIds || bytes_.size() + xref.size() > UINT32_MAX) {
+        Entry& entry = slots_[Slot(xref, hash)];
+        if (entry.id == 0) {
+            if (ids_ >= kMaxIds) {
                 throw std::bad_alloc();
             }
-            starts_.push_back(static_cast<std::uint32_t>(bytes_.size()));
-            bytes_.append(xref);
-            slots_[slot] = {Fingerprint(hash), ++ids_};
+            entry = Made(xref, hash);
+            entry.id = ++ids_;
         }
-        return slots_[slot].id - 1;
+        return entry.id - 1;
     }
 
     std::uint32_t Find(std::string_view xref) const {
@@ -138,44 +142,90 @@ public:
 
     std::uint32_t Size() const { return ids_; }
 
-    // The most numbers it gives: the rest of a 32-bit word is left for a link's kind.
-    static constexpr std::uint32_t kMaxIds = (1u << 29) - 1;
-
 private:
+    static constexpr std::size_t kInline = 11;
+    static constexpr std::uint8_t kLong = 0xFF;
+
     struct Entry {
-        std::uint32_t fingerprint;
-        std::uint32_t id;  // the number plus one; 0 for an empty slot
+        std::uint32_t id = 0;      // the number plus one; 0 for an empty slot
+        std::uint8_t size = 0;     // of a short cross-reference; kLong for a long one
+        char bytes[kInline] = {};  // a short one; of a long one its fingerprint, start and size (4 + 4 + 3)
     };
+    static_assert(sizeof(Entry) == 16);
 
     static std::uint64_t Hash(std::string_view xref) { return std::hash<std::string_view>()(xref); }
-    static std::uint32_t Fingerprint(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
-    std::string_view At(std::uint32_t id) const {
-        const std::size_t end = id + 1 < starts_.size() ? starts_[id + 1] : bytes_.size();
-        return std::string_view(bytes_).substr(starts_[id], end - starts_[id]);
+    struct LongPlace {
+        std::uint32_t fingerprint;
+        std::uint32_t start;
+        std::uint32_t size;
+    };
+    static LongPlace PlaceOf(const Entry& entry) {
+        LongPlace place{};
+        std::memcpy(&place.fingerprint, entry.bytes, 4);
+        std::memcpy(&place.start, entry.bytes + 4, 4);
+        std::memcpy(&place.size, entry.bytes + 8, 3);
+        return place;
+    }
+
+    Entry Made(std::string_view xref, std::uint64_t hash) {
+        Entry entry;
+        if (xref.size() <= kInline) {
+            entry.size = static_cast<std::uint8_t>(xref.size());
+            std::memcpy(entry.bytes, xref.data(), xref.size());
+            return entry;
+        }
+        if (long_.size() + xref.size() > UINT32_MAX || xref.size() >= (1u << 24)) {
+            throw std::bad_alloc();
+        }
+        const LongPlace place{static_cast<std::uint32_t>(hash >> 32),
+                              static_cast<std::uint32_t>(long_.size()),
+                              static_cast<std::uint32_t>(xref.size())};
+        long_.append(xref);
+        entry.size = kLong;
+        std::memcpy(entry.bytes, &place.fingerprint, 4);
+        std::memcpy(entry.bytes + 4, &place.start, 4);
+        std::memcpy(entry.bytes + 8, &place.size, 3);
+        return entry;
+    }
+
+    std::string_view KeyOf(const Entry& entry) const {
+        if (entry.size != kLong) {
+            return std::string_view(entry.bytes, entry.size);
+        }
+        const LongPlace place = PlaceOf(entry);
+        return std::string_view(long_).substr(place.start, place.size);
+    }
+
+    bool Holds(const Entry& entry, std::string_view xref, std::uint64_t hash) const {
+        if (xref.size() <= kInline) {
+            return entry.size == xref.size() && std::memcmp(entry.bytes, xref.data(), xref.size()) == 0;
+        }
+        return entry.size == kLong && PlaceOf(entry).fingerprint == static_cast<std::uint32_t>(hash >> 32) &&
+               KeyOf(entry) == xref;
     }
 
     std::size_t Slot(std::string_view xref, std::uint64_t hash) const {
         const std::size_t mask = slots_.size() - 1;
-        const std::uint32_t fingerprint = Fingerprint(hash);
         std::size_t slot = hash & mask;
-        while (slots_[slot].id != 0 &&
-               (slots_[slot].fingerprint != fingerprint || At(slots_[slot].id - 1) != xref)) {
+        while (slots_[slot].id != 0 && !Holds(slots_[slot], xref, hash)) {
             slot = (slot + 1) & mask;
         }
         return slot;
     }
 
     void Grow() {
-        slots_.assign(std::max<std::size_t>(64, slots_.size() * 2), Entry{0, 0});
-        for (std::uint32_t id = 0; id < ids_; ++id) {
-            const std::uint64_t hash = Hash(At(id));
-            slots_[Slot(At(id), hash)] = {Fingerprint(hash), id + 1};
+        std::vector<Entry> old = std::move(slots_);
+        slots_.assign(std::max<std::size_t>(64, old.size() * 2), Entry{});
+        for (const Entry& entry : old) {
+            if (entry.id != 0) {
+                const std::string_view key = KeyOf(entry);
+                slots_[Slot(key, Hash(key))] = entry;
+            }
         }
     }
 
-    std::string bytes_;
-    std::vector<std::uint32_t> starts_;
+    std::string long_;  // the long cross-references, one after the other
     std::vector<Entry> slots_;
     std::uint32_t ids_ = 0;
 };

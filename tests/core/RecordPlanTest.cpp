@@ -174,6 +174,35 @@ const RecordTextCase kRecordTextCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, RecordTexts, ::testing::ValuesIn(kRecordTextCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Many records, with cross-references short and long (kept in two ways), each family pointing to its
+// partners: the right ones go, however the table of cross-references grew.
+TEST(RecordPlan, ThousandsOfShortAndLongCrossReferences) {
+    auto xref = [](const char* kind, int number) {
+        return number % 2 ? "@" + std::string(kind) + std::to_string(number) + "@"
+                          : "@" + std::string(kind) + "_VERY_LONG_NUMBER_" + std::to_string(number) + "@";
+    };
+    std::string gedcom;
+    for (int i = 0; i < 5000; ++i) {
+        gedcom += "0 " + xref("I", i) + " INDI\n1 FAMS " + xref("F", i) + "\n";
+        // Every third person died long ago; the others may still be alive.
+        gedcom += i % 3 == 0 ? "1 DEAT Y\n" : "1 NAME x\n";
+        gedcom += "0 " + xref("F", i) + " FAM\n1 HUSB " + xref("I", i) + "\n";
+    }
+    RecordPlanner planner(Living());
+    std::istringstream lines(gedcom);
+    for (std::string line; std::getline(lines, line);) {
+        planner.Line(line);
+    }
+    planner.Decide();
+    for (int i = 0; i < 5000; ++i) {
+        EXPECT_EQ(planner.RemovesPointerTo(xref("I", i)), i % 3 != 0) << i;
+        EXPECT_EQ(planner.RemovesPointerTo(xref("F", i)), i % 3 != 0) << i;
+        // Each person's FAMS line and each family's HUSB line, in order.
+        EXPECT_EQ(planner.RemovesPointerLine(2 * static_cast<std::uint64_t>(i)), i % 3 != 0) << i;
+    }
+    EXPECT_FALSE(planner.RemovesPointerTo("@F_VERY_LONG_NUMBER_1@"));
+}
+
 TEST(RecordPlan, RecordsAreNumberedByTheirLevelZeroLines) {
     RecordRules rules;
     rules.recordTexts = {"@I2@"};
