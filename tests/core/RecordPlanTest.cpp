@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Fixtures.h"
 #include "LineFilter.h"
 #include "MemoryFiles.h"
 #include "RecordPlan.h"
+#include "TempDir.h"
+#include "TextOps.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -321,6 +325,105 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordRuns,
                                     (std::get<1>(info.param) ? "_utf16" : "_8bit") + "_read" +
                                     std::to_string(std::get<2>(info.param));
                          });
+
+// An independent reading of what a run with a plan keeps, given the cross-references whose records go:
+// each line taken apart into words with the standard library; the records of those cross-references, and
+// the lines whose value is one pointer to them with the lines below, left out; empty lines too.
+std::vector<std::string> KeptByRecords(const std::vector<std::string>& lines,
+                                       const std::set<std::string>& gone) {
+    std::vector<std::string> kept;
+    bool inGoneRecord = false;
+    bool inPointer = false;
+    long pointerLevel = 0;
+    for (const std::string& line : lines) {
+        std::istringstream words(line);
+        std::string first, second, third, fourth, fifth;
+        words >> first >> second >> third >> fourth >> fifth;
+        const bool numbered = !first.empty() && first.find_first_not_of("0123456789") == std::string::npos;
+        const long level = numbered ? std::stol(first.substr(0, 15)) : -1;
+        if (level == 0) {
+            inGoneRecord = gone.count(second) != 0;
+        }
+        if (inPointer && (!numbered || level > pointerLevel)) {
+            continue;
+        }
+        inPointer = false;
+        if (inGoneRecord) {
+            continue;
+        }
+        const bool hasXref = second.size() > 1 && second.front() == '@' && second.back() == '@';
+        const std::string& value = hasXref ? fourth : third;
+        const std::string& after = hasXref ? fifth : fourth;
+        if (level > 0 && after.empty() && value.size() > 2 && value.front() == '@' && value.back() == '@' &&
+            value.find('@', 1) == value.size() - 1 && gone.count(value) != 0) {
+            inPointer = true;
+            pointerLevel = level;
+            continue;
+        }
+        if (!line.empty()) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
+
+TEST(RecordFixtures, KeepAllButTheRecordsThatGoAndThePointersToThem) {
+    int tried = 0;
+    for (const char* name : {"royal92.ged", "john_of_sea.ged", "maximal70.ged", "burzyn551.ged"}) {
+        auto path = test::FixturePath(name);
+        if (!path) {
+            continue;
+        }
+        const std::string bytes = test::ReadFile(*path);
+        const auto lines = test::SplitLines(bytes);
+        RecordRules rules = Living();
+        rules.recordTexts = {"1 RESN confidential", "1 RESN privacy"};
+        RecordPlanner planner(rules);
+        LineReader planned(std::make_unique<test::MemoryInputFile>(bytes), 256 * 1024);
+        PlanRecords(planner, planned);
+
+        // Read apart: every record holding a restriction goes, and every individual with a death recorded
+        // as Y and no restriction stays.
+        std::set<std::string> gone;
+        std::set<std::string> restricted;
+        std::set<std::string> diedY;
+        std::string xref;
+        for (const std::string& line : lines) {
+            std::istringstream words(line);
+            std::string first, second, third, fourth;
+            words >> first >> second >> third >> fourth;
+            if (first == "0") {
+                xref = second;
+                if (planner.RemovesPointerTo(xref)) {
+                    gone.insert(xref);
+                }
+            } else if (first == "1" && UpperCased(std::string_view(second)) == "RESN" && fourth.empty() &&
+                       (UpperCased(std::string_view(third)) == "CONFIDENTIAL" ||
+                        UpperCased(std::string_view(third)) == "PRIVACY")) {
+                restricted.insert(xref);
+            } else if (first == "1" && second == "DEAT" && third == "Y" && fourth.empty()) {
+                diedY.insert(xref);
+            }
+        }
+        for (const std::string& record : restricted) {
+            EXPECT_TRUE(gone.count(record)) << name << ": " << record << " is restricted";
+        }
+        for (const std::string& record : diedY) {
+            EXPECT_TRUE(restricted.count(record) || !gone.count(record)) << name << ": " << record << " died";
+        }
+        auto sink = std::make_shared<std::string>();
+        LineReader reader(std::make_unique<test::MemoryInputFile>(bytes), 256 * 1024);
+        LineWriter writer(std::make_unique<test::MemoryOutputFile>(sink), 256 * 1024);
+        test::StoppedClock clock;
+        RunObserver observer;
+        RunLineFilter(FilterMode::Subtree, {}, reader, writer, clock, observer, nullptr, &planner);
+        EXPECT_EQ(test::SplitLines(*sink, "\r\n"), KeptByRecords(lines, gone)) << name;
+        ++tried;
+    }
+    if (tried == 0) {
+        GTEST_SKIP() << "shared fixtures folder absent (../shared/fixtures) or without its 8-bit files";
+    }
+}
 
 }  // namespace
 }  // namespace wiedhaak
