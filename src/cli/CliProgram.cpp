@@ -313,19 +313,28 @@ RecordRules RecordRulesOf(const CliOptions& options) {
 // What the records removed were, by kind, and how many pointer lines went with them; with --living, why the
 // individuals kept count as dead and how many went as living.
 void ReportRecordPlan(const RecordPlanner& plan, std::uint64_t pointerLines, const CliOptions& options) {
-    static const std::pair<const char*, const char*> kKinds[] = {
-        {"INDI", "personen"}, {"FAM", "gezinnen"},   {"SOUR", "bronnen"},   {"OBJE", "media"},
-        {"NOTE", "notities"}, {"REPO", "archieven"}, {"SUBM", "inzenders"},
+    struct Kind {
+        const char* tag;
+        const char* one;
+        const char* many;
+    };
+    static const Kind kKinds[] = {
+        {"INDI", "persoon", "personen"},   {"FAM", "gezin", "gezinnen"},    {"SOUR", "bron", "bronnen"},
+        {"OBJE", "media", "media"},        {"NOTE", "notitie", "notities"}, {"REPO", "archief", "archieven"},
+        {"SUBM", "inzender", "inzenders"},
     };
     const RecordPlanCounts& counts = plan.Counts();
     std::string kinds;
     std::uint64_t total = 0;
     for (const auto& [tag, number] : counts.removedByTag) {
         const auto known = std::find_if(std::begin(kKinds), std::end(kKinds),
-                                        [&](const auto& kind) { return tag == kind.first; });
-        kinds +=
-            (kinds.empty() ? "" : ", ") + std::to_string(number) + " " +
-            (known != std::end(kKinds) ? known->second : "records " + (tag.empty() ? "zonder tag" : tag));
+                                        [&](const Kind& kind) { return tag == kind.tag; });
+        const std::string kind =
+            known == std::end(kKinds)
+                ? (number == 1 ? "record " : "records ") + (tag.empty() ? std::string("zonder tag") : tag)
+            : number == 1 ? known->one
+                          : known->many;
+        kinds += (kinds.empty() ? "" : ", ") + std::to_string(number) + " " + kind;
         total += number;
     }
     PrintError("records verwijderd: " + std::to_string(total) + (kinds.empty() ? "" : " (" + kinds + ")") +
