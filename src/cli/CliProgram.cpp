@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -291,14 +290,9 @@ RecordRules RecordRulesOf(const CliOptions& options) {
     RecordRules rules;
     rules.recordTexts = options.records;
     rules.livingYears = options.livingYears;
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    rules.currentYear = local.tm_year + 1900;
+    const std::chrono::year_month_day today{
+        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+    rules.currentYear = static_cast<int>(today.year());
     if (options.prunePointers) {
         // The level-0 records the subtrees take go whole: the pointers to them go with them.
         for (const std::string& text : options.texts) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LineFilter.h"
 
+#include "GedcomLine.h"
 #include "LineBreaks.h"
 #include "TextOps.h"
 #include "Utf16LineReader.h"
@@ -287,43 +288,6 @@ private:
     bool inTree_ = false;
 };
 
-// Moves at past the blank units there.
-template <typename Unit>
-void SkipBlanks(std::basic_string_view<Unit> text, std::size_t& at) {
-    while (at < text.size() && IsBlank(text[at])) {
-        ++at;
-    }
-}
-
-template <typename Unit>
-std::basic_string_view<Unit> NextWord(std::basic_string_view<Unit> text, std::size_t& at) {
-    SkipBlanks(text, at);
-    const std::size_t begin = at;
-    while (at < text.size() && !IsBlank(text[at])) {
-        ++at;
-    }
-    return text.substr(begin, at - begin);
-}
-
-// A line's level: the number at its start, after leading blanks, of any length (a longer one than 18
-// digits counts as 10^18), followed by a blank or the end. at is left after it. Nothing when the line does
-// not start so (no digit, or a word that only starts with digits).
-template <typename Unit>
-std::optional<std::uint64_t> ReadLevel(std::basic_string_view<Unit> line, std::size_t& at) {
-    constexpr std::uint64_t kLevelCap = 1'000'000'000'000'000'000ULL;
-    SkipBlanks(line, at);
-    const std::size_t first = at;
-    std::uint64_t level = 0;
-    while (at < line.size() && line[at] >= Unit('0') && line[at] <= Unit('9')) {
-        level = std::min(kLevelCap, level * 10 + static_cast<std::uint64_t>(line[at] - Unit('0')));
-        ++at;
-    }
-    if (at == first || (at < line.size() && !IsBlank(line[at]))) {
-        return std::nullopt;
-    }
-    return level;
-}
-
 template <typename Unit>
 struct SubtreeMatch {
     std::optional<std::uint64_t> level;
@@ -406,22 +370,36 @@ public:
         }
     }
 
+    // A line's level as read for a subtree: where it ends, and whether a tag may open a subtree there.
+    struct Level {
+        std::optional<std::uint64_t> level;
+        std::size_t at = 0;
+        bool mayOpen = true;
+    };
+
     static Decision ByFirstUnit(Unit) { return Decision::Look; }
-    bool Keeps(std::basic_string_view<Unit> line, Unit) {
+    bool Keeps(std::basic_string_view<Unit> line, Unit) { return KeepsAt(line, LevelOf(line)); }
+
+    Level LevelOf(std::basic_string_view<Unit> line) const {
         // Most lines start with a one-digit level and a blank, and their tag right after it: read without
         // a call, and told apart by the tag's first unit.
-        std::size_t at = 1;
-        std::optional<std::uint64_t> level;
-        bool mayOpen = true;
+        Level read;
         if (line.size() > 2 && line[0] >= Unit('0') && line[0] <= Unit('9') && IsBlank(line[1])) {
-            level = static_cast<std::uint64_t>(line[0] - Unit('0'));
-            mayOpen = (levelsSeen_ >> *level & 1) != 0 && mayOpen_.Contains(line[2]);
+            read.level = static_cast<std::uint64_t>(line[0] - Unit('0'));
+            read.at = 1;
+            read.mayOpen = (levelsSeen_ >> *read.level & 1) != 0 && mayOpen_.Contains(line[2]);
         } else {
-            at = 0;
-            level = ReadLevel(line, at);
+            read.level = ReadLevel(line, read.at);
         }
+        return read;
+    }
+
+    // Keeps, with the line's level read already.
+    bool KeepsAt(std::basic_string_view<Unit> line, const Level& read) {
+        const std::optional<std::uint64_t>& level = read.level;
         inSubtree_ = inSubtree_ && (!level || *level > subtreeLevel_);
-        if (!inSubtree_ && level && mayOpen && OpensSubtree(line, at, *level, tags_, removedRecords_)) {
+        if (!inSubtree_ && level && read.mayOpen &&
+            OpensSubtree(line, read.at, *level, tags_, removedRecords_)) {
             inSubtree_ = true;
             subtreeLevel_ = *level;
         }
@@ -453,16 +431,17 @@ public:
         : subtrees_(subtreeTags, removedRecords), plan_(plan), pointerLines_(pointerLines) {}
 
     static Decision ByFirstUnit(Unit) { return Decision::Look; }
-    bool Keeps(std::basic_string_view<Unit> line, Unit first) {
-        const bool bySubtree = subtrees_.Keeps(line, first);
-        std::size_t at = 0;
-        const std::optional<std::uint64_t> level = ReadLevel(line, at);
+    bool Keeps(std::basic_string_view<Unit> line, Unit) {
+        const auto read = subtrees_.LevelOf(line);
+        const bool bySubtree = subtrees_.KeepsAt(line, read);
+        const std::optional<std::uint64_t>& level = read.level;
+        const std::size_t at = read.at;
         if (level == 0u) {
             inRemovedRecord_ = plan_.RemovesRecord(record_++);
         }
         // Every pointer line is counted, in or out of what goes, as the plan counted them.
         const bool toRemoved =
-            level > 0u && IsPointerLine(line, at) && plan_.RemovesPointerLine(pointerLine_++);
+            level > 0u && !PointerOfLine(line, at).empty() && plan_.RemovesPointerLine(pointerLine_++);
         if (inPointer_ && (!level || *level > pointerLevel_)) {
             return false;
         }
@@ -482,20 +461,6 @@ public:
     static bool StepOpenAtEnd() { return false; }
 
 private:
-    // Whether the rest of the line, after its level, is [@XREF@] TAG @X@: a value of one pointer, with no
-    // blank and no other @ inside it.
-    static bool IsPointerLine(std::basic_string_view<Unit> line, std::size_t at) {
-        std::basic_string_view<Unit> word = NextWord(line, at);
-        if (word.size() > 1 && word.front() == Unit('@') && word.back() == Unit('@')) {
-            word = NextWord(line, at);
-        }
-        const std::basic_string_view<Unit> value = NextWord(line, at);
-        return !word.empty() && value.size() >= 3 && value.front() == Unit('@') &&
-               value.back() == Unit('@') &&
-               value.substr(1, value.size() - 2).find(Unit('@')) == std::basic_string_view<Unit>::npos &&
-               NextWord(line, at).empty();
-    }
-
     SubtreeMode<Unit> subtrees_;
     const RecordPlanner& plan_;
     std::uint64_t& pointerLines_;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordPlan.h"
 
+#include "GedcomLine.h"
 #include "TextOps.h"
 
 #include <algorithm>
@@ -17,43 +18,28 @@ namespace {
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 constexpr std::int16_t kNoYear = std::numeric_limits<std::int16_t>::max();
 
-// The parts of a line the plan reads: its level, its cross-reference, its tag and its value (the rest,
-// after one blank). A line without a level has none of them.
+// The parts of a line the plan reads: its level, its cross-reference, its tag, its value (the rest, after
+// one blank) and where its level ends. A line without a level has none of them.
 struct LineParts {
     std::optional<std::uint64_t> level;
+    std::size_t afterLevel = 0;
     std::string_view xref;
     std::string_view tag;
     std::string_view value;
 };
 
-std::string_view NextWordOf(std::string_view line, std::size_t& at) {
-    while (at < line.size() && IsBlank(line[at])) {
-        ++at;
-    }
-    const std::size_t begin = at;
-    while (at < line.size() && !IsBlank(line[at])) {
-        ++at;
-    }
-    return line.substr(begin, at - begin);
-}
-
 LineParts Parse(std::string_view line) {
     LineParts parts;
     std::size_t at = 0;
-    const std::string_view first = NextWordOf(line, at);
-    if (first.empty() ||
-        !std::all_of(first.begin(), first.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    parts.level = ReadLevel(line, at);
+    if (!parts.level) {
         return parts;
     }
-    std::uint64_t level = 0;
-    for (char c : first) {
-        level = std::min<std::uint64_t>(level * 10 + static_cast<std::uint64_t>(c - '0'), 1'000'000'000);
-    }
-    parts.level = level;
-    std::string_view word = NextWordOf(line, at);
+    parts.afterLevel = at;
+    std::string_view word = NextWord(line, at);
     if (word.size() > 1 && word.front() == '@' && word.back() == '@') {
         parts.xref = word;
-        word = NextWordOf(line, at);
+        word = NextWord(line, at);
     }
     parts.tag = word;
     if (at < line.size()) {
@@ -61,20 +47,6 @@ LineParts Parse(std::string_view line) {
     }
     parts.value = line.substr(std::min(at, line.size()));
     return parts;
-}
-
-// A value that is exactly one pointer, @X@ (no blank and no other @ inside), with blanks around it at most.
-std::string_view OnePointer(std::string_view value) {
-    const std::string_view trimmed = Trimmed(value);
-    if (trimmed.size() < 3 || trimmed.front() != '@' || trimmed.back() != '@') {
-        return {};
-    }
-    for (std::size_t i = 1; i + 1 < trimmed.size(); ++i) {
-        if (trimmed[i] == '@' || IsBlank(trimmed[i])) {
-            return {};
-        }
-    }
-    return trimmed;
 }
 
 bool TagIs(std::string_view tag, std::string_view upper) {
@@ -234,13 +206,13 @@ private:
 
 std::optional<int> CountingYear(std::string_view date) {
     std::size_t at = 0;
-    std::string_view word = NextWordOf(date, at);
+    std::string_view word = NextWord(date, at);
     if (TagIs(word, "AFT")) {
         return std::nullopt;
     }
     std::optional<int> largest;
     at = 0;
-    for (word = NextWordOf(date, at); !word.empty(); word = NextWordOf(date, at)) {
+    for (word = NextWord(date, at); !word.empty(); word = NextWord(date, at)) {
         const std::string_view digits = word.substr(0, word.find('/'));
         if (digits.size() >= 3 && digits.size() <= 4 &&
             std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -259,7 +231,8 @@ public:
     explicit Data(RecordRules rules) : rules_(std::move(rules)) {
         for (const std::string& text : rules_.recordTexts) {
             const std::string_view trimmed = Trimmed(text);
-            if (!OnePointer(trimmed).empty()) {
+            std::size_t end = 0;
+            if (IsPointer(trimmed) && NextWord(trimmed, end) == trimmed) {
                 namedXrefs_.push_back(xrefs_.Intern(trimmed));
             } else {
                 upperTexts_.push_back(UpperCased(trimmed));
@@ -273,11 +246,12 @@ public:
             StartRecord(parts, line);
             return;
         }
-        std::string_view pointer;
         std::uint32_t target = kNone;
-        if (parts.level && !parts.tag.empty() && !(pointer = OnePointer(parts.value)).empty()) {
-            target = xrefs_.Intern(pointer);
-            pointerTargets_.push_back(target);
+        if (parts.level) {
+            if (const std::string_view pointer = PointerOfLine(line, parts.afterLevel); !pointer.empty()) {
+                target = xrefs_.Intern(pointer);
+                pointerTargets_.push_back(target);
+            }
         }
         if (records_.empty()) {
             return;  // before the first record: belongs to none

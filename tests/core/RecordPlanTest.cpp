@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Fixtures.h"
 #include "LineFilter.h"
+#include "LineWords.h"
 #include "MemoryFiles.h"
 #include "RecordPlan.h"
 #include "TempDir.h"
@@ -336,28 +337,24 @@ std::vector<std::string> KeptByRecords(const std::vector<std::string>& lines,
     bool inPointer = false;
     long pointerLevel = 0;
     for (const std::string& line : lines) {
-        std::istringstream words(line);
-        std::string first, second, third, fourth, fifth;
-        words >> first >> second >> third >> fourth >> fifth;
-        const bool numbered = !first.empty() && first.find_first_not_of("0123456789") == std::string::npos;
-        const long level = numbered ? std::stol(first.substr(0, 15)) : -1;
-        if (level == 0) {
-            inGoneRecord = gone.count(second) != 0;
+        const test::LineWords words(line);
+        if (words.level == 0) {
+            inGoneRecord = gone.count(words.Word(1)) != 0;
         }
-        if (inPointer && (!numbered || level > pointerLevel)) {
+        if (inPointer && (words.level < 0 || words.level > pointerLevel)) {
             continue;
         }
         inPointer = false;
         if (inGoneRecord) {
             continue;
         }
-        const bool hasXref = second.size() > 1 && second.front() == '@' && second.back() == '@';
-        const std::string& value = hasXref ? fourth : third;
-        const std::string& after = hasXref ? fifth : fourth;
-        if (level > 0 && after.empty() && value.size() > 2 && value.front() == '@' && value.back() == '@' &&
-            value.find('@', 1) == value.size() - 1 && gone.count(value) != 0) {
+        const std::size_t valueAt = words.HasXref() ? 3 : 2;
+        const std::string value = words.Word(valueAt);
+        if (words.level > 0 && words.words.size() == valueAt + 1 && value.size() > 2 &&
+            value.front() == '@' && value.back() == '@' && value.find('@', 1) == value.size() - 1 &&
+            gone.count(value) != 0) {
             inPointer = true;
-            pointerLevel = level;
+            pointerLevel = words.level;
             continue;
         }
         if (!line.empty()) {
@@ -389,19 +386,19 @@ TEST(RecordFixtures, KeepAllButTheRecordsThatGoAndThePointersToThem) {
         std::set<std::string> diedY;
         std::string xref;
         for (const std::string& line : lines) {
-            std::istringstream words(line);
-            std::string first, second, third, fourth;
-            words >> first >> second >> third >> fourth;
+            const test::LineWords words(line);
+            const std::string first = words.Word(0), second = words.Word(1), third = words.Word(2);
+            const bool twoWords = words.words.size() == 3;
             if (first == "0") {
                 xref = second;
                 if (planner.RemovesPointerTo(xref)) {
                     gone.insert(xref);
                 }
-            } else if (first == "1" && UpperCased(std::string_view(second)) == "RESN" && fourth.empty() &&
+            } else if (first == "1" && UpperCased(std::string_view(second)) == "RESN" && twoWords &&
                        (UpperCased(std::string_view(third)) == "CONFIDENTIAL" ||
                         UpperCased(std::string_view(third)) == "PRIVACY")) {
                 restricted.insert(xref);
-            } else if (first == "1" && second == "DEAT" && third == "Y" && fourth.empty()) {
+            } else if (first == "1" && second == "DEAT" && third == "Y" && twoWords) {
                 diedY.insert(xref);
             }
         }

@@ -2,6 +2,7 @@
 #include "FileStream.h"
 #include "Fixtures.h"
 #include "LineFilter.h"
+#include "LineWords.h"
 #include "MemoryFiles.h"
 #include "TempDir.h"
 #include "TextOps.h"
@@ -220,20 +221,15 @@ std::vector<std::string> KeptBySubtrees(const std::vector<std::string>& lines, s
     bool inSubtree = false;
     long openLevel = 0;
     for (const std::string& line : lines) {
-        std::istringstream words(line);
-        std::string first, second, third;
-        words >> first >> second >> third;
-        const bool numbered = !first.empty() && first.find_first_not_of("0123456789") == std::string::npos;
-        const long lineLevel = numbered ? std::stol(first.substr(0, 15)) : -1;
-        if (inSubtree && (!numbered || lineLevel > openLevel)) {
+        const test::LineWords words(line);
+        if (inSubtree && (words.level < 0 || words.level > openLevel)) {
             continue;
         }
         inSubtree = false;
-        const std::string lineTag =
-            second.size() > 1 && second.front() == '@' && second.back() == '@' ? third : second;
-        if (numbered && UpperCased(std::string_view(lineTag)) == tag && (!level || *level == lineLevel)) {
+        if (words.level >= 0 && UpperCased(std::string_view(words.Tag())) == tag &&
+            (!level || *level == words.level)) {
             inSubtree = true;
-            openLevel = lineLevel;
+            openLevel = words.level;
             continue;
         }
         if (!line.empty()) {

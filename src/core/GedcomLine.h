@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "TextOps.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace wiedhaak {
+
+// Reading the parts of a GEDCOM line, alike for the bytes of an 8-bit file and the units of a UTF-16 one:
+// LEVEL [@XREF@] TAG [VALUE], the words separated by blank units.
+
+// Moves at past the blank units there.
+template <typename Unit>
+void SkipBlanks(std::basic_string_view<Unit> text, std::size_t& at) {
+    while (at < text.size() && IsBlank(text[at])) {
+        ++at;
+    }
+}
+
+// The word at at (after the blanks there), and at moved past it; empty at the end of the text.
+template <typename Unit>
+std::basic_string_view<Unit> NextWord(std::basic_string_view<Unit> text, std::size_t& at) {
+    SkipBlanks(text, at);
+    const std::size_t begin = at;
+    while (at < text.size() && !IsBlank(text[at])) {
+        ++at;
+    }
+    return text.substr(begin, at - begin);
+}
+
+// A line's level: the number at its start, after leading blanks, of any length (a longer one than 18
+// digits counts as 10^18), followed by a blank or the end. at is left after it. Nothing when the line does
+// not start so (no digit, or a word that only starts with digits).
+template <typename Unit>
+std::optional<std::uint64_t> ReadLevel(std::basic_string_view<Unit> line, std::size_t& at) {
+    constexpr std::uint64_t kLevelCap = 1'000'000'000'000'000'000ULL;
+    SkipBlanks(line, at);
+    const std::size_t first = at;
+    std::uint64_t level = 0;
+    while (at < line.size() && line[at] >= Unit('0') && line[at] <= Unit('9')) {
+        level = std::min(kLevelCap, level * 10 + static_cast<std::uint64_t>(line[at] - Unit('0')));
+        ++at;
+    }
+    if (at == first || (at < line.size() && !IsBlank(line[at]))) {
+        return std::nullopt;
+    }
+    return level;
+}
+
+// Whether the word is one pointer: @X@, with something between the two @s and no other @.
+template <typename Unit>
+bool IsPointer(std::basic_string_view<Unit> word) {
+    return word.size() >= 3 && word.front() == Unit('@') && word.back() == Unit('@') &&
+           word.substr(1, word.size() - 2).find(Unit('@')) == std::basic_string_view<Unit>::npos;
+}
+
+// The pointer of a line whose value is exactly one pointer: read from at, just after the line's level, the
+// line must go on [@XREF@] TAG @X@, with no blank and no other @ inside @X@ and nothing after it. Empty for
+// any other line.
+template <typename Unit>
+std::basic_string_view<Unit> PointerOfLine(std::basic_string_view<Unit> line, std::size_t at) {
+    std::basic_string_view<Unit> word = NextWord(line, at);
+    if (word.size() > 1 && word.front() == Unit('@') && word.back() == Unit('@')) {
+        word = NextWord(line, at);
+    }
+    const std::basic_string_view<Unit> value = NextWord(line, at);
+    if (word.empty() || !IsPointer(value) || !NextWord(line, at).empty()) {
+        return {};
+    }
+    return value;
+}
+
+}  // namespace wiedhaak
