@@ -55,24 +55,61 @@ std::optional<std::uint64_t> ReadLevel(std::basic_string_view<Unit> line, std::s
 // Whether the word is one pointer: @X@, with something between the two @s and no other @.
 template <typename Unit>
 bool IsPointer(std::basic_string_view<Unit> word) {
-    return word.size() >= 3 && word.front() == Unit('@') && word.back() == Unit('@') &&
-           word.substr(1, word.size() - 2).find(Unit('@')) == std::basic_string_view<Unit>::npos;
+    if (word.size() < 3 || word.front() != Unit('@') || word.back() != Unit('@')) {
+        return false;
+    }
+    for (std::size_t i = 1; i + 1 < word.size(); ++i) {
+        if (word[i] == Unit('@')) {
+            return false;
+        }
+    }
+    return true;
 }
 
-// The pointer of a line whose value is exactly one pointer: read from at, just after the line's level, the
-// line must go on [@XREF@] TAG @X@, with no blank and no other @ inside @X@ and nothing after it. Empty for
-// any other line.
+// Whether the line, from at on, may end in a pointer: its last unit that is not blank is an @. Most lines
+// are told apart by this alone.
 template <typename Unit>
-std::basic_string_view<Unit> PointerOfLine(std::basic_string_view<Unit> line, std::size_t at) {
+bool MayEndInPointer(std::basic_string_view<Unit> line, std::size_t at) {
+    std::size_t last = line.size();
+    while (last > at && IsBlank(line[last - 1])) {
+        --last;
+    }
+    return last > at && line[last - 1] == Unit('@');
+}
+
+// The tag of a line, read from at, just after its level, past a cross-reference (0 @S1@ SOUR); at is left
+// after it.
+template <typename Unit>
+std::basic_string_view<Unit> TagOfLine(std::basic_string_view<Unit> line, std::size_t& at) {
     std::basic_string_view<Unit> word = NextWord(line, at);
     if (word.size() > 1 && word.front() == Unit('@') && word.back() == Unit('@')) {
         word = NextWord(line, at);
     }
+    return word;
+}
+
+// The pointer of a line whose value is exactly one pointer, read from at, just after its tag: the line must
+// go on @X@, with no blank and no other @ inside and nothing after it. Empty when it does not, or when the
+// line has no tag.
+template <typename Unit>
+std::basic_string_view<Unit> PointerAfterTag(std::basic_string_view<Unit> line, std::size_t at,
+                                             std::basic_string_view<Unit> tag) {
     const std::basic_string_view<Unit> value = NextWord(line, at);
-    if (word.empty() || !IsPointer(value) || !NextWord(line, at).empty()) {
+    if (tag.empty() || !IsPointer(value) || !NextWord(line, at).empty()) {
         return {};
     }
     return value;
+}
+
+// The pointer of a line whose value is exactly one pointer: read from at, just after the line's level, the
+// line must go on [@XREF@] TAG @X@. Empty for any other line.
+template <typename Unit>
+std::basic_string_view<Unit> PointerOfLine(std::basic_string_view<Unit> line, std::size_t at) {
+    if (!MayEndInPointer(line, at)) {
+        return {};
+    }
+    const std::basic_string_view<Unit> tag = TagOfLine(line, at);
+    return PointerAfterTag(line, at, tag);
 }
 
 }  // namespace wiedhaak

@@ -439,9 +439,6 @@ public:
         if (level == 0u) {
             inRemovedRecord_ = plan_.RemovesRecord(record_++);
         }
-        // Every pointer line is counted, in or out of what goes, as the plan counted them.
-        const bool toRemoved =
-            level > 0u && !PointerOfLine(line, at).empty() && plan_.RemovesPointerLine(pointerLine_++);
         if (inPointer_ && (!level || *level > pointerLevel_)) {
             return false;
         }
@@ -449,10 +446,10 @@ public:
         if (inRemovedRecord_) {
             return false;
         }
-        if (toRemoved) {
+        if (bySubtree && level > 0u && PointsToRemoved(PointerOfLine(line, at))) {
             inPointer_ = true;
             pointerLevel_ = *level;
-            pointerLines_ += bySubtree;
+            ++pointerLines_;
             return false;
         }
         return bySubtree;
@@ -461,14 +458,48 @@ public:
     static bool StepOpenAtEnd() { return false; }
 
 private:
+    bool PointsToRemoved(std::basic_string_view<Unit> pointer) const {
+        if (pointer.empty()) {
+            return false;
+        }
+        if constexpr (std::is_same_v<Unit, char>) {
+            return plan_.RemovesPointerTo(pointer);
+        } else {
+            return plan_.RemovesPointerTo(Utf8Of(pointer));
+        }
+    }
+
     SubtreeMode<Unit> subtrees_;
     const RecordPlanner& plan_;
     std::uint64_t& pointerLines_;
     std::uint64_t record_ = 0;
-    std::uint64_t pointerLine_ = 0;
     bool inRemovedRecord_ = false;
     bool inPointer_ = false;
     std::uint64_t pointerLevel_ = 0;
+};
+
+// The first reading for a record plan: every line goes to the planner, and none is written.
+template <typename Unit>
+class PlanningMode {
+public:
+    static constexpr bool kKeepsCutLines = false;
+
+    explicit PlanningMode(RecordPlanner& planner) : planner_(planner) {}
+
+    static Decision ByFirstUnit(Unit) { return Decision::Look; }
+    bool Keeps(std::basic_string_view<Unit> line, Unit) {
+        if constexpr (std::is_same_v<Unit, char>) {
+            planner_.Line(line);
+        } else {
+            planner_.Line(Utf8Of(line));
+        }
+        return false;
+    }
+    static bool StepEnds(bool) { return true; }
+    static bool StepOpenAtEnd() { return false; }
+
+private:
+    RecordPlanner& planner_;
 };
 
 // Whether the mode keeps the line: told by its first unit, or by a look at the whole of it.
@@ -834,15 +865,12 @@ PointersFound FindPointersTo(const std::vector<std::string>& records, LineReader
 }
 
 void PlanRecords(RecordPlanner& planner, LineReader& file) {
+    // The same loop as the run's, so that both readings see the same lines.
     ReadThrough(file, [&](auto& lines) {
-        while (!lines.AtEnd()) {
-            const auto line = lines.Read();
-            if constexpr (std::is_same_v<typename std::remove_reference_t<decltype(lines)>::Unit, char>) {
-                planner.Line(line);
-            } else {
-                planner.Line(Utf8Of(line));
-            }
-        }
+        PlanningMode<typename std::remove_reference_t<decltype(lines)>::Unit> mode(planner);
+        RunObserver unseen;
+        ShownCounts steps(unseen);
+        FilterLines(mode, lines, steps);
     });
     planner.Decide();
 }

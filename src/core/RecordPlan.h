@@ -62,11 +62,8 @@ public:
 
     // Whether the record with this number goes (counted from 0 in the order of the level-0 lines).
     bool RemovesRecord(std::uint64_t record) const;
-    // Whether the pointer line with this number points to a record that goes: counted from 0 among the
-    // lines of level 1 or deeper whose value is exactly one pointer (LEVEL [@XREF@] TAG @X@, no blank and no
-    // other @ inside), in the order read. A pointer to no record of the file never does.
-    bool RemovesPointerLine(std::uint64_t pointerLine) const;
-    // The same for a pointer to this cross-reference (with its @s).
+    // Whether a pointer to this cross-reference (with its @s) points to a record that goes. A pointer to no
+    // record of the file never does.
     bool RemovesPointerTo(std::string_view xref) const;
     // The number of records the file has.
     std::uint64_t Records() const;

@@ -202,10 +202,41 @@ TEST(RecordPlan, ThousandsOfShortAndLongCrossReferences) {
     for (int i = 0; i < 5000; ++i) {
         EXPECT_EQ(planner.RemovesPointerTo(xref("I", i)), i % 3 != 0) << i;
         EXPECT_EQ(planner.RemovesPointerTo(xref("F", i)), i % 3 != 0) << i;
-        // Each person's FAMS line and each family's HUSB line, in order.
-        EXPECT_EQ(planner.RemovesPointerLine(2 * static_cast<std::uint64_t>(i)), i % 3 != 0) << i;
     }
     EXPECT_FALSE(planner.RemovesPointerTo("@F_VERY_LONG_NUMBER_1@"));
+}
+
+// Cross-references of every shape, each named in turn: the named one goes, and no other. Among them those
+// that differ only in leading zeros or case, numbers too large for a range of their own, more prefixes than
+// have one, and a number first too far ahead of the others, read again once the others caught up.
+TEST(RecordPlan, CrossReferencesOfEveryShapeStayApart) {
+    std::vector<std::string> shapes = {
+        "@I12@",      "@I012@",        "@I0012@",      "@i12@",       "@I0@",        "@I00@",
+        "@12@",       "@I1234567890@", "@ABCDEFGHI1@", "@I16777215@", "@I16777216@", "@I-1@",
+        "@X1100000@",  // too far ahead when read first
+        "@X1100001@",  // read after many others: within reach by then
+    };
+    for (char prefix = 'A'; prefix <= 'T'; ++prefix) {
+        // More prefixes than get a range.
+        std::string xref = "@";
+        xref += prefix;
+        shapes.push_back(xref + "7@");
+    }
+    std::string gedcom = "0 HEAD\n";
+    for (std::size_t i = 0; i + 1 < shapes.size(); ++i) {
+        if (shapes[i] == "@X1100001@") {
+            for (int filler = 1; filler <= 40000; ++filler) {
+                gedcom += "0 @Y" + std::to_string(filler) + "@ NOTE\n";
+            }
+        }
+        gedcom += "0 " + shapes[i] + " INDI\n1 NAME x\n";
+    }
+    gedcom += "0 " + shapes.back() + " INDI\n0 TRLR\n";
+    for (const std::string& named : shapes) {
+        RecordRules rules;
+        rules.recordTexts = {named};
+        EXPECT_EQ(Removed(gedcom, rules, shapes), std::vector<std::string>{named}) << named;
+    }
 }
 
 TEST(RecordPlan, RecordsAreNumberedByTheirLevelZeroLines) {
