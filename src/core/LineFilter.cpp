@@ -435,7 +435,6 @@ public:
         const auto read = subtrees_.LevelOf(line);
         const bool bySubtree = subtrees_.KeepsAt(line, read);
         const std::optional<std::uint64_t>& level = read.level;
-        const std::size_t at = read.at;
         if (level == 0u) {
             inRemovedRecord_ = plan_.RemovesRecord(record_++);
         }
@@ -446,7 +445,7 @@ public:
         if (inRemovedRecord_) {
             return false;
         }
-        if (bySubtree && level > 0u && PointsToRemoved(PointerOfLine(line, at))) {
+        if (bySubtree && level > 0u && PointsToRemoved(line, read.at)) {
             inPointer_ = true;
             pointerLevel_ = *level;
             ++pointerLines_;
@@ -458,7 +457,13 @@ public:
     static bool StepOpenAtEnd() { return false; }
 
 private:
-    bool PointsToRemoved(std::basic_string_view<Unit> pointer) const {
+    // Whether the line, read up to at, is one pointer to a record that goes.
+    bool PointsToRemoved(std::basic_string_view<Unit> line, std::size_t at) const {
+        // Most lines end in a unit that tells them apart at once.
+        if (line.empty() || (line.back() != Unit('@') && !IsBlank(line.back()))) {
+            return false;
+        }
+        const std::basic_string_view<Unit> pointer = PointerOfLine(line, at);
         if (pointer.empty()) {
             return false;
         }
@@ -831,6 +836,32 @@ PointersFound FindPointers(const std::unordered_set<std::string>& records, Lines
     return found;
 }
 
+// How much of the whole lines in the buffer to hand on as they stand: up to a Ctrl-Z that begins a line,
+// where the input ends, and no line longer than the held size, which the reader gives cut.
+std::size_t LinesToHandOn(std::string_view whole, std::size_t heldSize) {
+    std::size_t size = whole.size();
+    for (std::size_t mark = whole.find(LineReader::kEndOfInput); mark != std::string_view::npos;
+         mark = whole.find(LineReader::kEndOfInput, mark + 1)) {
+        if (mark == 0 || whole[mark - 1] == '\n' || whole[mark - 1] == '\r') {
+            size = mark;
+            break;
+        }
+    }
+    if (size > heldSize) {
+        // Up to the last break within the held size, with the LF of a CR LF; none when the first line is
+        // longer.
+        std::size_t end = heldSize;
+        while (end > 0 && whole[end - 1] != '\n' && whole[end - 1] != '\r') {
+            --end;
+        }
+        if (end > 0 && whole[end - 1] == '\r' && end < size && whole[end] == '\n') {
+            ++end;
+        }
+        size = end;
+    }
+    return size;
+}
+
 // Calls use with the lines of the file, read to its end, and closes it on every way out; throws the first
 // error.
 template <typename Use>
@@ -865,12 +896,28 @@ PointersFound FindPointersTo(const std::vector<std::string>& records, LineReader
 }
 
 void PlanRecords(RecordPlanner& planner, LineReader& file) {
-    // The same loop as the run's, so that both readings see the same lines.
     ReadThrough(file, [&](auto& lines) {
-        PlanningMode<typename std::remove_reference_t<decltype(lines)>::Unit> mode(planner);
-        RunObserver unseen;
-        ShownCounts steps(unseen);
-        FilterLines(mode, lines, steps);
+        using Unit = typename std::remove_reference_t<decltype(lines)>::Unit;
+        if constexpr (std::is_same_v<Unit, char>) {
+            // The lines that stand whole in the buffer go to the planner as they are, which reads them apart
+            // itself; ReadLine gives the others, as it gives them to the run.
+            while (!lines.AtEnd()) {
+                const std::string_view whole = lines.WholeBufferedLines();
+                const std::size_t size = LinesToHandOn(whole, lines.input.HeldSize());
+                if (size > 0) {
+                    planner.Lines(whole.substr(0, size));
+                    lines.TookWholeLines(size);
+                } else {
+                    planner.Line(lines.Read());
+                }
+            }
+        } else {
+            // The same loop as the run's, so that both readings see the same lines.
+            PlanningMode<Unit> mode(planner);
+            RunObserver unseen;
+            ShownCounts steps(unseen);
+            FilterLines(mode, lines, steps);
+        }
     });
     planner.Decide();
 }

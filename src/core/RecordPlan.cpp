@@ -2,15 +2,25 @@
 #include "RecordPlan.h"
 
 #include "GedcomLine.h"
+#include "LineBreaks.h"
+#include "LineReader.h"
 #include "TextOps.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace wiedhaak {
 
@@ -22,49 +32,66 @@ constexpr std::int16_t kNoYear = std::numeric_limits<std::int16_t>::max();
 // The tags the plan looks for, told apart by one comparison of their four letters in any case.
 enum class TagKind : std::uint8_t { Other, Deat, Buri, Crem, Birt, Date, Plac, Famc, Fams, Husb, Wife, Chil };
 
-constexpr std::uint32_t FourLetters(const char (&tag)[5]) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(tag[0])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[1])) << 8 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[2])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(tag[3])) << 24;
+// The four letters as one word, as they stand in memory.
+constexpr std::uint32_t FourLetters(std::string_view tag) {
+    std::uint32_t word = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int shift = std::endian::native == std::endian::little ? 8 * i : 8 * (3 - i);
+        word |= static_cast<std::uint32_t>(static_cast<unsigned char>(tag[i])) << shift;
+    }
+    return word;
 }
+
+struct KindSlot {
+    std::uint32_t letters = 0;
+    TagKind kind = TagKind::Other;
+};
+
+constexpr KindSlot kKinds[] = {
+    {FourLetters("DEAT"), TagKind::Deat}, {FourLetters("BURI"), TagKind::Buri},
+    {FourLetters("CREM"), TagKind::Crem}, {FourLetters("BIRT"), TagKind::Birt},
+    {FourLetters("DATE"), TagKind::Date}, {FourLetters("PLAC"), TagKind::Plac},
+    {FourLetters("FAMC"), TagKind::Famc}, {FourLetters("FAMS"), TagKind::Fams},
+    {FourLetters("HUSB"), TagKind::Husb}, {FourLetters("WIFE"), TagKind::Wife},
+    {FourLetters("CHIL"), TagKind::Chil},
+};
+
+constexpr unsigned SlotOf(std::uint32_t letters, std::uint32_t multiplier) {
+    return (letters * multiplier) >> 28;
+}
+
+// A multiplier that gives each tag looked for a slot of its own among 16: a word then finds its kind with
+// one multiplication and one comparison.
+constexpr std::uint32_t kSlotMultiplier = [] {
+    for (std::uint32_t multiplier = 0x9E3779B1u;; multiplier += 2) {
+        std::uint32_t taken = 0;
+        for (const KindSlot& kind : kKinds) {
+            taken |= 1u << SlotOf(kind.letters, multiplier);
+        }
+        if (std::popcount(taken) == static_cast<int>(std::size(kKinds))) {
+            return multiplier;
+        }
+    }
+}();
+
+constexpr auto kSlots = [] {
+    std::array<KindSlot, 16> slots{};
+    for (const KindSlot& kind : kKinds) {
+        slots[SlotOf(kind.letters, kSlotMultiplier)] = kind;
+    }
+    return slots;
+}();
 
 TagKind KindOf(std::string_view tag) {
     if (tag.size() != 4) {
         return TagKind::Other;
     }
-    std::uint32_t letters = 0;
-    for (int i = 0; i < 4; ++i) {
-        letters |= static_cast<std::uint32_t>(static_cast<unsigned char>(tag[i])) << (8 * i);
-    }
+    std::uint32_t letters;
+    std::memcpy(&letters, tag.data(), 4);
     // Clearing bit 5 upper-cases a to z; of the bytes it changes, only those letters then equal a capital.
     letters &= 0xDFDFDFDFu;
-    switch (letters) {
-        case FourLetters("DEAT"):
-            return TagKind::Deat;
-        case FourLetters("BURI"):
-            return TagKind::Buri;
-        case FourLetters("CREM"):
-            return TagKind::Crem;
-        case FourLetters("BIRT"):
-            return TagKind::Birt;
-        case FourLetters("DATE"):
-            return TagKind::Date;
-        case FourLetters("PLAC"):
-            return TagKind::Plac;
-        case FourLetters("FAMC"):
-            return TagKind::Famc;
-        case FourLetters("FAMS"):
-            return TagKind::Fams;
-        case FourLetters("HUSB"):
-            return TagKind::Husb;
-        case FourLetters("WIFE"):
-            return TagKind::Wife;
-        case FourLetters("CHIL"):
-            return TagKind::Chil;
-        default:
-            return TagKind::Other;
-    }
+    const KindSlot& slot = kSlots[SlotOf(letters, kSlotMultiplier)];
+    return slot.letters == letters ? slot.kind : TagKind::Other;
 }
 
 bool TagIs(std::string_view tag, std::string_view upper) {
@@ -252,9 +279,64 @@ public:
     // Codes, and so indexes, stay below this: the rest of a 32-bit word is left for a link's kind.
     static constexpr std::uint32_t kCodes = 1u << 29;
 
-    std::uint32_t Code(std::string_view xref) {
+private:
+    static constexpr std::uint32_t kNumbered = 1u << 28;
+    static constexpr unsigned kNumberBits = 24;
+    static constexpr std::uint32_t kNumberCap = 1u << kNumberBits;
+    static constexpr std::size_t kMaxPrefixes = 16;
+    static constexpr std::size_t kMaxPrefixSize = 8;
+    static constexpr std::size_t kNoPrefix = kMaxPrefixes;
+    static constexpr std::uint64_t kFreeSlots = 1u << 20;
+
+public:
+    struct Numbered {
+        // The bytes of its prefix, the first in the lowest; 0 when the cross-reference is not so written.
+        // A word holds no blank, so no byte 0 either: the bytes tell the prefix's size.
+        std::uint64_t prefix = 0;
+        std::uint32_t number = 0;
+    };
+
+    // "@PREFIX123@": the number is the digits at the end, without leading zeros (which belong to the prefix,
+    // so that "@I0012@" and "@I12@" stay apart), or the last 0 of only zeros; below kNumberCap.
+    static Numbered NumberedOf(std::string_view xref) {
+        if (xref.size() < 4 || xref.front() != '@' || xref.back() != '@') {
+            return {};
+        }
+        const char* const begin = xref.data() + 1;              // after the first @
+        const char* const end = xref.data() + xref.size() - 1;  // the last @
+        const char* digits = end;
+        while (digits > begin && static_cast<unsigned char>(digits[-1] - '0') <= 9) {
+            --digits;
+        }
+        while (digits + 1 < end && *digits == '0') {
+            ++digits;
+        }
+        const auto prefixSize = static_cast<std::size_t>(digits - begin);
+        if (prefixSize == 0 || prefixSize > kMaxPrefixSize || digits == end || end - digits > 8) {
+            return {};
+        }
+        std::uint64_t packed = 0;
+        for (std::size_t i = 0; i < prefixSize; ++i) {
+            if (begin[i] == '@' || IsBlank(begin[i])) {
+                return {};
+            }
+            packed |= static_cast<std::uint64_t>(static_cast<unsigned char>(begin[i])) << (8 * i);
+        }
+        std::uint32_t value = 0;
+        for (const char* digit = digits; digit < end; ++digit) {
+            value = value * 10 + static_cast<std::uint32_t>(*digit - '0');
+        }
+        if (value >= kNumberCap) {
+            return {};
+        }
+        return {packed, value};
+    }
+
+    std::uint32_t Code(std::string_view xref) { return Code(NumberedOf(xref), xref); }
+
+    // The code of a cross-reference read already as NumberedOf reads it.
+    std::uint32_t Code(const Numbered& numbered, std::string_view xref) {
         ++given_;
-        const Numbered numbered = NumberedOf(xref);
         if (numbered.prefix == 0) {
             return Hashed(xref);
         }
@@ -325,57 +407,6 @@ public:
     }
 
 private:
-    static constexpr std::uint32_t kNumbered = 1u << 28;
-    static constexpr unsigned kNumberBits = 24;
-    static constexpr std::uint32_t kNumberCap = 1u << kNumberBits;
-    static constexpr std::size_t kMaxPrefixes = 16;
-    static constexpr std::size_t kMaxPrefixSize = 8;
-    static constexpr std::size_t kNoPrefix = kMaxPrefixes;
-    static constexpr std::uint64_t kFreeSlots = 1u << 20;
-
-    struct Numbered {
-        // The bytes of its prefix, the first in the lowest; 0 when the cross-reference is not so written.
-        // A word holds no blank, so no byte 0 either: the bytes tell the prefix's size.
-        std::uint64_t prefix = 0;
-        std::uint32_t number = 0;
-    };
-
-    // "@PREFIX123@": the number is the digits at the end, without leading zeros (which belong to the prefix,
-    // so that "@I0012@" and "@I12@" stay apart), or the last 0 of only zeros; below kNumberCap.
-    static Numbered NumberedOf(std::string_view xref) {
-        if (xref.size() < 4 || xref.front() != '@' || xref.back() != '@') {
-            return {};
-        }
-        const std::string_view inside = xref.substr(1, xref.size() - 2);
-        std::size_t digits = inside.size();
-        while (digits > 0 && inside[digits - 1] >= '0' && inside[digits - 1] <= '9') {
-            --digits;
-        }
-        while (digits + 1 < inside.size() && inside[digits] == '0') {
-            ++digits;
-        }
-        const std::string_view prefix = inside.substr(0, digits);
-        const std::string_view number = inside.substr(digits);
-        if (prefix.empty() || prefix.size() > kMaxPrefixSize || number.empty() || number.size() > 8) {
-            return {};
-        }
-        std::uint64_t packed = 0;
-        for (std::size_t i = 0; i < prefix.size(); ++i) {
-            if (prefix[i] == '@' || IsBlank(prefix[i])) {
-                return {};
-            }
-            packed |= static_cast<std::uint64_t>(static_cast<unsigned char>(prefix[i])) << (8 * i);
-        }
-        std::uint32_t value = 0;
-        for (char c : number) {
-            value = value * 10 + static_cast<std::uint32_t>(c - '0');
-        }
-        if (value >= kNumberCap) {
-            return {};
-        }
-        return {packed, value};
-    }
-
     struct Prefix {
         std::uint64_t packed = 0;  // its bytes, as Numbered has them
         std::uint32_t extent = 0;  // one more than the largest number coded
@@ -423,72 +454,130 @@ private:
 }  // namespace
 
 std::optional<int> CountingYear(std::string_view date) {
-    std::size_t at = 0;
     std::optional<int> largest;
-    std::string_view word = NextWord(date, at);
-    if (TagIs(word, "AFT")) {
+    std::size_t at = 0;
+    SkipBlanks(date, at);
+    if (date.size() >= at + 3 && EqualsUpperCased(date.substr(at, 3), "AFT") &&
+        (date.size() == at + 3 || IsBlank(date[at + 3]))) {
         return std::nullopt;
     }
-    for (; !word.empty(); word = NextWord(date, at)) {
-        // Three or four digits, alone or before the / of a dual year.
-        std::size_t digits = 0;
+    // Each word in one step: its leading digits, and what follows them.
+    while (at < date.size()) {
         int year = 0;
-        while (digits < word.size() && digits < 5 && word[digits] >= '0' && word[digits] <= '9') {
-            year = year * 10 + (word[digits] - '0');
+        std::size_t digits = 0;
+        while (at < date.size() && date[at] >= '0' && date[at] <= '9') {
+            year = digits < 5 ? year * 10 + (date[at] - '0') : year;
             ++digits;
+            ++at;
         }
-        if (digits >= 3 && digits <= 4 && (digits == word.size() || word[digits] == '/')) {
+        // Three or four digits, alone or before the / of a dual year.
+        if (digits >= 3 && digits <= 4 && (at == date.size() || IsBlank(date[at]) || date[at] == '/')) {
             largest = std::max(largest.value_or(year), year);
         }
+        while (at < date.size() && !IsBlank(date[at])) {
+            ++at;
+        }
+        SkipBlanks(date, at);
     }
     return largest;
 }
 
-class RecordPlanner::Data {
+namespace {
+
+bool MatchesAny(std::string_view line, const std::vector<std::string>& upperTexts) {
+    const std::string_view trimmed = Trimmed(line);
+    for (const std::string& text : upperTexts) {
+        if (EqualsUpperCased(trimmed, text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A cross-reference as a batch holds it: read as the table reads it, and where it stands in the batch.
+struct BatchXref {
+    XrefTable::Numbered numbered;
+    std::size_t start = 0;
+    std::uint32_t size = 0;  // 0 for no cross-reference
+};
+
+struct BatchRecord {
+    BatchXref xref;
+    std::uint32_t tag = 0;       // its number among the batch's tags
+    std::uint32_t linksEnd = 0;  // where its links end among the batch's
+    std::int16_t earliestYear = kNoYear;
+    std::uint8_t flags = 0;
+};
+
+struct BatchLink {
+    BatchXref target;
+    LinkKind kind;
+};
+
+// Lines of whole records, read on their own, by whichever thread is free; each but the first batch starts
+// with a level-0 line, so that nothing read carries over from one to the next.
+struct Batch {
+    std::string lines;
+    std::vector<BatchRecord> records;
+    std::vector<BatchLink> links;
+    std::vector<std::string> tags;  // upper-cased
+    std::exception_ptr error;
+    bool done = false;
+};
+
+// Reads a batch's lines, keeping per record what the decisions need.
+class BatchReader {
 public:
-    explicit Data(RecordRules rules) : rules_(std::move(rules)) {
-        for (const std::string& text : rules_.recordTexts) {
-            const std::string_view trimmed = Trimmed(text);
-            std::size_t end = 0;
-            if (IsPointer(trimmed) && NextWord(trimmed, end) == trimmed) {
-                namedXrefs_.push_back(xrefs_.Code(trimmed));
-            } else {
-                upperTexts_.push_back(UpperCased(trimmed));
-            }
+    BatchReader(Batch& batch, const std::vector<std::string>& upperTexts)
+        : batch_(batch), upperTexts_(upperTexts) {}
+
+    // Reads the lines, each ended by LF, CR LF or a CR alone (the last one maybe by nothing).
+    void Read() {
+        const char* const begin = batch_.lines.data();
+        const char* const end = begin + batch_.lines.size();
+        const char* rest =
+            ForEachLine(begin, end, batch_.lines.size(), [this](const char* line, std::size_t size) {
+                Line(std::string_view(line, size));
+                return true;
+            });
+        if (rest < end) {
+            Line(std::string_view(rest, static_cast<std::size_t>(end - rest)));
         }
     }
 
+private:
+    // Most lines tell nothing: a one-digit level, a blank and a tag not looked for, which at level 1 only
+    // ends the event before it. They are told apart here, the others read in full.
     void Line(std::string_view line) {
-        std::optional<std::uint64_t> level;
-        std::size_t at = 0;
-        std::string_view tag;
-        TagKind kind = TagKind::Other;
-        if (line.size() > 2 && line[0] >= '1' && line[0] <= '9' && line[1] == ' ' && !IsBlank(line[2]) &&
-            line[2] != '@') {
-            // Most lines: a one-digit level, a blank and the tag. Only a tag of four units can be one looked
-            // for (a blank among them never equals a letter).
-            level = static_cast<std::uint64_t>(line[0] - '0');
-            if (line.size() >= 6 && (line.size() == 6 || IsBlank(line[6]))) {
-                tag = line.substr(2, 4);
-                at = 6;
-                kind = KindOf(tag);
+        if (line.size() > 6 && line[0] >= '1' && line[0] <= '9' && line[1] == ' ' && !IsBlank(line[2]) &&
+            line[2] != '@' && upperTexts_.empty() &&
+            (!IsBlank(line[6]) || KindOf(line.substr(2, 4)) == TagKind::Other)) {
+            if (line[0] == '1') {
+                inDeathEvent_ = false;
+                inBirth_ = false;
             }
-        } else {
-            level = ReadLevel(line, at);
-            if (level == 0u) {
-                StartRecord(line, at);
-                return;
-            }
-            if (level) {
-                tag = TagOfLine(line, at);
-                kind = KindOf(tag);
-            }
+            return;
         }
-        if (records_.empty()) {
+        LineInFull(line);
+    }
+
+    [[gnu::noinline]] void LineInFull(std::string_view line) {
+        std::size_t at = 0;
+        const std::optional<std::uint64_t> level = ReadLevel(line, at);
+        if (level == 0u) {
+            StartRecord(line, at);
+            return;
+        }
+        std::string_view tag;
+        if (level) {
+            tag = TagOfLine(line, at);
+        }
+        const TagKind kind = KindOf(tag);
+        if (batch_.records.empty()) {
             return;  // before the first record: belongs to none
         }
-        Record& record = records_.back();
-        if (!upperTexts_.empty() && !(record.flags & kMatchesText) && MatchesText(line)) {
+        BatchRecord& record = batch_.records.back();
+        if (!upperTexts_.empty() && !(record.flags & kMatchesText) && MatchesAny(line, upperTexts_)) {
             record.flags |= kMatchesText;
         }
         if (!level) {
@@ -519,7 +608,7 @@ public:
                     if (MayEndInPointer(line, at)) {
                         if (const std::string_view pointer = PointerAfterTag(line, at, tag);
                             !pointer.empty()) {
-                            AddLink(record.flags, kind, pointer);
+                            AddLink(record, kind, pointer);
                         }
                     }
                     break;
@@ -539,7 +628,103 @@ public:
         }
     }
 
+    // Starts a record at a level-0 line, read up to at.
+    void StartRecord(std::string_view line, std::size_t at) {
+        inDeathEvent_ = false;
+        inBirth_ = false;
+        BatchRecord record;
+        std::string_view tag = NextWord(line, at);
+        if (tag.size() > 1 && tag.front() == '@' && tag.back() == '@') {
+            record.xref = XrefOf(tag);
+            tag = NextWord(line, at);
+        }
+        record.tag = TagNumber(tag);
+        if (TagIs(tag, "INDI")) {
+            record.flags |= kIndividual;
+        } else if (TagIs(tag, "FAM")) {
+            record.flags |= kFamily;
+        }
+        if (!upperTexts_.empty() && MatchesAny(line, upperTexts_)) {
+            record.flags |= kMatchesText;
+        }
+        record.linksEnd = static_cast<std::uint32_t>(batch_.links.size());
+        batch_.records.push_back(record);
+    }
+
+    BatchXref XrefOf(std::string_view xref) const {
+        return {XrefTable::NumberedOf(xref), static_cast<std::size_t>(xref.data() - batch_.lines.data()),
+                static_cast<std::uint32_t>(xref.size())};
+    }
+
+    std::uint32_t TagNumber(std::string_view tag) {
+        for (std::uint32_t t = 0; t < batch_.tags.size(); ++t) {
+            if (EqualsUpperCased(tag, batch_.tags[t])) {
+                return t;
+            }
+        }
+        batch_.tags.push_back(UpperCased(tag));
+        return static_cast<std::uint32_t>(batch_.tags.size() - 1);
+    }
+
+    void AddLink(BatchRecord& record, TagKind tag, std::string_view target) {
+        LinkKind kind;
+        if ((record.flags & kIndividual) && tag == TagKind::Famc) {
+            kind = LinkKind::Famc;
+        } else if ((record.flags & kIndividual) && tag == TagKind::Fams) {
+            kind = LinkKind::Fams;
+        } else if ((record.flags & kFamily) && tag == TagKind::Husb) {
+            kind = LinkKind::Husb;
+        } else if ((record.flags & kFamily) && tag == TagKind::Wife) {
+            kind = LinkKind::Wife;
+        } else if ((record.flags & kFamily) && tag == TagKind::Chil) {
+            kind = LinkKind::Chil;
+        } else {
+            return;
+        }
+        if (batch_.links.size() >= UINT32_MAX) {
+            throw std::bad_alloc();
+        }
+        batch_.links.push_back({XrefOf(target), kind});
+        record.linksEnd = static_cast<std::uint32_t>(batch_.links.size());
+    }
+
+    Batch& batch_;
+    const std::vector<std::string>& upperTexts_;
+    bool inDeathEvent_ = false;
+    bool inBirth_ = false;
+};
+
+}  // namespace
+
+class RecordPlanner::Data {
+public:
+    Data(RecordRules rules, std::size_t batchBytes) : rules_(std::move(rules)), batchBytes_(batchBytes) {
+        for (const std::string& text : rules_.recordTexts) {
+            const std::string_view trimmed = Trimmed(text);
+            std::size_t end = 0;
+            if (IsPointer(trimmed) && NextWord(trimmed, end) == trimmed) {
+                namedXrefs_.push_back(xrefs_.Code(trimmed));
+            } else {
+                upperTexts_.push_back(UpperCased(trimmed));
+            }
+        }
+    }
+
+    void Line(std::string_view line) {
+        current_.append(line);
+        current_.push_back('\n');
+        DispatchWhenFull();
+    }
+
+    void Lines(std::string_view wholeLines) {
+        current_.append(wholeLines);
+        DispatchWhenFull();
+    }
+
+    ~Data() { StopWorker(); }
+
     void Decide() {
+        Finish();
         // From codes to indexes.
         xrefs_.EndReading();
         const std::uint32_t xrefCount = xrefs_.Indexes();
@@ -607,40 +792,196 @@ public:
     const RecordPlanCounts& Counts() const { return counts_; }
 
 private:
-    // Starts a record at a level-0 line, read up to at.
-    void StartRecord(std::string_view line, std::size_t at) {
-        inDeathEvent_ = false;
-        inBirth_ = false;
-        Record record;
-        std::string_view tag = NextWord(line, at);
-        if (tag.size() > 1 && tag.front() == '@' && tag.back() == '@') {
-            record.xref = xrefs_.Code(tag);
-            tag = NextWord(line, at);
+    // Once the batch being filled is full, hands it on up to its last level-0 line, the one written as
+    // such lines nearly always are: after a line break, a 0 and a blank. What follows starts the next.
+    void DispatchWhenFull() {
+        if (current_.size() < batchBytes_) {
+            return;
         }
-        record.tag = TagNumber(tag);
-        if (TagIs(tag, "INDI")) {
-            record.flags |= kIndividual;
-        } else if (TagIs(tag, "FAM")) {
-            record.flags |= kFamily;
-        }
-        if ((!upperTexts_.empty() && MatchesText(line)) || tagGoesWhole_[record.tag]) {
-            record.flags |= kMatchesText;
-        }
-        if (links_.size() >= UINT32_MAX || records_.size() >= kNone - 1) {
-            throw std::bad_alloc();
-        }
-        linkStart_.push_back(static_cast<std::uint32_t>(links_.size()));
-        records_.push_back(record);
-    }
-
-    bool MatchesText(std::string_view line) const {
-        const std::string_view trimmed = Trimmed(line);
-        for (const std::string& text : upperTexts_) {
-            if (EqualsUpperCased(trimmed, text)) {
-                return true;
+        const std::size_t lowest = std::max<std::size_t>(searchedUpTo_, 1);
+        searchedUpTo_ = current_.size() - 1;
+        for (std::size_t at = current_.size() - 1; at-- > lowest;) {
+            if (current_[at] == '0' && IsBlank(current_[at + 1]) &&
+                (current_[at - 1] == '\n' || current_[at - 1] == '\r')) {
+                const std::string next = current_.substr(at);
+                current_.resize(at);
+                Dispatch();
+                current_.append(next);
+                searchedUpTo_ = 0;
+                return;
             }
         }
-        return false;
+    }
+
+    // Hands on the batch being filled, reads batches here while more wait than the other thread takes,
+    // and takes over those read, in order.
+    void Dispatch() {
+        if (current_.empty()) {
+            return;
+        }
+        std::unique_ptr<Batch> batch = SpareBatch();
+        batch->lines.swap(current_);
+        current_.clear();
+        {
+            const std::lock_guard lock(mutex_);
+            waiting_.push_back(batch.get());
+        }
+        order_.push_back(std::move(batch));
+        changed_.notify_all();
+        StartWorker();
+        ReadWhileMoreThan(worker_.joinable() ? 1 : 0);
+        TakeOverRead();
+    }
+
+    // A batch to fill: one taken over already, so that its memory is used again.
+    std::unique_ptr<Batch> SpareBatch() {
+        if (spareBatches_.empty()) {
+            auto batch = std::make_unique<Batch>();
+            batch->lines.reserve(batchBytes_ + LineReader::kDefaultReadSize);
+            return batch;
+        }
+        std::unique_ptr<Batch> batch = std::move(spareBatches_.back());
+        spareBatches_.pop_back();
+        return batch;
+    }
+
+    void StartWorker() {
+        // A file of one batch is read here.
+        if (worker_.joinable() || stop_ || ++dispatched_ < 2 || std::thread::hardware_concurrency() == 1) {
+            return;
+        }
+        try {
+            worker_ = std::thread([this] { Work(); });
+        } catch (const std::system_error&) {
+            // No second thread: this one reads every batch.
+        }
+    }
+
+    void Work() {
+        for (;;) {
+            Batch* batch = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
+                if (stop_) {
+                    return;
+                }
+                batch = waiting_.front();
+                waiting_.pop_front();
+            }
+            Read(*batch);
+        }
+    }
+
+    // Reads waiting batches here while more than this many wait.
+    void ReadWhileMoreThan(std::size_t waiting) {
+        for (;;) {
+            Batch* batch = nullptr;
+            {
+                const std::lock_guard lock(mutex_);
+                if (waiting_.size() <= waiting) {
+                    return;
+                }
+                batch = waiting_.front();
+                waiting_.pop_front();
+            }
+            Read(*batch);
+        }
+    }
+
+    void Read(Batch& batch) {
+        try {
+            BatchReader(batch, upperTexts_).Read();
+        } catch (...) {
+            batch.error = std::current_exception();
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            batch.done = true;
+        }
+        changed_.notify_all();
+    }
+
+    // Takes over the batches read, from the first on, up to one not read yet.
+    void TakeOverRead() {
+        while (!order_.empty()) {
+            {
+                const std::lock_guard lock(mutex_);
+                if (!order_.front()->done) {
+                    return;
+                }
+            }
+            Batch& batch = *order_.front();
+            TakeOver(batch);
+            batch.lines.clear();
+            batch.records.clear();
+            batch.links.clear();
+            batch.tags.clear();
+            batch.done = false;
+            spareBatches_.push_back(std::move(order_.front()));
+            order_.pop_front();
+        }
+    }
+
+    // Hands on the last batch and takes over every batch, once read.
+    void Finish() {
+        Dispatch();
+        ReadWhileMoreThan(0);
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] {
+                return std::all_of(order_.begin(), order_.end(),
+                                   [](const auto& batch) { return batch->done; });
+            });
+        }
+        TakeOverRead();
+        StopWorker();
+    }
+
+    void StopWorker() {
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (worker_.joinable()) {
+            worker_.join();
+        }
+    }
+
+    // Takes over the records of a batch read: their cross-references and tags get the plan's numbers, in the
+    // order of the file.
+    void TakeOver(Batch& batch) {
+        if (batch.error) {
+            std::rethrow_exception(batch.error);
+        }
+        std::vector<std::uint32_t> tagOf;
+        for (const std::string& tag : batch.tags) {
+            tagOf.push_back(TagNumber(tag));
+        }
+        const std::string_view lines = batch.lines;
+        auto code = [&](const BatchXref& xref) {
+            return xrefs_.Code(xref.numbered, lines.substr(xref.start, xref.size));
+        };
+        std::size_t link = 0;
+        for (const BatchRecord& read : batch.records) {
+            if (links_.size() + (read.linksEnd - link) >= UINT32_MAX || records_.size() >= kNone - 1) {
+                throw std::bad_alloc();
+            }
+            Record record;
+            record.tag = tagOf[read.tag];
+            record.flags = read.flags | (tagGoesWhole_[record.tag] ? kMatchesText : 0);
+            record.earliestYear = read.earliestYear;
+            if (read.xref.size > 0) {
+                record.xref = code(read.xref);
+            }
+            linkStart_.push_back(static_cast<std::uint32_t>(links_.size()));
+            records_.push_back(record);
+            for (; link < read.linksEnd; ++link) {
+                const BatchLink& readLink = batch.links[link];
+                links_.push_back({code(readLink.target) | static_cast<std::uint32_t>(readLink.kind) << 29});
+            }
+        }
     }
 
     std::uint32_t TagNumber(std::string_view tag) {
@@ -661,24 +1002,6 @@ private:
                                 rules_.recordTags.end());
         tagNumbers_.emplace(upper, number);
         return number;
-    }
-
-    void AddLink(std::uint8_t flags, TagKind tag, std::string_view target) {
-        LinkKind kind;
-        if ((flags & kIndividual) && tag == TagKind::Famc) {
-            kind = LinkKind::Famc;
-        } else if ((flags & kIndividual) && tag == TagKind::Fams) {
-            kind = LinkKind::Fams;
-        } else if ((flags & kFamily) && tag == TagKind::Husb) {
-            kind = LinkKind::Husb;
-        } else if ((flags & kFamily) && tag == TagKind::Wife) {
-            kind = LinkKind::Wife;
-        } else if ((flags & kFamily) && tag == TagKind::Chil) {
-            kind = LinkKind::Chil;
-        } else {
-            return;
-        }
-        links_.push_back({xrefs_.Code(target) | static_cast<std::uint32_t>(kind) << 29});
     }
 
     void Remove(std::uint32_t xref) {
@@ -821,20 +1144,37 @@ private:
     ChunkedArray<Record> records_;
     ChunkedArray<Link> links_;
     ChunkedArray<std::uint32_t> linkStart_;  // per record, where its links begin; one more at the end
+
     std::vector<std::uint32_t> recordOf_;
     std::vector<bool> removedRecords_;
     std::vector<bool> removedXrefs_;
-    bool inDeathEvent_ = false;
-    bool inBirth_ = false;
     RecordPlanCounts counts_;
+    // The lines read are handed on in batches of whole records, read by this thread and one more; what
+    // they hold is taken over in their order.
+    std::size_t batchBytes_;
+    std::string current_;                               // the batch being filled
+    std::size_t searchedUpTo_ = 0;                      // in it, for a level-0 line
+    std::vector<std::unique_ptr<Batch>> spareBatches_;  // taken over
+    std::deque<std::unique_ptr<Batch>> order_;          // handed on and not yet taken over, in order
+    std::deque<Batch*> waiting_;                        // not yet being read
+    std::mutex mutex_;                                  // over waiting_, each batch's done and stop_
+    std::condition_variable changed_;
+    std::thread worker_;
+    std::uint64_t dispatched_ = 0;  // batches handed on
+    bool stop_ = false;
 };
 
-RecordPlanner::RecordPlanner(RecordRules rules) : data_(std::make_unique<Data>(std::move(rules))) {}
+RecordPlanner::RecordPlanner(RecordRules rules, std::size_t batchBytes)
+    : data_(std::make_unique<Data>(std::move(rules), batchBytes)) {}
 
 RecordPlanner::~RecordPlanner() = default;
 
 void RecordPlanner::Line(std::string_view line) {
     data_->Line(line);
+}
+
+void RecordPlanner::Lines(std::string_view wholeLines) {
+    data_->Lines(wholeLines);
 }
 
 void RecordPlanner::Decide() {

@@ -48,7 +48,10 @@ struct RecordPlanCounts {
 // earliest counting year, death and birth marks, family links), and then decides which records go.
 class RecordPlanner {
 public:
-    explicit RecordPlanner(RecordRules rules);
+    // The lines are read in batches of about batchBytes, two at a time where the machine has the threads.
+    static constexpr std::size_t kBatchBytes = 1 << 20;
+
+    explicit RecordPlanner(RecordRules rules, std::size_t batchBytes = kBatchBytes);
     ~RecordPlanner();
     RecordPlanner(const RecordPlanner&) = delete;
     RecordPlanner& operator=(const RecordPlanner&) = delete;
@@ -56,6 +59,9 @@ public:
     // Takes the next line of the file, without its line break; the units of a UTF-16 file narrowed to
     // bytes suffice, since levels, tags, cross-references and years are ASCII.
     void Line(std::string_view line);
+    // Takes the next lines of an 8-bit file as they stand in it, each with its break (LF, CR LF or a CR
+    // alone); the last may lack one only at the end of the file. None may begin with a Ctrl-Z.
+    void Lines(std::string_view wholeLines);
 
     // Decides, once every line was taken.
     void Decide();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "FileError.h"
 #include "Fixtures.h"
 #include "LineFilter.h"
 #include "LineWords.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -56,7 +60,8 @@ TEST(CountingYear, IsTheLargestYearWrittenInTheDate) {
         {"12 MAR 1850", 1850},      {"BET 1750 AND 1760", 1760}, {"ABT 1750/51", 1750},
         {"FROM 850 TO 1020", 1020}, {"AFT 1900", std::nullopt},  {"aft 1900", std::nullopt},
         {"12 MAR", std::nullopt},   {"12345", std::nullopt},     {"", std::nullopt},
-        {"BEF 1900", 1900},
+        {"BEF 1900", 1900},         {"AFTER 1900", 1900},        {"\tAFT\t1900", std::nullopt},
+        {"1850a 1700", 1700},       {"/1850", std::nullopt},     {"1850/ 99999", 1850},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CountingYear(c.date), c.year) << c.date;
@@ -122,6 +127,14 @@ const LivingCase kLivingCases[] = {
      "0 @P@ INDI\n1 FAMC @F@\n1 FAMS @F@\n0 @F@ FAM\n1 HUSB @P@\n1 CHIL @P@\n",
      {"@P@", "@F@"}},
     {"first_of_two_records_decides", "0 @P@ INDI\n1 DEAT Y\n0 @P@ INDI\n1 NAME tweede\n", {}},
+    // Tags in any case, and with other blanks; tags that only start the same are others.
+    {"tags_in_any_case", "0 @P@ indi\n1 Buri\n2 plac Leiden\n", {}},
+    {"family_tags_in_any_case",
+     "0 @P@ INDI\n1 fams @F@\n0 @Q@ INDI\n1 fAMs @F@\n0 @F@ fam\n1 husb @P@\n1 Wife @Q@\n",
+     {"@P@", "@F@", "@Q@"}},
+    {"tabs_and_blanks_between_the_words", "0\t@P@\tINDI\n 1  DEAT\t Y \n", {}},
+    {"longer_tag_is_no_death", "0 @P@ INDI\n1 DEATH Y\n1 _DEAT Y\n2 DATES 1800\n", {"@P@"}},
+    {"level_of_two_digits_is_no_death_event", "0 @P@ INDI\n1 DEAT\n12 DATE 1950\n", {"@P@"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, LivingRule, ::testing::ValuesIn(kLivingCases),
@@ -273,20 +286,45 @@ std::string Utf16(const std::string& ascii) {
     return bytes;
 }
 
-class RecordRuns : public ::testing::TestWithParam<std::tuple<RecordRunCase, bool, std::size_t>> {};
+// How a test file is written: 8-bit with one of the three line breaks, or UTF-16 with LF.
+enum class Written { Lf, CrLf, Cr, Utf16 };
+
+std::string WrittenAs(const std::vector<std::string>& lines, Written written) {
+    const char* lineBreak = written == Written::CrLf ? "\r\n" : written == Written::Cr ? "\r" : "\n";
+    std::string text;
+    for (const std::string& line : lines) {
+        text.append(line).append(lineBreak);
+    }
+    return written == Written::Utf16 ? Utf16(text) : text;
+}
+
+std::string NameOf(Written written) {
+    switch (written) {
+        case Written::Lf:
+            return "lf";
+        case Written::CrLf:
+            return "crlf";
+        case Written::Cr:
+            return "cr";
+        case Written::Utf16:
+            return "utf16";
+    }
+    return "";
+}
+
+// Each case written every way, read in small and large pieces, and planned in one batch or in batches of
+// a few lines (read by two threads where there are two).
+class RecordRuns
+    : public ::testing::TestWithParam<std::tuple<RecordRunCase, Written, std::size_t, std::size_t>> {};
 
 TEST_P(RecordRuns, LeaveOutTheRecordsAndThePointersToThem) {
-    const auto& [c, utf16, readSize] = GetParam();
-    std::string text;
-    for (const char* line : c.input) {
-        text.append(line).append("\n");
-    }
+    const auto& [c, written, readSize, batchBytes] = GetParam();
     std::string expected;
     for (const char* line : c.kept) {
         expected.append(line).append("\r\n");
     }
-    const std::string input = utf16 ? Utf16(text) : text;
-    RecordPlanner planner(c.rules);
+    const std::string input = WrittenAs({c.input.begin(), c.input.end()}, written);
+    RecordPlanner planner(c.rules, batchBytes);
     LineReader planned(std::make_unique<test::MemoryInputFile>(input), readSize);
     PlanRecords(planner, planned);
 
@@ -297,7 +335,7 @@ TEST_P(RecordRuns, LeaveOutTheRecordsAndThePointersToThem) {
     RunObserver observer;
     const RunResult result =
         RunLineFilter(FilterMode::Subtree, c.subtreeTags, reader, writer, clock, observer, nullptr, &planner);
-    EXPECT_EQ(*sink, utf16 ? Utf16(expected) : expected) << c.name;
+    EXPECT_EQ(*sink, written == Written::Utf16 ? Utf16(expected) : expected) << c.name;
     EXPECT_EQ(result.counters, (RunCounters{c.input.size(), c.kept.size()})) << c.name;
     EXPECT_EQ(result.pointerLines, c.pointerLines) << c.name;
 }
@@ -349,14 +387,166 @@ const RecordRunCase kRecordRunCases[] = {
      0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RecordRuns,
-                         ::testing::Combine(::testing::ValuesIn(kRecordRunCases), ::testing::Bool(),
-                                            ::testing::Values(3, 4096)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_utf16" : "_8bit") + "_read" +
-                                    std::to_string(std::get<2>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RecordRuns,
+    ::testing::Combine(::testing::ValuesIn(kRecordRunCases),
+                       ::testing::Values(Written::Lf, Written::CrLf, Written::Cr, Written::Utf16),
+                       ::testing::Values(3, 4096), ::testing::Values(RecordPlanner::kBatchBytes, 16)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param)) + "_read" +
+               std::to_string(std::get<2>(info.param)) + "_batch" + std::to_string(std::get<3>(info.param));
+    });
+
+// A tree of a few thousand people in families, with dates old and young, deaths, restrictions and pointers
+// of other kinds, made the same way every time.
+std::vector<std::string> MadeTree() {
+    std::mt19937 random(20261215);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const int people = 3000;
+    const int families = 1100;
+    std::vector<std::string> lines = {"0 HEAD", "1 CHAR UTF-8", "0 @SUBM@ SUBM", "1 NAME x"};
+    for (int i = 1; i <= people; ++i) {
+        lines.push_back("0 @I" + std::to_string(i) + "@ INDI");
+        lines.push_back("1 NAME Jan /Jansen/");
+        switch (below(6)) {
+            case 0:
+                lines.push_back("1 BIRT");
+                lines.push_back("2 DATE " + std::to_string(1700 + below(320)));
+                break;
+            case 1:
+                lines.push_back("1 DEAT Y");
+                break;
+            case 2:
+                lines.push_back("1 RESN confidential");
+                break;
+            case 3:
+                lines.push_back("1 OCCU boer");
+                lines.push_back("2 DATE ABT " + std::to_string(1800 + below(200)));
+                break;
+            default:
+                break;
+        }
+        lines.push_back("1 FAMC @F" + std::to_string(1 + below(families)) + "@");
+        lines.push_back("1 FAMS @F" + std::to_string(1 + below(families)) + "@");
+        lines.push_back("1 ASSO @I" + std::to_string(1 + below(people)) + "@");
+        lines.push_back("2 RELA getuige");
+        lines.push_back("1 NOTE zie @I" + std::to_string(1 + below(people)) + "@");
+    }
+    for (int f = 1; f <= families; ++f) {
+        lines.push_back("0 @F" + std::to_string(f) + "@ FAM");
+        lines.push_back("1 HUSB @I" + std::to_string(1 + below(people)) + "@");
+        lines.push_back("1 WIFE @I" + std::to_string(1 + below(people)) + "@");
+        for (int c = below(4); c > 0; --c) {
+            lines.push_back("1 CHIL @I" + std::to_string(1 + below(people)) + "@");
+        }
+        if (below(3) == 0) {
+            lines.push_back("1 MARR");
+            lines.push_back("2 DATE " + std::to_string(1750 + below(270)));
+        }
+    }
+    lines.push_back("0 TRLR");
+    return lines;
+}
+
+// What a plan decided, to compare two: each record, the pointers to the cross-references asked after, and
+// the counts.
+struct Decided {
+    std::vector<bool> records;
+    std::vector<bool> pointers;
+    std::vector<std::pair<std::string, std::uint64_t>> removedByTag;
+    std::vector<std::uint64_t> verdicts;
+
+    bool operator==(const Decided&) const = default;
+};
+
+Decided DecidedBy(const RecordPlanner& planner, const std::vector<std::string>& xrefs) {
+    Decided decided;
+    for (std::uint64_t i = 0; i < planner.Records(); ++i) {
+        decided.records.push_back(planner.RemovesRecord(i));
+    }
+    for (const std::string& xref : xrefs) {
+        decided.pointers.push_back(planner.RemovesPointerTo(xref));
+    }
+    decided.removedByTag = planner.Counts().removedByTag;
+    decided.verdicts.assign(std::begin(planner.Counts().verdicts), std::end(planner.Counts().verdicts));
+    return decided;
+}
+
+// However the lines are cut into batches and whoever reads them, the plan decides as one reading of them
+// all, line by line, would: on a made tree written every way, and on the real fixtures.
+TEST(RecordPlan, BatchesDecideAsOneReading) {
+    // The file, and the cross-references of its records.
+    struct File {
+        std::string name;
+        std::string bytes;
+        std::vector<std::string> xrefs;
+    };
+    auto xrefsOf = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> xrefs;
+        for (const std::string& line : lines) {
+            const test::LineWords words(line);
+            if (words.level == 0 && words.HasXref()) {
+                xrefs.push_back(words.Word(1));
+            }
+        }
+        return xrefs;
+    };
+    std::vector<File> files;
+    const std::vector<std::string> tree = MadeTree();
+    for (Written written : {Written::Lf, Written::CrLf, Written::Cr, Written::Utf16}) {
+        files.push_back({"made tree, " + NameOf(written), WrittenAs(tree, written), xrefsOf(tree)});
+    }
+    for (const char* name : {"royal92.ged", "maximal70.ged", "burzyn551.ged"}) {
+        if (auto path = test::FixturePath(name)) {
+            std::string bytes = test::ReadFile(*path);
+            files.push_back({name, bytes, xrefsOf(test::SplitLines(bytes))});
+        }
+    }
+    RecordRules rules = Living();
+    rules.recordTexts = {"1 RESN confidential", "@I7@"};
+    for (const File& file : files) {
+        // One batch, read line by line by this thread alone.
+        RecordPlanner whole(rules, SIZE_MAX);
+        LineReader wholeReading(std::make_unique<test::MemoryInputFile>(file.bytes), 4096);
+        PlanRecords(whole, wholeReading);
+        const Decided expected = DecidedBy(whole, file.xrefs);
+        EXPECT_NE(std::count(expected.records.begin(), expected.records.end(), true), 0) << file.name;
+        for (std::size_t batchBytes : {std::size_t{1}, std::size_t{64}, std::size_t{4096}}) {
+            RecordPlanner batched(rules, batchBytes);
+            LineReader reading(std::make_unique<test::MemoryInputFile>(file.bytes, 1000), 4096);
+            PlanRecords(batched, reading);
+            EXPECT_TRUE(DecidedBy(batched, file.xrefs) == expected)
+                << file.name << ", batches of " << batchBytes;
+        }
+    }
+}
+
+// The plan reads no further than the run: a Ctrl-Z where a line begins ends the input for both.
+TEST(RecordPlan, EndsWhereTheInputEnds) {
+    for (std::size_t batchBytes : {std::size_t{1}, RecordPlanner::kBatchBytes}) {
+        RecordRules rules;
+        rules.recordTexts = {"1 NOTE weg"};
+        RecordPlanner planner(rules, batchBytes);
+        const std::string input =
+            "0 @I1@ INDI\n1 NAME Jan\n\x1A"
+            "1 NOTE weg\n0 @I2@ INDI\n";
+        LineReader reading(std::make_unique<test::MemoryInputFile>(input), 4096);
+        PlanRecords(planner, reading);
+        EXPECT_EQ(planner.Records(), 1u);
+        EXPECT_FALSE(planner.RemovesRecord(0));
+    }
+}
+
+// A read that fails halfway through many batches, read by two threads: the error comes through, and the
+// planner ends cleanly.
+TEST(RecordPlan, ReadErrorAmidBatches) {
+    const std::string bytes = WrittenAs(MadeTree(), Written::Lf);
+    auto file = std::make_unique<test::MemoryInputFile>(bytes, 512);
+    file->failAfter = bytes.size() / 2;
+    RecordPlanner planner(Living(), 256);
+    LineReader reading(std::move(file), 512);
+    EXPECT_THROW(PlanRecords(planner, reading), FileError);
+}
 
 // An independent reading of what a run with a plan keeps, given the cross-references whose records go:
 // each line taken apart into words with the standard library; the records of those cross-references, and
