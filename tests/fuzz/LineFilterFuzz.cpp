@@ -83,6 +83,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         plan = std::make_unique<RecordPlanner>(rules);
         LineReader firstReading(std::make_unique<test::MemoryInputFile>(file, chunk), readSize);
         PlanRecords(*plan, firstReading);
+        // In batches of a few bytes, read by two threads, the plan decides the same.
+        RecordPlanner batched(rules, 8);
+        LineReader batchedReading(std::make_unique<test::MemoryInputFile>(file, chunk), readSize);
+        PlanRecords(batched, batchedReading);
+        if (batched.Records() != plan->Records()) {
+            std::abort();
+        }
+        for (std::uint64_t record = 0; record < plan->Records(); ++record) {
+            if (batched.RemovesRecord(record) != plan->RemovesRecord(record)) {
+                std::abort();
+            }
+        }
     }
     RunResult result = RunLineFilter(mode, texts, input, output, clock, observer, &removed, plan.get());
     if (result.counters.linesWritten > result.counters.linesRead ||
