@@ -428,10 +428,19 @@ public:
 
     RecordMode(const std::vector<std::string>& subtreeTags, std::vector<std::string>& removedRecords,
                const RecordPlanner& plan, std::uint64_t& pointerLines)
-        : subtrees_(subtreeTags, removedRecords), plan_(plan), pointerLines_(pointerLines) {}
+        : subtrees_(subtreeTags, removedRecords),
+          anySubtrees_(!subtreeTags.empty()),
+          plan_(plan),
+          pointerLines_(pointerLines) {}
 
     static Decision ByFirstUnit(Unit) { return Decision::Look; }
-    bool Keeps(std::basic_string_view<Unit> line, Unit) {
+    bool Keeps(std::basic_string_view<Unit> line, Unit first) {
+        // Most lines need no reading: one that starts with a digit but 0 starts no record, and one whose
+        // last unit is no @ nor a blank is no pointer line.
+        if (!anySubtrees_ && !inPointer_ && first >= Unit('1') && first <= Unit('9') &&
+            line.back() != Unit('@') && !IsBlank(line.back())) {
+            return !inRemovedRecord_;
+        }
         const auto read = subtrees_.LevelOf(line);
         const bool bySubtree = subtrees_.KeepsAt(line, read);
         const std::optional<std::uint64_t>& level = read.level;
@@ -475,6 +484,7 @@ private:
     }
 
     SubtreeMode<Unit> subtrees_;
+    const bool anySubtrees_;
     const RecordPlanner& plan_;
     std::uint64_t& pointerLines_;
     std::uint64_t record_ = 0;

@@ -357,7 +357,7 @@ const RecordRunCase kRecordRunCases[] = {
      Texts({"@I2@"}),
      {},
      {"0 HEAD", "0 @I1@ INDI", "1 FAMS @F1@", "1 ASSO @I2@", "2 RELA getuige", "1 NOTE zie @I2@",
-      "0 @I2@ INDI", "1 NAME Piet", "geen niveau", "0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I2@", "0 TRLR"},
+      "0 @I2@ INDI", "1 NAME Piet", "geen niveau", "0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I2@ \t", "0 TRLR"},
      {"0 HEAD", "0 @I1@ INDI", "1 FAMS @F1@", "1 NOTE zie @I2@", "0 @F1@ FAM", "1 HUSB @I1@", "0 TRLR"},
      2},
     {"source_pointer_with_its_page",
