@@ -48,7 +48,8 @@ struct RecordPlanCounts {
 // earliest counting year, death and birth marks, family links), and then decides which records go.
 class RecordPlanner {
 public:
-    // The lines are read in batches of about batchBytes, two at a time where the machine has the threads.
+    // The lines are read in batches of whole records of about batchBytes each, by the thread that hands them
+    // on and, where the machine has more than one core, by one more; Decide and the destructor end it.
     static constexpr std::size_t kBatchBytes = 1 << 20;
 
     explicit RecordPlanner(RecordRules rules, std::size_t batchBytes = kBatchBytes);
@@ -56,8 +57,8 @@ public:
     RecordPlanner(const RecordPlanner&) = delete;
     RecordPlanner& operator=(const RecordPlanner&) = delete;
 
-    // Takes the next line of the file, without its line break; the units of a UTF-16 file narrowed to
-    // bytes suffice, since levels, tags, cross-references and years are ASCII.
+    // Takes the next line of the file, without its line break (it holds no CR nor LF); a UTF-16 file's in
+    // UTF-8.
     void Line(std::string_view line);
     // Takes the next lines of an 8-bit file as they stand in it, each with its break (LF, CR LF or a CR
     // alone); the last may lack one only at the end of the file. None may begin with a Ctrl-Z.
