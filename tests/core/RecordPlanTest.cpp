@@ -496,6 +496,12 @@ TEST(RecordPlan, BatchesDecideAsOneReading) {
     for (Written written : {Written::Lf, Written::CrLf, Written::Cr, Written::Utf16}) {
         files.push_back({"made tree, " + NameOf(written), WrittenAs(tree, written), xrefsOf(tree)});
     }
+    // A record of 100,000 lines amid the others: a batch grows until it can be cut.
+    std::vector<std::string> longRecord = tree;
+    const std::vector<std::string> notes(100000, "2 CONT een lange notitie");
+    longRecord.insert(longRecord.begin() + 500, notes.begin(), notes.end());
+    longRecord.insert(longRecord.begin() + 500, "1 NOTE begin");
+    files.push_back({"a record of 100,000 lines", WrittenAs(longRecord, Written::CrLf), xrefsOf(longRecord)});
     for (const char* name : {"royal92.ged", "maximal70.ged", "burzyn551.ged"}) {
         if (auto path = test::FixturePath(name)) {
             std::string bytes = test::ReadFile(*path);
