@@ -563,14 +563,26 @@ private:
 
     [[gnu::noinline]] void LineInFull(std::string_view line) {
         std::size_t at = 0;
-        const std::optional<std::uint64_t> level = ReadLevel(line, at);
-        if (level == 0u) {
-            StartRecord(line, at);
-            return;
-        }
+        std::optional<std::uint64_t> level;
         std::string_view tag;
-        if (level) {
-            tag = TagOfLine(line, at);
+        if (line.size() > 2 && line[0] >= '1' && line[0] <= '9' && line[1] == ' ' && !IsBlank(line[2]) &&
+            line[2] != '@') {
+            // Most lines: a one-digit level, a blank and the tag.
+            level = static_cast<std::uint64_t>(line[0] - '0');
+            at = 2;
+            while (at < line.size() && !IsBlank(line[at])) {
+                ++at;
+            }
+            tag = line.substr(2, at - 2);
+        } else {
+            level = ReadLevel(line, at);
+            if (level == 0u) {
+                StartRecord(line, at);
+                return;
+            }
+            if (level) {
+                tag = TagOfLine(line, at);
+            }
         }
         const TagKind kind = KindOf(tag);
         if (batch_.records.empty()) {
