@@ -79,6 +79,10 @@ wine_start_and_check_record() {
     done
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
+    # The program was stopped, not ended: its server is ended too, and waited for, so that the next program
+    # does not reach it while it goes down ("recvmsg: Connection reset by peer").
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w 2>/dev/null || true
     if [ "$name" != "Wiedhaak" ]; then
         echo "FAILED: $(basename "$exe") wrote no identification record" >&2
         return 1
