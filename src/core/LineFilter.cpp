@@ -435,10 +435,10 @@ public:
 
     static Decision ByFirstUnit(Unit) { return Decision::Look; }
     bool Keeps(std::basic_string_view<Unit> line, Unit first) {
-        // Most lines need no reading: one that starts with a digit but 0 starts no record, and one whose
-        // last unit is no @ nor a blank is no pointer line.
+        // Most lines need no reading: one that starts with a digit but 0 starts no record, and one that does
+        // not end in an @ is no pointer line.
         if (!anySubtrees_ && !inPointer_ && first >= Unit('1') && first <= Unit('9') &&
-            line.back() != Unit('@') && !IsBlank(line.back())) {
+            !MayEndInPointer(line, 0)) {
             return !inRemovedRecord_;
         }
         const auto read = subtrees_.LevelOf(line);
@@ -468,10 +468,6 @@ public:
 private:
     // Whether the line, read up to at, is one pointer to a record that goes.
     bool PointsToRemoved(std::basic_string_view<Unit> line, std::size_t at) const {
-        // Most lines end in a unit that tells them apart at once.
-        if (line.empty() || (line.back() != Unit('@') && !IsBlank(line.back()))) {
-            return false;
-        }
         const std::basic_string_view<Unit> pointer = PointerOfLine(line, at);
         if (pointer.empty()) {
             return false;

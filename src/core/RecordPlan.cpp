@@ -94,10 +94,6 @@ TagKind KindOf(std::string_view tag) {
     return slot.letters == letters ? slot.kind : TagKind::Other;
 }
 
-bool TagIs(std::string_view tag, std::string_view upper) {
-    return EqualsUpperCased(tag, upper);
-}
-
 enum class LinkKind : std::uint8_t { Famc, Fams, Husb, Wife, Chil };
 
 // A link of a record: the cross-reference it points to (its code while reading, its index after), with its
@@ -105,9 +101,16 @@ enum class LinkKind : std::uint8_t { Famc, Fams, Husb, Wife, Chil };
 struct Link {
     std::uint32_t packed;
 
+    static Link To(std::uint32_t target, LinkKind kind) {
+        return {target | static_cast<std::uint32_t>(kind) << kKindShift};
+    }
     std::uint32_t Target() const { return packed & kTargetMask; }
-    LinkKind Kind() const { return static_cast<LinkKind>(packed >> 29); }
-    static constexpr std::uint32_t kTargetMask = (1u << 29) - 1;
+    LinkKind Kind() const { return static_cast<LinkKind>(packed >> kKindShift); }
+    void Retarget(std::uint32_t target) { *this = To(target, Kind()); }
+
+private:
+    static constexpr unsigned kKindShift = 29;
+    static constexpr std::uint32_t kTargetMask = (1u << kKindShift) - 1;
 };
 
 enum RecordFlag : std::uint8_t {
@@ -523,6 +526,16 @@ struct Batch {
     std::vector<std::string> tags;  // upper-cased
     std::exception_ptr error;
     bool done = false;
+
+    // Empties it for the next lines, keeping its memory.
+    void Clear() {
+        lines.clear();
+        records.clear();
+        links.clear();
+        tags.clear();
+        error = nullptr;
+        done = false;
+    }
 };
 
 // Reads a batch's lines, keeping per record what the decisions need.
@@ -546,34 +559,21 @@ public:
     }
 
 private:
-    // Most lines tell nothing: a one-digit level, a blank and a tag not looked for, which at level 1 only
-    // ends the event before it. They are told apart here, the others read in full.
     void Line(std::string_view line) {
-        if (line.size() > 6 && line[0] >= '1' && line[0] <= '9' && line[1] == ' ' && !IsBlank(line[2]) &&
-            line[2] != '@' && upperTexts_.empty() &&
-            (!IsBlank(line[6]) || KindOf(line.substr(2, 4)) == TagKind::Other)) {
-            if (line[0] == '1') {
-                inDeathEvent_ = false;
-                inBirth_ = false;
-            }
-            return;
-        }
-        LineInFull(line);
-    }
-
-    [[gnu::noinline]] void LineInFull(std::string_view line) {
         std::size_t at = 0;
         std::optional<std::uint64_t> level;
         std::string_view tag;
+        TagKind kind = TagKind::Other;
         if (line.size() > 2 && line[0] >= '1' && line[0] <= '9' && line[1] == ' ' && !IsBlank(line[2]) &&
             line[2] != '@') {
-            // Most lines: a one-digit level, a blank and the tag.
+            // Most lines: a one-digit level, a blank and the tag. Only a tag of four units can be one looked
+            // for (a blank among them never equals a letter).
             level = static_cast<std::uint64_t>(line[0] - '0');
-            at = 2;
-            while (at < line.size() && !IsBlank(line[at])) {
-                ++at;
+            if (line.size() == 6 || (line.size() > 6 && IsBlank(line[6]))) {
+                tag = line.substr(2, 4);
+                at = 6;
+                kind = KindOf(tag);
             }
-            tag = line.substr(2, at - 2);
         } else {
             level = ReadLevel(line, at);
             if (level == 0u) {
@@ -582,9 +582,24 @@ private:
             }
             if (level) {
                 tag = TagOfLine(line, at);
+                kind = KindOf(tag);
             }
         }
-        const TagKind kind = KindOf(tag);
+        // Most lines tell nothing: a tag not looked for, which at level 1 only ends the event before it.
+        if (kind == TagKind::Other && upperTexts_.empty()) {
+            if (level == 1u) {
+                inDeathEvent_ = false;
+                inBirth_ = false;
+            }
+            return;
+        }
+        LookedFor(line, level, at, tag, kind);
+    }
+
+    // A line with a level (1 or more) and a tag looked for, read up to at, after its tag; or, when texts are
+    // looked for, any line.
+    [[gnu::noinline]] void LookedFor(std::string_view line, std::optional<std::uint64_t> level,
+                                     std::size_t at, std::string_view tag, TagKind kind) {
         if (batch_.records.empty()) {
             return;  // before the first record: belongs to none
         }
@@ -651,9 +666,9 @@ private:
             tag = NextWord(line, at);
         }
         record.tag = TagNumber(tag);
-        if (TagIs(tag, "INDI")) {
+        if (EqualsUpperCased(tag, "INDI")) {
             record.flags |= kIndividual;
-        } else if (TagIs(tag, "FAM")) {
+        } else if (EqualsUpperCased(tag, "FAM")) {
             record.flags |= kFamily;
         }
         if (!upperTexts_.empty() && MatchesAny(line, upperTexts_)) {
@@ -747,8 +762,7 @@ public:
             }
         }
         for (std::size_t i = 0; i < links_.size(); ++i) {
-            Link& link = links_[i];
-            link.packed = (link.packed & ~Link::kTargetMask) | xrefs_.Index(link.Target());
+            links_[i].Retarget(xrefs_.Index(links_[i].Target()));
         }
         for (std::uint32_t& xref : namedXrefs_) {
             xref = xrefs_.Index(xref);
@@ -871,17 +885,14 @@ private:
 
     void Work() {
         for (;;) {
-            Batch* batch = nullptr;
             {
                 std::unique_lock lock(mutex_);
                 changed_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
                 if (stop_) {
                     return;
                 }
-                batch = waiting_.front();
-                waiting_.pop_front();
             }
-            Read(*batch);
+            ReadWhileMoreThan(0);
         }
     }
 
@@ -925,11 +936,7 @@ private:
             }
             Batch& batch = *order_.front();
             TakeOver(batch);
-            batch.lines.clear();
-            batch.records.clear();
-            batch.links.clear();
-            batch.tags.clear();
-            batch.done = false;
+            batch.Clear();
             spareBatches_.push_back(std::move(order_.front()));
             order_.pop_front();
         }
@@ -948,6 +955,9 @@ private:
         }
         TakeOverRead();
         StopWorker();
+        // The batches' memory is not needed for the decision nor the run.
+        spareBatches_.clear();
+        current_ = std::string();
     }
 
     void StopWorker() {
@@ -990,20 +1000,13 @@ private:
             linkStart_.push_back(static_cast<std::uint32_t>(links_.size()));
             records_.push_back(record);
             for (; link < read.linksEnd; ++link) {
-                const BatchLink& readLink = batch.links[link];
-                links_.push_back({code(readLink.target) | static_cast<std::uint32_t>(readLink.kind) << 29});
+                links_.push_back(Link::To(code(batch.links[link].target), batch.links[link].kind));
             }
         }
     }
 
-    std::uint32_t TagNumber(std::string_view tag) {
-        // A file has a few kinds of record: those are looked through first.
-        for (std::uint32_t t = 0; t < std::min<std::size_t>(tags_.size(), kFewTags); ++t) {
-            if (EqualsUpperCased(tag, tags_[t])) {
-                return t;
-            }
-        }
-        const std::string upper = UpperCased(tag);
+    // The plan's number of a tag a batch read, upper-cased.
+    std::uint32_t TagNumber(const std::string& upper) {
         auto found = tagNumbers_.find(upper);
         if (found != tagNumbers_.end()) {
             return found->second;
@@ -1152,7 +1155,6 @@ private:
     std::vector<std::string> tags_;
     std::vector<bool> tagGoesWhole_;  // per tag, whether its records go whatever they hold
     std::map<std::string, std::uint32_t> tagNumbers_;
-    static constexpr std::size_t kFewTags = 16;
     ChunkedArray<Record> records_;
     ChunkedArray<Link> links_;
     ChunkedArray<std::uint32_t> linkStart_;  // per record, where its links begin; one more at the end

@@ -77,6 +77,12 @@ bool ShowsText(QWidget* widget) {
     return qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget);
 }
 
+// Whether a tool bar or a status bar places the widget, as its item, rather than its own geometry.
+bool PlacedByBar(const QWidget* widget) {
+    const QWidget* parent = widget->parentWidget();
+    return qobject_cast<const QToolBar*>(parent) || qobject_cast<const QStatusBar*>(parent);
+}
+
 }  // namespace
 
 int TextIndent(const QLabel* label) {
@@ -131,10 +137,10 @@ void LowerFrom(QWidget* parent, int top, int by) {
 // Makes room under each label grown taller than the space above the control below it.
 void LowerBelowGrownLabels(QWidget* window) {
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        QWidget* parent = label->parentWidget();
-        if (qobject_cast<QToolBar*>(parent) || qobject_cast<QStatusBar*>(parent)) {
+        if (PlacedByBar(label)) {
             continue;
         }
+        QWidget* parent = label->parentWidget();
         const QRect own = label->geometry();
         int reach = 0;
         for (QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -154,10 +160,10 @@ void LowerBelowGrownLabels(QWidget* window) {
 // as it reaches into them.
 void MoveAsideOfGrownTexts(QWidget* window) {
     for (QWidget* grown : window->findChildren<QWidget*>()) {
-        QWidget* parent = grown->parentWidget();
-        if (!ShowsText(grown) || qobject_cast<QToolBar*>(parent) || qobject_cast<QStatusBar*>(parent)) {
+        if (!ShowsText(grown) || PlacedByBar(grown)) {
             continue;
         }
+        QWidget* parent = grown->parentWidget();
         const QRect own = grown->geometry();
         int reach = 0;
         int from = 0;
@@ -213,15 +219,11 @@ void WidenToContents(QWidget* window, int margin) {
     // Chosen before any is widened: whether a control spans its parent is a matter of the old layout.
     QList<QWidget*> spanning;
     for (QWidget* widget : widgets) {
-        QWidget* parent = widget->parentWidget();
-        // Items of a tool bar or status bar are placed by the bar itself.
-        if (qobject_cast<QToolBar*>(parent) || qobject_cast<QStatusBar*>(parent)) {
-            continue;
-        }
         // Texts have their own width, grown to them already.
-        if (ShowsText(widget)) {
+        if (PlacedByBar(widget) || ShowsText(widget)) {
             continue;
         }
+        QWidget* parent = widget->parentWidget();
         if (widget->width() * 2 > parent->width() &&
             parent->width() - widget->geometry().right() - 1 <= margin) {
             spanning << widget;
