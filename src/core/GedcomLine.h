@@ -88,28 +88,62 @@ std::basic_string_view<Unit> TagOfLine(std::basic_string_view<Unit> line, std::s
     return word;
 }
 
+// The last word of the line after at when it is one pointer (@X@, with something between the two @s and no
+// other @), read from the end of the line; empty when it is not.
+template <typename Unit>
+std::basic_string_view<Unit> LastWordIfPointer(std::basic_string_view<Unit> line, std::size_t at) {
+    std::size_t end = line.size();
+    while (end > at && IsBlank(line[end - 1])) {
+        --end;
+    }
+    if (end <= at || line[end - 1] != Unit('@')) {
+        return {};
+    }
+    std::size_t begin = end - 1;
+    while (begin > at && line[begin - 1] != Unit('@') && !IsBlank(line[begin - 1])) {
+        --begin;
+    }
+    if (begin == at || line[begin - 1] != Unit('@')) {
+        return {};
+    }
+    --begin;
+    if (end - begin < 3 || (begin > at && !IsBlank(line[begin - 1]))) {
+        return {};
+    }
+    return line.substr(begin, end - begin);
+}
+
+// The pointer (the line's last word, when it is one) when it is also the next word after at; empty when not.
+template <typename Unit>
+std::basic_string_view<Unit> PointerNext(std::basic_string_view<Unit> line, std::size_t at,
+                                         std::basic_string_view<Unit> pointer) {
+    SkipBlanks(line, at);
+    return !pointer.empty() && at == static_cast<std::size_t>(pointer.data() - line.data())
+               ? pointer
+               : std::basic_string_view<Unit>();
+}
+
 // The pointer of a line whose value is exactly one pointer, read from at, just after its tag: the line must
 // go on @X@, with no blank and no other @ inside and nothing after it. Empty when it does not, or when the
 // line has no tag.
 template <typename Unit>
 std::basic_string_view<Unit> PointerAfterTag(std::basic_string_view<Unit> line, std::size_t at,
                                              std::basic_string_view<Unit> tag) {
-    const std::basic_string_view<Unit> value = NextWord(line, at);
-    if (tag.empty() || !IsPointer(value) || !NextWord(line, at).empty()) {
+    if (tag.empty()) {
         return {};
     }
-    return value;
+    return PointerNext(line, at, LastWordIfPointer(line, at));
 }
 
 // The pointer of a line whose value is exactly one pointer: read from at, just after the line's level, the
 // line must go on [@XREF@] TAG @X@. Empty for any other line.
 template <typename Unit>
 std::basic_string_view<Unit> PointerOfLine(std::basic_string_view<Unit> line, std::size_t at) {
-    if (!MayEndInPointer(line, at)) {
+    const std::basic_string_view<Unit> pointer = LastWordIfPointer(line, at);
+    if (pointer.empty() || TagOfLine(line, at).empty()) {
         return {};
     }
-    const std::basic_string_view<Unit> tag = TagOfLine(line, at);
-    return PointerAfterTag(line, at, tag);
+    return PointerNext(line, at, pointer);
 }
 
 }  // namespace wiedhaak

@@ -434,13 +434,28 @@ public:
           pointerLines_(pointerLines) {}
 
     static Decision ByFirstUnit(Unit) { return Decision::Look; }
-    bool Keeps(std::basic_string_view<Unit> line, Unit first) {
-        // Most lines need no reading: one that starts with a digit but 0 starts no record, and one that does
-        // not end in an @ is no pointer line.
-        if (!anySubtrees_ && !inPointer_ && first >= Unit('1') && first <= Unit('9') &&
-            !MayEndInPointer(line, 0)) {
-            return !inRemovedRecord_;
+    [[gnu::always_inline]] bool Keeps(std::basic_string_view<Unit> line, Unit first) {
+        // Most lines need little reading: one that starts with a digit but 0 starts no record and goes with
+        // the record it stands in, and one that does not end in an @ is no pointer line.
+        if (!anySubtrees_ && !inPointer_ && first >= Unit('1') && first <= Unit('9')) {
+            if (inRemovedRecord_) {
+                return false;
+            }
+            if (!MayEndInPointer(line, 0)) {
+                return true;
+            }
+            if (IsBlank(line[1])) {
+                return !PointerGoes(line, 1, static_cast<std::uint64_t>(first - Unit('0')));
+            }
         }
+        return KeepsRead(line);
+    }
+    static bool StepEnds(bool) { return true; }
+    static bool StepOpenAtEnd() { return false; }
+
+private:
+    // Keeps, for a line that must be read.
+    [[gnu::noinline]] bool KeepsRead(std::basic_string_view<Unit> line) {
         const auto read = subtrees_.LevelOf(line);
         const bool bySubtree = subtrees_.KeepsAt(line, read);
         const std::optional<std::uint64_t>& level = read.level;
@@ -454,28 +469,31 @@ public:
         if (inRemovedRecord_) {
             return false;
         }
-        if (bySubtree && level > 0u && PointsToRemoved(line, read.at)) {
-            inPointer_ = true;
-            pointerLevel_ = *level;
-            ++pointerLines_;
+        if (bySubtree && level > 0u && PointerGoes(line, read.at, *level)) {
             return false;
         }
         return bySubtree;
     }
-    static bool StepEnds(bool) { return true; }
-    static bool StepOpenAtEnd() { return false; }
 
-private:
-    // Whether the line, read up to at, is one pointer to a record that goes.
-    bool PointsToRemoved(std::basic_string_view<Unit> line, std::size_t at) const {
-        const std::basic_string_view<Unit> pointer = PointerOfLine(line, at);
-        if (pointer.empty()) {
+    // Whether the line of this level (above 0), read up to at, is one pointer to a record that goes: it then
+    // goes with the lines below it.
+    bool PointerGoes(std::basic_string_view<Unit> line, std::size_t at, std::uint64_t level) {
+        if (!PointsToRemoved(line, at)) {
             return false;
         }
+        inPointer_ = true;
+        pointerLevel_ = level;
+        ++pointerLines_;
+        return true;
+    }
+
+    // Whether the line, read up to at, is one pointer to a record that goes.
+    bool PointsToRemoved(std::basic_string_view<Unit> line, std::size_t at) const {
         if constexpr (std::is_same_v<Unit, char>) {
-            return plan_.RemovesPointerTo(pointer);
+            return plan_.RemovesPointerOfLine(line, at);
         } else {
-            return plan_.RemovesPointerTo(Utf8Of(pointer));
+            const std::basic_string_view<Unit> pointer = PointerOfLine(line, at);
+            return !pointer.empty() && plan_.RemovesPointerTo(Utf8Of(pointer));
         }
     }
 

@@ -300,39 +300,56 @@ public:
     };
 
     // "@PREFIX123@": the number is the digits at the end, without leading zeros (which belong to the prefix,
-    // so that "@I0012@" and "@I12@" stay apart), or the last 0 of only zeros; below kNumberCap.
-    static Numbered NumberedOf(std::string_view xref) {
-        if (xref.size() < 4 || xref.front() != '@' || xref.back() != '@') {
+    // so that "@I0012@" and "@I12@" stay apart), or the last 0 of only zeros; below kNumberCap. So many bytes
+    // before the cross-reference may be read too (as where it stands in a line).
+    static Numbered NumberedOf(std::string_view xref, std::size_t readableBefore = 0) {
+        // Between the @s, at most a prefix and the digits of a number below 10^8.
+        if (xref.size() < 4 || xref.size() > 2 + kMaxPrefixSize + 8 || xref.front() != '@' ||
+            xref.back() != '@') {
             return {};
         }
         const char* const begin = xref.data() + 1;              // after the first @
         const char* const end = xref.data() + xref.size() - 1;  // the last @
-        const char* digits = end;
-        while (digits > begin && static_cast<unsigned char>(digits[-1] - '0') <= 9) {
-            --digits;
-        }
-        while (digits + 1 < end && *digits == '0') {
-            ++digits;
-        }
-        const auto prefixSize = static_cast<std::size_t>(digits - begin);
-        if (prefixSize == 0 || prefixSize > kMaxPrefixSize || digits == end || end - digits > 8) {
-            return {};
-        }
-        std::uint64_t packed = 0;
-        for (std::size_t i = 0; i < prefixSize; ++i) {
-            if (begin[i] == '@' || IsBlank(begin[i])) {
-                return {};
+        if (xref.size() + readableBefore >= 9) {
+            if (const std::optional<Numbered> read = NumberedByWord(begin, end)) {
+                return *read;
             }
-            packed |= static_cast<std::uint64_t>(static_cast<unsigned char>(begin[i])) << (8 * i);
         }
-        std::uint32_t value = 0;
-        for (const char* digit = digits; digit < end; ++digit) {
-            value = value * 10 + static_cast<std::uint32_t>(*digit - '0');
+        // The digits at the end, read from the last one: their value, and the first of them that is no 0.
+        const char* digits = end;
+        const char* significant = end;
+        std::uint64_t value = 0;
+        std::uint64_t place = 1;
+        while (digits > begin && IsDigit(digits[-1])) {
+            --digits;
+            value += static_cast<std::uint64_t>(*digits - '0') * place;
+            place *= 10;
+            significant = *digits != '0' ? digits : significant;
         }
-        if (value >= kNumberCap) {
+        if (digits == end) {
             return {};
         }
-        return {packed, value};
+        if (significant == end) {
+            significant = end - 1;
+        }
+        if (end - significant > 8 || value >= kNumberCap) {
+            return {};
+        }
+        return WithPrefix(begin, significant, static_cast<std::uint32_t>(value));
+    }
+
+    // Reads the rest of a line from at, just after its tag, when it is written as nearly every program writes
+    // a pointer to a record: a blank, then a numbered "@PREFIX123@" up to the end of the line. The pointer is
+    // then the line's one pointer (PointerAfterTag), and numbered what NumberedOf gives for it. False for any
+    // other rest, which the general reading tells.
+    static bool SimplePointer(std::string_view line, std::size_t at, std::string_view& pointer,
+                              Numbered& numbered) {
+        if (line.size() < at + 5 || line[at] != ' ' || line[at + 1] != '@') {
+            return false;
+        }
+        pointer = line.substr(at + 1);
+        numbered = NumberedOf(pointer, at + 1);
+        return numbered.prefix != 0;
     }
 
     std::uint32_t Code(std::string_view xref) { return Code(NumberedOf(xref), xref); }
@@ -388,8 +405,10 @@ public:
     std::uint32_t Indexes() const { return indexes_; }
 
     // The index of a cross-reference, as its code read gave it; kNone for one that was not read.
-    std::uint32_t Find(std::string_view xref) const {
-        const Numbered numbered = NumberedOf(xref);
+    std::uint32_t Find(std::string_view xref) const { return Find(NumberedOf(xref), xref); }
+
+    // The index of a cross-reference read already as NumberedOf reads it.
+    std::uint32_t Find(const Numbered& numbered, std::string_view xref) const {
         const Prefix* prefix = nullptr;
         if (numbered.prefix != 0) {
             for (const Prefix& candidate : prefixes_) {
@@ -410,6 +429,55 @@ public:
     }
 
 private:
+    static bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+
+    // The cross-reference [begin - 1, end] read with the 8 bytes before its last @ as one word (they may
+    // begin before it: its first @ ends the digits), for a number of 1 to 7 digits without a leading 0;
+    // nothing for any other, which NumberedOf reads byte by byte.
+    static std::optional<Numbered> NumberedByWord(const char* begin, const char* end) {
+        // The first of the bytes in the word's lowest byte.
+        std::uint64_t word = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&word, end - 8, 8);
+        } else {
+            for (int i = 0; i < 8; ++i) {
+                word |= static_cast<std::uint64_t>(static_cast<unsigned char>(end[i - 8])) << (8 * i);
+            }
+        }
+        // A byte is a digit when its high half is 3 and its low half 9 at most: then it is 0 here.
+        const std::uint64_t nonDigits =
+            ((word & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u) |
+            (((word & 0x0F0F0F0F0F0F0F0Fu) + 0x0606060606060606u) & 0x1010101010101010u);
+        // The digits before the last @ are the top bytes that are 0.
+        const int digitCount = std::countl_zero(nonDigits) / 8;
+        const char* const digits = end - digitCount;
+        if (digitCount == 0 || digitCount == 8 || (digitCount > 1 && *digits == '0')) {
+            return std::nullopt;
+        }
+        // The digits' values, the bytes before them 0 (as leading zeros), summed in pairs, fours and eights.
+        std::uint64_t value = word & 0x0F0F0F0F0F0F0F0Fu & (~std::uint64_t{0} << (8 * (8 - digitCount)));
+        value = (value * 2561) >> 8;
+        value = ((value & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+        value = ((value & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
+        return WithPrefix(begin, digits, static_cast<std::uint32_t>(value));
+    }
+
+    // A number with the prefix [begin, end): 1 to kMaxPrefixSize bytes, none of them @ or blank.
+    static Numbered WithPrefix(const char* begin, const char* end, std::uint32_t number) {
+        const auto size = static_cast<std::size_t>(end - begin);
+        if (size == 0 || size > kMaxPrefixSize) {
+            return {};
+        }
+        std::uint64_t packed = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            if (begin[i] == '@' || IsBlank(begin[i])) {
+                return {};
+            }
+            packed |= static_cast<std::uint64_t>(static_cast<unsigned char>(begin[i])) << (8 * i);
+        }
+        return {packed, number};
+    }
+
     struct Prefix {
         std::uint64_t packed = 0;  // its bytes, as Numbered has them
         std::uint32_t extent = 0;  // one more than the largest number coded
@@ -632,11 +700,8 @@ private:
                 case TagKind::Husb:
                 case TagKind::Wife:
                 case TagKind::Chil:
-                    if (MayEndInPointer(line, at)) {
-                        if (const std::string_view pointer = PointerAfterTag(line, at, tag);
-                            !pointer.empty()) {
-                            AddLink(record, kind, pointer);
-                        }
+                    if (const std::optional<BatchXref> target = PointerXref(line, at, tag)) {
+                        AddLink(record, kind, *target);
                     }
                     break;
                 default:
@@ -679,8 +744,28 @@ private:
     }
 
     BatchXref XrefOf(std::string_view xref) const {
-        return {XrefTable::NumberedOf(xref), static_cast<std::size_t>(xref.data() - batch_.lines.data()),
+        return XrefOf(
+            xref, XrefTable::NumberedOf(xref, static_cast<std::size_t>(xref.data() - batch_.lines.data())));
+    }
+
+    BatchXref XrefOf(std::string_view xref, const XrefTable::Numbered& numbered) const {
+        return {numbered, static_cast<std::size_t>(xref.data() - batch_.lines.data()),
                 static_cast<std::uint32_t>(xref.size())};
+    }
+
+    // The cross-reference of the line's one pointer, read from at, just after its tag; none when the line
+    // has no such pointer.
+    std::optional<BatchXref> PointerXref(std::string_view line, std::size_t at, std::string_view tag) const {
+        std::string_view pointer;
+        XrefTable::Numbered numbered;
+        if (XrefTable::SimplePointer(line, at, pointer, numbered)) {
+            return XrefOf(pointer, numbered);
+        }
+        pointer = PointerAfterTag(line, at, tag);
+        if (pointer.empty()) {
+            return std::nullopt;
+        }
+        return XrefOf(pointer);
     }
 
     std::uint32_t TagNumber(std::string_view tag) {
@@ -693,7 +778,7 @@ private:
         return static_cast<std::uint32_t>(batch_.tags.size() - 1);
     }
 
-    void AddLink(BatchRecord& record, TagKind tag, std::string_view target) {
+    void AddLink(BatchRecord& record, TagKind tag, const BatchXref& target) {
         LinkKind kind;
         if ((record.flags & kIndividual) && tag == TagKind::Famc) {
             kind = LinkKind::Famc;
@@ -711,7 +796,7 @@ private:
         if (batch_.links.size() >= UINT32_MAX) {
             throw std::bad_alloc();
         }
-        batch_.links.push_back({XrefOf(target), kind});
+        batch_.links.push_back({target, kind});
         record.linksEnd = static_cast<std::uint32_t>(batch_.links.size());
     }
 
@@ -808,9 +893,23 @@ public:
         return record < removedRecords_.size() && removedRecords_[record];
     }
 
-    bool RemovesPointerTo(std::string_view xref) const {
-        const std::uint32_t id = xrefs_.Find(xref);
-        return id != kNone && removedXrefs_[id];
+    bool RemovesPointerTo(std::string_view xref) const { return Removed(xrefs_.Find(xref)); }
+
+    bool RemovesPointerOfLine(std::string_view line, std::size_t at) const {
+        // Most pointer lines are a one-word tag after one blank, and a pointer read in one pass.
+        if (line.size() > at + 1 && line[at] == ' ' && !IsBlank(line[at + 1]) && line[at + 1] != '@') {
+            std::size_t tagEnd = at + 2;
+            while (tagEnd < line.size() && !IsBlank(line[tagEnd])) {
+                ++tagEnd;
+            }
+            std::string_view pointer;
+            XrefTable::Numbered numbered;
+            if (XrefTable::SimplePointer(line, tagEnd, pointer, numbered)) {
+                return Removed(xrefs_.Find(numbered, pointer));
+            }
+        }
+        const std::string_view pointer = PointerOfLine(line, at);
+        return !pointer.empty() && RemovesPointerTo(pointer);
     }
 
     std::uint64_t Records() const { return records_.size(); }
@@ -1019,6 +1118,9 @@ private:
         return number;
     }
 
+    // Whether the record of the cross-reference with this index goes; no for kNone.
+    bool Removed(std::uint32_t xref) const { return xref != kNone && removedXrefs_[xref]; }
+
     void Remove(std::uint32_t xref) {
         if (xref < recordOf_.size() && recordOf_[xref] != kNone) {
             removedRecords_[recordOf_[xref]] = true;
@@ -1201,6 +1303,10 @@ bool RecordPlanner::RemovesRecord(std::uint64_t record) const {
 
 bool RecordPlanner::RemovesPointerTo(std::string_view xref) const {
     return data_->RemovesPointerTo(xref);
+}
+
+bool RecordPlanner::RemovesPointerOfLine(std::string_view line, std::size_t at) const {
+    return data_->RemovesPointerOfLine(line, at);
 }
 
 std::uint64_t RecordPlanner::Records() const {

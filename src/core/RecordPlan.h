@@ -72,6 +72,9 @@ public:
     // Whether a pointer to this cross-reference (with its @s) points to a record that goes. A pointer to no
     // record of the file never does.
     bool RemovesPointerTo(std::string_view xref) const;
+    // Whether the line's value is one pointer to a record that goes: read from at, just after the line's
+    // level, the line goes on [@XREF@] TAG @X@ (as PointerOfLine reads it). An 8-bit line, or one in UTF-8.
+    bool RemovesPointerOfLine(std::string_view line, std::size_t at) const;
     // The number of records the file has.
     std::uint64_t Records() const;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FileError.h"
 #include "Fixtures.h"
+#include "GedcomLine.h"
 #include "LineFilter.h"
 #include "LineWords.h"
 #include "MemoryFiles.h"
@@ -226,6 +227,7 @@ TEST(RecordPlan, CrossReferencesOfEveryShapeStayApart) {
     std::vector<std::string> shapes = {
         "@I12@",      "@I012@",        "@I0012@",      "@i12@",       "@I0@",        "@I00@",
         "@12@",       "@I1234567890@", "@ABCDEFGHI1@", "@I16777215@", "@I16777216@", "@I-1@",
+        "@I1234567@", "@I0123456@",    "@1234567@",    "@A1B2C3@",
         "@X1100000@",  // too far ahead when read first
         "@X1100001@",  // read after many others: within reach by then
     };
@@ -249,6 +251,69 @@ TEST(RecordPlan, CrossReferencesOfEveryShapeStayApart) {
         RecordRules rules;
         rules.recordTexts = {named};
         EXPECT_EQ(Removed(gedcom, rules, shapes), std::vector<std::string>{named}) << named;
+    }
+}
+
+// A line's one pointer, as the plan and the run read it, against the line's words read apart: the value
+// when the line is LEVEL [@XREF@] TAG @X@, with nothing after it and no other @ in it.
+TEST(PointerOfLine, IsTheValueWhenItIsOnePointer) {
+    const char* const lines[] = {
+        "1 CHIL @I1@",  "1 CHIL @I1@ ",    "1 CHIL @I1@ x", "1 CHIL x @I1@", "1 @F1@ CHIL @I1@",
+        "1 @I1@",       "1 CHIL @@",       "1 CHIL @A@B@",  "1 CHIL@I1@",    "1 CHIL  \t@I1@\t",
+        "1 CHIL @I 1@", "1 @A@ @B@",       "1 CHIL @A@@",   "1 CHIL @@A@",   "1 CHIL x@A@",
+        "12 CHIL @I1@", "1  CHIL  @I1@",   "1 CHIL",        "1 CHIL ",       "1 @",
+        "1 @@@",        "1 CHIL @I1@@I2@", "1 CHIL @X@",    "1 @F1@ @I1@ x", "1 A @B C@",
+    };
+    for (const std::string line : lines) {
+        const test::LineWords words(line);
+        const std::size_t tagAt = words.HasXref() ? 2 : 1;
+        std::string expected;
+        if (words.words.size() == tagAt + 2) {
+            const std::string& value = words.words.back();
+            if (value.size() >= 3 && value.front() == '@' && value.find('@', 1) == value.size() - 1) {
+                expected = value;
+            }
+        }
+        EXPECT_EQ(PointerOfLine(std::string_view(line), line.find(' ')), expected) << line;
+    }
+}
+
+// Most pointer lines are read at once, the others word by word: both readings agree, for pointers of every
+// shape in lines of every shape (digits just before the pointer among them).
+TEST(RecordPlan, PointerLinesReadAtOnceAsWordByWord) {
+    const std::vector<std::string> shapes = {
+        "@I1@",  "@I12@",       "@I1234567@",  "@I12345678@",   "@I0123456@", "@I0@",
+        "@I00@", "@1234567@",   "@ABCDEFGH1@", "@ABCDEFGHI1@",  "@A1B2C3@",   "@I-1@",
+        "@F99@", "@I99999999@", "@I16777216@", "@S1234567890@",
+    };
+    std::string gedcom;
+    RecordRules rules;
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        gedcom += "0 " + shapes[i] + " INDI\n";
+        if (i % 2 == 0) {
+            rules.recordTexts.push_back(shapes[i]);
+        }
+    }
+    RecordPlanner planner(rules);
+    std::istringstream lines(gedcom);
+    for (std::string line; std::getline(lines, line);) {
+        planner.Line(line);
+    }
+    planner.Decide();
+    const std::vector<std::pair<std::string, std::string>> forms = {
+        {"1 CHIL ", ""},  {"1 CHIL ", " "},  {"1 CHIL  ", ""},  {"1 CHIL\t", ""}, {"1 @F1@ CHIL ", ""},
+        {"1 ", ""},       {"1 _X12 ", ""},   {"12 CHIL ", ""},  {"1 CHIL x", ""}, {"1 CHIL @", ""},
+        {"1 CHIL ", "@"}, {"1 CHIL a ", ""}, {"1 CHIL ", " x"},
+    };
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        for (const auto& [before, after] : forms) {
+            const std::string line = before + shapes[i] + after;
+            const std::size_t level = line.find(' ');
+            const std::string_view pointer = PointerOfLine(std::string_view(line), level);
+            const bool expected = !pointer.empty() && planner.RemovesPointerTo(pointer);
+            EXPECT_EQ(planner.RemovesPointerOfLine(line, level), expected) << line;
+        }
+        EXPECT_EQ(planner.RemovesPointerOfLine("1 CHIL " + shapes[i], 1), i % 2 == 0) << shapes[i];
     }
 }
 
