@@ -96,8 +96,7 @@ TagKind KindOf(std::string_view tag) {
 
 enum class LinkKind : std::uint8_t { Famc, Fams, Husb, Wife, Chil };
 
-// A link of a record: the cross-reference it points to (its code while reading, its index after), with its
-// kind in the top bits.
+// A link of a record: the code of the cross-reference it points to, with its kind in the top bits.
 struct Link {
     std::uint32_t packed;
 
@@ -106,7 +105,6 @@ struct Link {
     }
     std::uint32_t Target() const { return packed & kTargetMask; }
     LinkKind Kind() const { return static_cast<LinkKind>(packed >> kKindShift); }
-    void Retarget(std::uint32_t target) { *this = To(target, Kind()); }
 
 private:
     static constexpr unsigned kKindShift = 29;
@@ -653,8 +651,9 @@ private:
                 kind = KindOf(tag);
             }
         }
-        // Most lines tell nothing: a tag not looked for, which at level 1 only ends the event before it.
-        if (kind == TagKind::Other && upperTexts_.empty()) {
+        // Most lines tell nothing: a tag not looked for, or a place outside a death event, which at level 1
+        // only ends the event before it.
+        if ((kind == TagKind::Other || (kind == TagKind::Plac && !inDeathEvent_)) && upperTexts_.empty()) {
             if (level == 1u) {
                 inDeathEvent_ = false;
                 inBirth_ = false;
@@ -837,36 +836,27 @@ public:
 
     void Decide() {
         Finish();
-        // From codes to indexes.
+        // From codes to indexes, in one pass over the records: the first record of a cross-reference decides
+        // for it. The links keep their codes, turned into indexes as they are followed.
         xrefs_.EndReading();
         const std::uint32_t xrefCount = xrefs_.Indexes();
-        for (std::size_t i = 0; i < records_.size(); ++i) {
+        recordOf_.assign(xrefCount, kNone);
+        removedRecords_.assign(records_.size(), false);
+        for (std::uint32_t i = 0; i < records_.size(); ++i) {
             Record& record = records_[i];
             if (record.xref != kNone) {
                 record.xref = xrefs_.Index(record.xref);
+                if (recordOf_[record.xref] == kNone) {
+                    recordOf_[record.xref] = i;
+                }
             }
-        }
-        for (std::size_t i = 0; i < links_.size(); ++i) {
-            links_[i].Retarget(xrefs_.Index(links_[i].Target()));
+            if (record.flags & kMatchesText) {
+                removedRecords_[i] = true;
+            }
         }
         for (std::uint32_t& xref : namedXrefs_) {
             xref = xrefs_.Index(xref);
-        }
-        // The first record of a cross-reference decides for it.
-        recordOf_.assign(xrefCount, kNone);
-        for (std::uint32_t i = 0; i < records_.size(); ++i) {
-            if (records_[i].xref != kNone && recordOf_[records_[i].xref] == kNone) {
-                recordOf_[records_[i].xref] = i;
-            }
-        }
-        removedRecords_.assign(records_.size(), false);
-        for (std::uint32_t id : namedXrefs_) {
-            Remove(id);
-        }
-        for (std::uint32_t i = 0; i < records_.size(); ++i) {
-            if (records_[i].flags & kMatchesText) {
-                removedRecords_[i] = true;
-            }
+            Remove(xref);
         }
         EndLinks();
         if (rules_.livingYears) {
@@ -1130,13 +1120,19 @@ private:
     // The links come in the order of their records: each record's run of them ends where the next begins.
     void EndLinks() { linkStart_.push_back(static_cast<std::uint32_t>(links_.size())); }
 
+    // The record a link points to; kNone when none of the file has its cross-reference.
+    std::uint32_t RecordOf(Link link) const { return recordOf_[xrefs_.Index(link.Target())]; }
+
     // Calls visit with the record each link of the kind from this record points to, for the links whose
     // target is a record of the file; stops as soon as visit returns true, and returns whether it did.
     template <typename Visit>
     bool AnyLinked(std::uint32_t record, LinkKind kind, Visit visit) const {
         for (std::size_t i = linkStart_[record]; i < linkStart_[record + 1]; ++i) {
             const Link link = links_[i];
-            if (link.Kind() == kind && recordOf_[link.Target()] != kNone && visit(recordOf_[link.Target()])) {
+            if (link.Kind() != kind) {
+                continue;
+            }
+            if (const std::uint32_t target = RecordOf(link); target != kNone && visit(target)) {
                 return true;
             }
         }
@@ -1220,7 +1216,7 @@ private:
             int childrenGone = 0;
             for (std::size_t l = linkStart_[i]; l < linkStart_[i + 1]; ++l) {
                 const Link link = links_[l];
-                const std::uint32_t target = recordOf_[link.Target()];
+                const std::uint32_t target = RecordOf(link);
                 const bool gone = target != kNone && removedRecords_[target];
                 if (link.Kind() == LinkKind::Husb || link.Kind() == LinkKind::Wife) {
                     ++partners;

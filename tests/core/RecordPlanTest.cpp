@@ -88,6 +88,8 @@ const LivingCase kLivingCases[] = {
     {"burial_with_place", "0 @P@ INDI\n1 BURI\n2 PLAC Leiden\n", {}},
     {"cremation_with_date_without_year", "0 @P@ INDI\n1 CREM\n2 DATE onbekend\n", {}},
     {"death_event_alone_tells_nothing", "0 @P@ INDI\n1 DEAT\n2 NOTE x\n", {"@P@"}},
+    {"place_after_the_death_event_ended", "0 @P@ INDI\n1 DEAT\n1 RESI\n2 PLAC Leiden\n", {"@P@"}},
+    {"place_at_level_1_ends_the_death_event", "0 @P@ INDI\n1 BURI\n1 PLAC x\n2 PLAC Leiden\n", {"@P@"}},
     {"old_date_at_any_level", "0 @P@ INDI\n1 OCCU boer\n2 SOUR @S@\n3 DATE 1906\n", {}},
     {"date_a_year_too_young", "0 @P@ INDI\n1 RESI\n2 DATE 1907\n", {"@P@"}},
     {"born_young", "0 @P@ INDI\n1 BIRT\n2 DATE 1 JAN 1990\n", {"@P@"}},
