@@ -523,32 +523,37 @@ private:
 }  // namespace
 
 std::optional<int> CountingYear(std::string_view date) {
-    std::optional<int> largest;
-    std::size_t at = 0;
-    SkipBlanks(date, at);
-    if (date.size() >= at + 3 && EqualsUpperCased(date.substr(at, 3), "AFT") &&
-        (date.size() == at + 3 || IsBlank(date[at + 3]))) {
+    const char* at = date.data();
+    const char* const end = at + date.size();
+    while (at < end && IsBlank(*at)) {
+        ++at;
+    }
+    if (end - at >= 3 && EqualsUpperCased(std::string_view(at, 3), "AFT") &&
+        (end - at == 3 || IsBlank(at[3]))) {
         return std::nullopt;
     }
     // Each word in one step: its leading digits, and what follows them.
-    while (at < date.size()) {
-        int year = 0;
-        std::size_t digits = 0;
-        while (at < date.size() && date[at] >= '0' && date[at] <= '9') {
-            year = digits < 5 ? year * 10 + (date[at] - '0') : year;
-            ++digits;
+    int largest = -1;
+    while (at < end) {
+        const char* const word = at;
+        unsigned year = 0;  // of more than four digits it wraps, and is not used
+        while (at < end && static_cast<unsigned char>(*at - '0') <= 9) {
+            year = year * 10 + static_cast<unsigned>(*at - '0');
             ++at;
         }
         // Three or four digits, alone or before the / of a dual year.
-        if (digits >= 3 && digits <= 4 && (at == date.size() || IsBlank(date[at]) || date[at] == '/')) {
-            largest = std::max(largest.value_or(year), year);
+        const auto digits = at - word;
+        if ((digits == 3 || digits == 4) && (at == end || IsBlank(*at) || *at == '/')) {
+            largest = std::max(largest, static_cast<int>(year));
         }
-        while (at < date.size() && !IsBlank(date[at])) {
+        while (at < end && !IsBlank(*at)) {
             ++at;
         }
-        SkipBlanks(date, at);
+        while (at < end && IsBlank(*at)) {
+            ++at;
+        }
     }
-    return largest;
+    return largest < 0 ? std::nullopt : std::optional<int>(largest);
 }
 
 namespace {
