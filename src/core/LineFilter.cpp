@@ -436,12 +436,13 @@ public:
     static Decision ByFirstUnit(Unit) { return Decision::Look; }
     [[gnu::always_inline]] bool Keeps(std::basic_string_view<Unit> line, Unit first) {
         // Most lines need little reading: one that starts with a digit but 0 starts no record and goes with
-        // the record it stands in, and one that does not end in an @ is no pointer line.
+        // the record it stands in, and is kept when the record points to none that goes or when it does not
+        // end in an @ (no pointer line).
         if (!anySubtrees_ && !inPointer_ && first >= Unit('1') && first <= Unit('9')) {
             if (inRemovedRecord_) {
                 return false;
             }
-            if (!MayEndInPointer(line, 0)) {
+            if (!pointersMayGo_ || !MayEndInPointer(line, 0)) {
                 return true;
             }
             if (IsBlank(line[1])) {
@@ -460,7 +461,9 @@ private:
         const bool bySubtree = subtrees_.KeepsAt(line, read);
         const std::optional<std::uint64_t>& level = read.level;
         if (level == 0u) {
-            inRemovedRecord_ = plan_.RemovesRecord(record_++);
+            inRemovedRecord_ = plan_.RemovesRecord(record_);
+            pointersMayGo_ = plan_.PointsToRemoved(record_);
+            ++record_;
         }
         if (inPointer_ && (!level || *level > pointerLevel_)) {
             return false;
@@ -469,7 +472,7 @@ private:
         if (inRemovedRecord_) {
             return false;
         }
-        if (bySubtree && level > 0u && PointerGoes(line, read.at, *level)) {
+        if (bySubtree && level > 0u && pointersMayGo_ && PointerGoes(line, read.at, *level)) {
             return false;
         }
         return bySubtree;
@@ -503,6 +506,7 @@ private:
     std::uint64_t& pointerLines_;
     std::uint64_t record_ = 0;
     bool inRemovedRecord_ = false;
+    bool pointersMayGo_ = true;  // the record points to one that goes (before the first: looked at)
     bool inPointer_ = false;
     std::uint64_t pointerLevel_ = 0;
 };

@@ -94,7 +94,9 @@ TagKind KindOf(std::string_view tag) {
     return slot.letters == letters ? slot.kind : TagKind::Other;
 }
 
-enum class LinkKind : std::uint8_t { Famc, Fams, Husb, Wife, Chil };
+// The links the living rule follows, and any other pointer line of a record (kept only to know whether the
+// record points to one that goes).
+enum class LinkKind : std::uint8_t { Famc, Fams, Husb, Wife, Chil, Pointer };
 
 // A link of a record: the code of the cross-reference it points to, with its kind in the top bits.
 struct Link {
@@ -663,6 +665,9 @@ private:
                 inDeathEvent_ = false;
                 inBirth_ = false;
             }
+            if (level && MayEndInPointer(line, 0)) {
+                OtherPointer(line);
+            }
             return;
         }
         LookedFor(line, level, at, tag, kind);
@@ -684,6 +689,7 @@ private:
         }
         // The value: the rest of the line, after one blank.
         const std::string_view value = line.substr(std::min(at + 1, line.size()));
+        bool linked = false;
         if (*level == 1) {
             inDeathEvent_ = false;
             inBirth_ = false;
@@ -706,6 +712,7 @@ private:
                 case TagKind::Chil:
                     if (const std::optional<BatchXref> target = PointerXref(line, at, tag)) {
                         AddLink(record, kind, *target);
+                        linked = true;
                     }
                     break;
                 default:
@@ -721,6 +728,22 @@ private:
                     record.flags |= kBornDated;
                 }
             }
+        }
+        if (!linked && MayEndInPointer(line, 0)) {
+            OtherPointer(line);
+        }
+    }
+
+    // Keeps the target of a line of a record that may be a pointer line but is no link, read as the run reads
+    // pointer lines: so the plan knows whether the record points to one that goes.
+    [[gnu::noinline]] void OtherPointer(std::string_view line) {
+        std::size_t at = 0;
+        const std::optional<std::uint64_t> level = ReadLevel(line, at);
+        if (batch_.records.empty() || !level || *level == 0) {
+            return;
+        }
+        if (const std::string_view pointer = PointerOfLine(line, at); !pointer.empty()) {
+            AddLink(batch_.records.back(), LinkKind::Pointer, XrefOf(pointer));
         }
     }
 
@@ -782,8 +805,10 @@ private:
         return static_cast<std::uint32_t>(batch_.tags.size() - 1);
     }
 
+    // Keeps a link of the record, of its tag's kind where the record is one the living rule follows it in,
+    // otherwise as a pointer.
     void AddLink(BatchRecord& record, TagKind tag, const BatchXref& target) {
-        LinkKind kind;
+        LinkKind kind = LinkKind::Pointer;
         if ((record.flags & kIndividual) && tag == TagKind::Famc) {
             kind = LinkKind::Famc;
         } else if ((record.flags & kIndividual) && tag == TagKind::Fams) {
@@ -794,9 +819,11 @@ private:
             kind = LinkKind::Wife;
         } else if ((record.flags & kFamily) && tag == TagKind::Chil) {
             kind = LinkKind::Chil;
-        } else {
-            return;
         }
+        AddLink(record, kind, target);
+    }
+
+    void AddLink(BatchRecord& record, LinkKind kind, const BatchXref& target) {
         if (batch_.links.size() >= UINT32_MAX) {
             throw std::bad_alloc();
         }
@@ -868,24 +895,31 @@ public:
             DecideLiving();
         }
         RemoveOrphanedFamilies();
-        // What only the decision needed goes before the run.
-        links_ = {};
-        linkStart_ = {};
         // A record with a cross-reference goes as its first record does, so that the pointers to it go too.
         removedXrefs_.assign(xrefCount, false);
+        bool anyRemoved = false;
         for (std::uint32_t id = 0; id < xrefCount; ++id) {
             removedXrefs_[id] = recordOf_[id] != kNone && removedRecords_[recordOf_[id]];
+            anyRemoved = anyRemoved || removedXrefs_[id];
         }
         for (std::uint32_t i = 0; i < records_.size(); ++i) {
             if (records_[i].xref != kNone && removedXrefs_[records_[i].xref]) {
                 removedRecords_[i] = true;
             }
         }
+        MarkPointersToRemoved(anyRemoved);
+        // What only the decision needed goes before the run.
+        links_ = {};
+        linkStart_ = {};
         CountRemoved();
     }
 
     bool RemovesRecord(std::uint64_t record) const {
         return record < removedRecords_.size() && removedRecords_[record];
+    }
+
+    bool PointsToRemoved(std::uint64_t record) const {
+        return record >= pointsToRemoved_.size() || pointsToRemoved_[record];
     }
 
     bool RemovesPointerTo(std::string_view xref) const { return Removed(xrefs_.Find(xref)); }
@@ -1237,6 +1271,27 @@ private:
         }
     }
 
+    // Marks the records that stay and have a pointer line to a record that goes: only in them can a pointer
+    // line go, so the run looks at no other record's pointers. With no record with a cross-reference going,
+    // there are none.
+    void MarkPointersToRemoved(bool anyRemoved) {
+        pointsToRemoved_.assign(records_.size(), false);
+        if (!anyRemoved) {
+            return;
+        }
+        for (std::uint32_t i = 0; i < records_.size(); ++i) {
+            if (removedRecords_[i]) {
+                continue;
+            }
+            for (std::size_t l = linkStart_[i]; l < linkStart_[i + 1]; ++l) {
+                if (removedXrefs_[xrefs_.Index(links_[l].Target())]) {
+                    pointsToRemoved_[i] = true;
+                    break;
+                }
+            }
+        }
+    }
+
     void CountRemoved() {
         std::vector<std::uint64_t> byTag(tags_.size(), 0);
         for (std::uint32_t i = 0; i < records_.size(); ++i) {
@@ -1265,6 +1320,7 @@ private:
     std::vector<std::uint32_t> recordOf_;
     std::vector<bool> removedRecords_;
     std::vector<bool> removedXrefs_;
+    std::vector<bool> pointsToRemoved_;  // per record
     RecordPlanCounts counts_;
     // The lines read are handed on in batches of whole records, read by this thread and one more; what
     // they hold is taken over in their order.
@@ -1300,6 +1356,10 @@ void RecordPlanner::Decide() {
 
 bool RecordPlanner::RemovesRecord(std::uint64_t record) const {
     return data_->RemovesRecord(record);
+}
+
+bool RecordPlanner::PointsToRemoved(std::uint64_t record) const {
+    return data_->PointsToRemoved(record);
 }
 
 bool RecordPlanner::RemovesPointerTo(std::string_view xref) const {

@@ -69,6 +69,9 @@ public:
 
     // Whether the record with this number goes (counted from 0 in the order of the level-0 lines).
     bool RemovesRecord(std::uint64_t record) const;
+    // Whether the record with this number stays and has a pointer line to a record that goes: only then can
+    // a pointer line of it go. Yes for a number the plan has no record of.
+    bool PointsToRemoved(std::uint64_t record) const;
     // Whether a pointer to this cross-reference (with its @s) points to a record that goes. A pointer to no
     // record of the file never does.
     bool RemovesPointerTo(std::string_view xref) const;

@@ -319,6 +319,27 @@ TEST(RecordPlan, PointerLinesReadAtOnceAsWordByWord) {
     }
 }
 
+// Only the records that stay and point to one that goes, by a pointer line of any kind, have pointer lines
+// the run must look at.
+TEST(RecordPlan, KnowsWhichRecordsPointToOnesThatGo) {
+    RecordRules rules;
+    rules.recordTexts = {"@I2@"};
+    RecordPlanner planner(rules);
+    for (const char* line :
+         {"0 HEAD", "0 @I1@ INDI", "1 FAMS @F1@", "0 @I2@ INDI", "1 ASSO @I1@", "0 @F1@ FAM", "1 HUSB @I1@",
+          "1 WIFE @I2@", "0 @I3@ INDI", "1 NOTE zie @I2@", "0 @I4@ INDI", "2 ASSO @I2@", "0 TRLR"}) {
+        planner.Line(line);
+    }
+    planner.Decide();
+    std::vector<bool> pointing;
+    for (std::uint64_t i = 0; i < planner.Records(); ++i) {
+        pointing.push_back(planner.PointsToRemoved(i));
+    }
+    // HEAD, I1, I2 (goes), F1 (wife goes), I3 (a text), I4 (a pointer at level 2), TRLR.
+    EXPECT_EQ(pointing, (std::vector<bool>{false, false, false, true, false, true, false}));
+    EXPECT_TRUE(planner.PointsToRemoved(planner.Records()));
+}
+
 TEST(RecordPlan, RecordsAreNumberedByTheirLevelZeroLines) {
     RecordRules rules;
     rules.recordTexts = {"@I2@"};
@@ -446,6 +467,15 @@ const RecordRunCase kRecordRunCases[] = {
      {"0 @I1@ INDI", "1 OBJE @M1@", "2 _PRIM Y", "1 NAME Jan", "0 @M1@ OBJE", "1 FILE a.jpg"},
      {"0 @I1@ INDI", "1 NAME Jan"},
      1},
+    {"pointer_lines_of_every_kind",
+     Texts({"@S1@", "@I2@"}),
+     {},
+     {"0 @I1@ INDI", "1 NAME Jan", "0 @F1@ FAM", "1 FAMC @I2@", "0 @N1@ NOTE", "1 @X1@ SOUR @S1@", "2 PAGE 3",
+      "0 @N2@ NOTE", "12 SOUR @S1@", "0 @F2@ FAM", "2 CHIL @I2@", "1 HUSB @I1@", "0 @I2@ INDI", "0 @S1@ SOUR",
+      "0 @I3@ INDI", "1 _X  \t@I2@", "0 @I4@ INDI", "1 NOTE @I1@", "0 TRLR"},
+     {"0 @I1@ INDI", "1 NAME Jan", "0 @F1@ FAM", "0 @N1@ NOTE", "0 @N2@ NOTE", "0 @F2@ FAM", "1 HUSB @I1@",
+      "0 @I3@ INDI", "0 @I4@ INDI", "1 NOTE @I1@", "0 TRLR"},
+     5},
     {"pointer_to_no_record_stays",
      Texts({"@I9@"}),
      {},
@@ -519,6 +549,7 @@ std::vector<std::string> MadeTree() {
 // the counts.
 struct Decided {
     std::vector<bool> records;
+    std::vector<bool> pointingToRemoved;
     std::vector<bool> pointers;
     std::vector<std::pair<std::string, std::uint64_t>> removedByTag;
     std::vector<std::uint64_t> verdicts;
@@ -530,6 +561,7 @@ Decided DecidedBy(const RecordPlanner& planner, const std::vector<std::string>& 
     Decided decided;
     for (std::uint64_t i = 0; i < planner.Records(); ++i) {
         decided.records.push_back(planner.RemovesRecord(i));
+        decided.pointingToRemoved.push_back(planner.PointsToRemoved(i));
     }
     for (const std::string& xref : xrefs) {
         decided.pointers.push_back(planner.RemovesPointerTo(xref));

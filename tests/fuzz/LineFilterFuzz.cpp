@@ -2,17 +2,22 @@
 // libFuzzer target for the line filter: the first byte picks the mode, the read size and the write buffer,
 // the bytes up to the first LF are the texts (separated by '|'), the rest is the file. In subtree mode with
 // the lowest bit set, a record plan made from a first reading of the file joins in: the texts name records
-// (by cross-reference or by a line) and level-0 tags, and the living rule is on. Every input must run
+// (by cross-reference or by a line) and level-0 tags, and the living rule is on; read in small batches it
+// decides the same, and it leaves no pointer line to a record that goes unlooked at. Every input must run
 // to its end without a memory fault or undefined behaviour, write no more lines than it read, and report
 // every other line as removed, once, in the order read.
 
+#include "GedcomLine.h"
 #include "LineFilter.h"
+#include "LineReader.h"
 #include "MemoryFiles.h"
+#include "RecordPlan.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,8 +96,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         for (std::uint64_t record = 0; record < plan->Records(); ++record) {
-            if (batched.RemovesRecord(record) != plan->RemovesRecord(record)) {
+            if (batched.RemovesRecord(record) != plan->RemovesRecord(record) ||
+                batched.PointsToRemoved(record) != plan->PointsToRemoved(record)) {
                 std::abort();
+            }
+        }
+        // In an 8-bit file, no pointer line to a record that goes stands in a record that stays and points
+        // to none that goes, by the plan: the run looks at no pointer there.
+        LineReader lines(std::make_unique<test::MemoryInputFile>(file, chunk), readSize);
+        const TextEncoding encoding = lines.DetectEncoding().encoding;
+        std::optional<std::uint64_t> record;
+        for (std::uint64_t next = 0;
+             (encoding == TextEncoding::Bytes || encoding == TextEncoding::Utf8WithMark) && !lines.AtEnd();) {
+            const std::string_view line = lines.ReadLine();
+            std::size_t at = 0;
+            const std::optional<std::uint64_t> level = ReadLevel(line, at);
+            if (level == 0u) {
+                record = next++;
+            } else if (level && record && !plan->RemovesRecord(*record) && !plan->PointsToRemoved(*record)) {
+                const std::string_view pointer = PointerOfLine(line, at);
+                if (!pointer.empty() && plan->RemovesPointerTo(pointer)) {
+                    std::abort();
+                }
             }
         }
     }
