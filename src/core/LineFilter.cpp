@@ -435,21 +435,35 @@ public:
 
     static Decision ByFirstUnit(Unit) { return Decision::Look; }
     [[gnu::always_inline]] bool Keeps(std::basic_string_view<Unit> line, Unit first) {
-        // Most lines need little reading: one that starts with a digit but 0 starts no record and goes with
-        // the record it stands in, and is kept when the record points to none that goes or when it does not
-        // end in an @ (no pointer line).
-        if (!anySubtrees_ && !inPointer_ && first >= Unit('1') && first <= Unit('9')) {
+        if (inPointer_ || first < Unit('1') || first > Unit('9')) {
+            return KeepsRead(line);
+        }
+        // Most lines need little reading. One that starts with a digit but 0 starts no record, and goes with
+        // the record it stands in. One that stays is kept (unless a subtree takes it) when the record points
+        // to none that goes, or when it does not end in an @ (no pointer line).
+        if (!anySubtrees_) {
             if (inRemovedRecord_) {
                 return false;
             }
             if (!pointersMayGo_ || !MayEndInPointer(line, 0)) {
                 return true;
             }
-            if (IsBlank(line[1])) {
-                return !PointerGoes(line, 1, static_cast<std::uint64_t>(first - Unit('0')));
+            if (!IsBlank(line[1])) {
+                return KeepsRead(line);
+            }
+        } else {
+            // The subtrees read the level: here one digit and a blank, as nearly always.
+            if (line.size() <= 2 || !IsBlank(line[1])) {
+                return KeepsRead(line);
+            }
+            if (!subtrees_.KeepsAt(line, subtrees_.LevelOf(line)) || inRemovedRecord_) {
+                return false;
+            }
+            if (!pointersMayGo_ || !MayEndInPointer(line, 0)) {
+                return true;
             }
         }
-        return KeepsRead(line);
+        return !PointerGoes(line, 1, static_cast<std::uint64_t>(first - Unit('0')));
     }
     static bool StepEnds(bool) { return true; }
     static bool StepOpenAtEnd() { return false; }
