@@ -805,8 +805,8 @@ private:
         return static_cast<std::uint32_t>(batch_.tags.size() - 1);
     }
 
-    // Keeps a link of the record, of its tag's kind where the record is one the living rule follows it in,
-    // otherwise as a pointer.
+    // Keeps a link of the record: of its tag's kind where the living rule follows it (FAMC and FAMS of an
+    // individual, HUSB, WIFE and CHIL of a family), otherwise as a pointer.
     void AddLink(BatchRecord& record, TagKind tag, const BatchXref& target) {
         LinkKind kind = LinkKind::Pointer;
         if ((record.flags & kIndividual) && tag == TagKind::Famc) {
