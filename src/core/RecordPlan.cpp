@@ -658,9 +658,12 @@ private:
                 kind = KindOf(tag);
             }
         }
-        // Most lines tell nothing: a tag not looked for, or a place outside a death event, which at level 1
-        // only ends the event before it.
-        if ((kind == TagKind::Other || (kind == TagKind::Plac && !inDeathEvent_)) && upperTexts_.empty()) {
+        if (!upperTexts_.empty()) {
+            MatchTexts(line);
+        }
+        // Most lines tell nothing more: a tag not looked for, or a place outside a death event, which at
+        // level 1 only ends the event before it.
+        if (kind == TagKind::Other || (kind == TagKind::Plac && !inDeathEvent_)) {
             if (level == 1u) {
                 inDeathEvent_ = false;
                 inBirth_ = false;
@@ -673,20 +676,25 @@ private:
         LookedFor(line, level, at, tag, kind);
     }
 
-    // A line with a level (1 or more) and a tag looked for, read up to at, after its tag; or, when texts are
-    // looked for, any line.
-    [[gnu::noinline]] void LookedFor(std::string_view line, std::optional<std::uint64_t> level,
-                                     std::size_t at, std::string_view tag, TagKind kind) {
+    // Marks the record the line stands in when the line equals one of the texts.
+    void MatchTexts(std::string_view line) {
         if (batch_.records.empty()) {
             return;  // before the first record: belongs to none
         }
         BatchRecord& record = batch_.records.back();
-        if (!upperTexts_.empty() && !(record.flags & kMatchesText) && MatchesAny(line, upperTexts_)) {
+        if (!(record.flags & kMatchesText) && MatchesAny(line, upperTexts_)) {
             record.flags |= kMatchesText;
         }
-        if (!level) {
+    }
+
+    // A line with a tag looked for, read up to at, after its tag.
+    [[gnu::noinline]] void LookedFor(std::string_view line, std::optional<std::uint64_t> level,
+                                     std::size_t at, std::string_view tag, TagKind kind) {
+        // Before the first record a line belongs to none; one without a level tells nothing.
+        if (batch_.records.empty() || !level) {
             return;
         }
+        BatchRecord& record = batch_.records.back();
         // The value: the rest of the line, after one blank.
         const std::string_view value = line.substr(std::min(at + 1, line.size()));
         bool linked = false;
