@@ -619,19 +619,30 @@ public:
 
     // Reads the lines, each ended by LF, CR LF or a CR alone (the last one maybe by nothing).
     void Read() {
-        const char* const begin = batch_.lines.data();
-        const char* const end = begin + batch_.lines.size();
-        const char* rest =
-            ForEachLine(begin, end, batch_.lines.size(), [this](const char* line, std::size_t size) {
-                Line(std::string_view(line, size));
-                return true;
-            });
-        if (rest < end) {
-            Line(std::string_view(rest, static_cast<std::size_t>(end - rest)));
+        if (upperTexts_.empty()) {
+            ReadLines<false>();
+        } else {
+            ReadLines<true>();
         }
     }
 
 private:
+    // Reads the lines, each also against the texts when there are any.
+    template <bool kTexts>
+    void ReadLines() {
+        const char* const begin = batch_.lines.data();
+        const char* const end = begin + batch_.lines.size();
+        const char* rest =
+            ForEachLine(begin, end, batch_.lines.size(), [this](const char* line, std::size_t size) {
+                Line<kTexts>(std::string_view(line, size));
+                return true;
+            });
+        if (rest < end) {
+            Line<kTexts>(std::string_view(rest, static_cast<std::size_t>(end - rest)));
+        }
+    }
+
+    template <bool kTexts>
     void Line(std::string_view line) {
         std::size_t at = 0;
         std::optional<std::uint64_t> level;
@@ -658,7 +669,7 @@ private:
                 kind = KindOf(tag);
             }
         }
-        if (!upperTexts_.empty()) {
+        if (kTexts) {
             MatchTexts(line);
         }
         // Most lines tell nothing more: a tag not looked for, or a place outside a death event, which at
