@@ -476,7 +476,7 @@ private:
         const std::optional<std::uint64_t>& level = read.level;
         if (level == 0u) {
             inRemovedRecord_ = plan_.RemovesRecord(record_);
-            pointersMayGo_ = plan_.PointsToRemoved(record_);
+            pointersMayGo_ = plan_.RecordPointsToRemoved(record_);
             ++record_;
         }
         if (inPointer_ && (!level || *level > pointerLevel_)) {

@@ -937,7 +937,7 @@ public:
         return record < removedRecords_.size() && removedRecords_[record];
     }
 
-    bool PointsToRemoved(std::uint64_t record) const {
+    bool RecordPointsToRemoved(std::uint64_t record) const {
         return record >= pointsToRemoved_.size() || pointsToRemoved_[record];
     }
 
@@ -1377,8 +1377,8 @@ bool RecordPlanner::RemovesRecord(std::uint64_t record) const {
     return data_->RemovesRecord(record);
 }
 
-bool RecordPlanner::PointsToRemoved(std::uint64_t record) const {
-    return data_->PointsToRemoved(record);
+bool RecordPlanner::RecordPointsToRemoved(std::uint64_t record) const {
+    return data_->RecordPointsToRemoved(record);
 }
 
 bool RecordPlanner::RemovesPointerTo(std::string_view xref) const {

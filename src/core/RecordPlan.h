@@ -71,7 +71,7 @@ public:
     bool RemovesRecord(std::uint64_t record) const;
     // Whether the record with this number stays and has a pointer line to a record that goes: only then can
     // a pointer line of it go. Yes for a number the plan has no record of.
-    bool PointsToRemoved(std::uint64_t record) const;
+    bool RecordPointsToRemoved(std::uint64_t record) const;
     // Whether a pointer to this cross-reference (with its @s) points to a record that goes. A pointer to no
     // record of the file never does.
     bool RemovesPointerTo(std::string_view xref) const;

@@ -333,11 +333,11 @@ TEST(RecordPlan, KnowsWhichRecordsPointToOnesThatGo) {
     planner.Decide();
     std::vector<bool> pointing;
     for (std::uint64_t i = 0; i < planner.Records(); ++i) {
-        pointing.push_back(planner.PointsToRemoved(i));
+        pointing.push_back(planner.RecordPointsToRemoved(i));
     }
     // HEAD, I1, I2 (goes), F1 (wife goes), I3 (a text), I4 (a pointer at level 2), TRLR.
     EXPECT_EQ(pointing, (std::vector<bool>{false, false, false, true, false, true, false}));
-    EXPECT_TRUE(planner.PointsToRemoved(planner.Records()));
+    EXPECT_TRUE(planner.RecordPointsToRemoved(planner.Records()));
 }
 
 TEST(RecordPlan, RecordsAreNumberedByTheirLevelZeroLines) {
@@ -561,7 +561,7 @@ Decided DecidedBy(const RecordPlanner& planner, const std::vector<std::string>& 
     Decided decided;
     for (std::uint64_t i = 0; i < planner.Records(); ++i) {
         decided.records.push_back(planner.RemovesRecord(i));
-        decided.pointingToRemoved.push_back(planner.PointsToRemoved(i));
+        decided.pointingToRemoved.push_back(planner.RecordPointsToRemoved(i));
     }
     for (const std::string& xref : xrefs) {
         decided.pointers.push_back(planner.RemovesPointerTo(xref));

@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         for (std::uint64_t record = 0; record < plan->Records(); ++record) {
             if (batched.RemovesRecord(record) != plan->RemovesRecord(record) ||
-                batched.PointsToRemoved(record) != plan->PointsToRemoved(record)) {
+                batched.RecordPointsToRemoved(record) != plan->RecordPointsToRemoved(record)) {
                 std::abort();
             }
         }
@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::optional<std::uint64_t> level = ReadLevel(line, at);
             if (level == 0u) {
                 record = next++;
-            } else if (level && record && !plan->RemovesRecord(*record) && !plan->PointsToRemoved(*record)) {
+            } else if (level && record && !plan->RemovesRecord(*record) &&
+                       !plan->RecordPointsToRemoved(*record)) {
                 const std::string_view pointer = PointerOfLine(line, at);
                 if (!pointer.empty() && plan->RemovesPointerTo(pointer)) {
                     std::abort();
