@@ -615,7 +615,11 @@ struct Batch {
 class BatchReader {
 public:
     BatchReader(Batch& batch, const std::vector<std::string>& upperTexts)
-        : batch_(batch), upperTexts_(upperTexts) {}
+        : batch_(batch), upperTexts_(upperTexts) {
+        for (const std::string& text : upperTexts_) {
+            textSizes_ |= std::uint64_t{1} << std::min<std::size_t>(text.size(), 63);
+        }
+    }
 
     // Reads the lines, each ended by LF, CR LF or a CR alone (the last one maybe by nothing).
     void Read() {
@@ -689,6 +693,11 @@ private:
 
     // Marks the record the line stands in when the line equals one of the texts.
     void MatchTexts(std::string_view line) {
+        // A line without blanks at either end, as most are, is told apart by its size.
+        if (!line.empty() && !IsBlank(line.front()) && !IsBlank(line.back()) &&
+            !(textSizes_ >> std::min<std::size_t>(line.size(), 63) & 1)) {
+            return;
+        }
         if (batch_.records.empty()) {
             return;  // before the first record: belongs to none
         }
@@ -852,6 +861,7 @@ private:
 
     Batch& batch_;
     const std::vector<std::string>& upperTexts_;
+    std::uint64_t textSizes_ = 0;  // bit n: a text of n bytes (63: of 63 or more)
     bool inDeathEvent_ = false;
     bool inBirth_ = false;
 };

@@ -181,6 +181,11 @@ const RecordTextCase kRecordTextCases[] = {
      "0 @I1@ INDI\n  1 resn CONFIDENTIAL \n0 @I2@ INDI\n1 RESN privacy\n",
      {"@I1@"}},
     {"line_at_any_level", {"2 _HID Y"}, "0 @I1@ INDI\n1 BIRT\n2 _HID Y\n0 @I2@ INDI\n", {"@I1@"}},
+    {"texts_of_several_sizes",
+     {"1 _HID Y", "1 RESN privacy", "  1 NOTE " + std::string(70, 'x')},
+     "0 @I1@ INDI\n1 NOTE " + std::string(70, 'x') + "\n0 @I2@ INDI\n1 NOTE " + std::string(71, 'x') +
+         "\n1 _HID YY\n0 @N1@ NOTE\n1 _HID Y\t\n0 @F1@ FAM\n1 resn PRIVACY\n",
+     {"@I1@", "@N1@", "@F1@"}},
     {"line_without_a_level_belongs_to_its_record",
      {"geheim"},
      "0 @I1@ INDI\n0 @N1@ NOTE\ngeheim\n",
