@@ -923,20 +923,16 @@ public:
         if (rules_.livingYears) {
             DecideLiving();
         }
-        RemoveOrphanedFamilies();
-        // A record with a cross-reference goes as its first record does, so that the pointers to it go too.
+        // From here on a cross-reference goes as its first record does, kept per cross-reference: a bit that
+        // the families' links and the run ask after.
         removedXrefs_.assign(xrefCount, false);
-        bool anyRemoved = false;
-        for (std::uint32_t id = 0; id < xrefCount; ++id) {
-            removedXrefs_[id] = recordOf_[id] != kNone && removedRecords_[recordOf_[id]];
-            anyRemoved = anyRemoved || removedXrefs_[id];
-        }
         for (std::uint32_t i = 0; i < records_.size(); ++i) {
-            if (records_[i].xref != kNone && removedXrefs_[records_[i].xref]) {
-                removedRecords_[i] = true;
+            if (removedRecords_[i]) {
+                RemoveXrefOf(i);
             }
         }
-        MarkPointersToRemoved(anyRemoved);
+        RemoveOrphanedFamilies();
+        RemoveLaterRecordsAndMarkPointers();
         // What only the decision needed goes before the run.
         links_ = {};
         linkStart_ = {};
@@ -1176,6 +1172,15 @@ private:
         return number;
     }
 
+    // Marks the cross-reference of a record that goes as gone, when it is the record's first.
+    void RemoveXrefOf(std::uint32_t record) {
+        const std::uint32_t xref = records_[record].xref;
+        if (xref != kNone && recordOf_[xref] == record) {
+            removedXrefs_[xref] = true;
+            anyXrefRemoved_ = true;
+        }
+    }
+
     // Whether the record of the cross-reference with this index goes; no for kNone.
     bool Removed(std::uint32_t xref) const { return xref != kNone && removedXrefs_[xref]; }
 
@@ -1284,8 +1289,7 @@ private:
             int childrenGone = 0;
             for (std::size_t l = linkStart_[i]; l < linkStart_[i + 1]; ++l) {
                 const Link link = links_[l];
-                const std::uint32_t target = RecordOf(link);
-                const bool gone = target != kNone && removedRecords_[target];
+                const bool gone = removedXrefs_[xrefs_.Index(link.Target())];
                 if (link.Kind() == LinkKind::Husb || link.Kind() == LinkKind::Wife) {
                     ++partners;
                     partnersGone += gone;
@@ -1296,20 +1300,22 @@ private:
             }
             if (partners > 0 ? partnersGone == partners : children > 0 && childrenGone == children) {
                 removedRecords_[i] = true;
+                RemoveXrefOf(i);
             }
         }
     }
 
-    // Marks the records that stay and have a pointer line to a record that goes: only in them can a pointer
-    // line go, so the run looks at no other record's pointers. With no record with a cross-reference going,
-    // there are none.
-    void MarkPointersToRemoved(bool anyRemoved) {
+    // A record with a cross-reference goes as its first record does, so that the pointers to it go too. Of
+    // the records that stay, those with a pointer line to a record that goes are marked: only in them can a
+    // pointer line go, so the run looks at no other record's pointers. With no cross-reference gone, there
+    // are none.
+    void RemoveLaterRecordsAndMarkPointers() {
         pointsToRemoved_.assign(records_.size(), false);
-        if (!anyRemoved) {
-            return;
-        }
         for (std::uint32_t i = 0; i < records_.size(); ++i) {
-            if (removedRecords_[i]) {
+            if (records_[i].xref != kNone && removedXrefs_[records_[i].xref]) {
+                removedRecords_[i] = true;
+            }
+            if (removedRecords_[i] || !anyXrefRemoved_) {
                 continue;
             }
             for (std::size_t l = linkStart_[i]; l < linkStart_[i + 1]; ++l) {
@@ -1349,6 +1355,7 @@ private:
     std::vector<std::uint32_t> recordOf_;
     std::vector<bool> removedRecords_;
     std::vector<bool> removedXrefs_;
+    bool anyXrefRemoved_ = false;
     std::vector<bool> pointsToRemoved_;  // per record
     RecordPlanCounts counts_;
     // The lines read are handed on in batches of whole records, read by this thread and one more; what
