@@ -993,7 +993,9 @@ private:
     }
 
     // Hands on the batch being filled, reads batches here while more wait than the other thread takes,
-    // and takes over those read, in order.
+    // and takes over those read, in order. With too many handed on and not taken over (the other thread
+    // is slow to end the first, as when the machine gives it little time), this thread waits for it, so that
+    // their memory stays bounded.
     void Dispatch() {
         if (current_.empty()) {
             return;
@@ -1010,6 +1012,14 @@ private:
         StartWorker();
         ReadWhileMoreThan(worker_.joinable() ? 1 : 0);
         TakeOverRead();
+        while (order_.size() > kMostHandedOn) {
+            ReadWhileMoreThan(0);
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return order_.front()->done; });
+            }
+            TakeOverRead();
+        }
     }
 
     // A batch to fill: one taken over already, so that its memory is used again.
@@ -1360,6 +1370,7 @@ private:
     RecordPlanCounts counts_;
     // The lines read are handed on in batches of whole records, read by this thread and one more; what
     // they hold is taken over in their order.
+    static constexpr std::size_t kMostHandedOn = 4;
     std::size_t batchBytes_;
     std::string current_;                               // the batch being filled
     std::size_t searchedUpTo_ = 0;                      // in it, for a level-0 line
