@@ -80,9 +80,14 @@ wine_start_and_check_record() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     # The program was stopped, not ended: its server is ended too, and waited for, so that the next program
-    # does not reach it while it goes down ("recvmsg: Connection reset by peer").
+    # does not reach it while it goes down ("recvmsg: Connection reset by peer"); then a new server must
+    # answer a small program before the next one starts.
     "$wineserver" -k 2>/dev/null || true
     "$wineserver" -w 2>/dev/null || true
+    for _ in 1 2 3 4 5; do
+        "$wine" cmd /c exit 0 >/dev/null 2>&1 && break
+        sleep 1
+    done
     if [ "$name" != "Wiedhaak" ]; then
         echo "FAILED: $(basename "$exe") wrote no identification record" >&2
         return 1
