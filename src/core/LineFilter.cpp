@@ -435,33 +435,22 @@ public:
 
     static Decision ByFirstUnit(Unit) { return Decision::Look; }
     [[gnu::always_inline]] bool Keeps(std::basic_string_view<Unit> line, Unit first) {
-        if (inPointer_ || first < Unit('1') || first > Unit('9')) {
-            return KeepsRead(line);
-        }
         // Most lines need little reading. One that starts with a digit but 0 starts no record, and goes with
         // the record it stands in. One that stays is kept (unless a subtree takes it) when the record points
-        // to none that goes, or when it does not end in an @ (no pointer line).
-        if (!anySubtrees_) {
-            if (inRemovedRecord_) {
-                return false;
-            }
-            if (!pointersMayGo_ || !MayEndInPointer(line, 0)) {
-                return true;
-            }
-            if (!IsBlank(line[1])) {
-                return KeepsRead(line);
-            }
-        } else {
-            // The subtrees read the level: here one digit and a blank, as nearly always.
-            if (line.size() <= 2 || !IsBlank(line[1])) {
-                return KeepsRead(line);
-            }
-            if (!subtrees_.KeepsAt(line, subtrees_.LevelOf(line)) || inRemovedRecord_) {
-                return false;
-            }
-            if (!pointersMayGo_ || !MayEndInPointer(line, 0)) {
-                return true;
-            }
+        // to none that goes, or when it does not end in an @ (no pointer line). The subtrees read the level
+        // here only when it is one digit and a blank, as nearly always.
+        if (inPointer_ || first < Unit('1') || first > Unit('9') ||
+            (anySubtrees_ && (line.size() <= 2 || !IsBlank(line[1])))) {
+            return KeepsRead(line);
+        }
+        if ((anySubtrees_ && !subtrees_.KeepsAt(line, subtrees_.LevelOf(line))) || inRemovedRecord_) {
+            return false;
+        }
+        if (!pointersMayGo_ || !MayEndInPointer(line, 0)) {
+            return true;
+        }
+        if (!IsBlank(line[1])) {
+            return KeepsRead(line);
         }
         return !PointerGoes(line, 1, static_cast<std::uint64_t>(first - Unit('0')));
     }
