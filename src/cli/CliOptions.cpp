@@ -107,6 +107,10 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             options.records.push_back(*record);
         } else if (arg == "--living" || arg.rfind("--living=", 0) == 0) {
             options.livingYears = arg == "--living" ? 120 : LivingYears(arg.substr(9));
+        } else if (arg == "--private") {
+            options.privateMarks = true;
+        } else if (arg == "--keep-links") {
+            options.keepLinks = true;
         } else if (arg == "--prune-pointers") {
             options.prunePointers = true;
         } else if (auto removed = OptionValue("--removed", arguments, i)) {
@@ -149,13 +153,16 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         options.input = files[0];
         return options;
     }
-    const bool wholeRecords = !options.records.empty() || options.livingYears;
+    const bool wholeRecords = !options.records.empty() || options.livingYears || options.privateMarks;
+    if (options.keepLinks && !wholeRecords) {
+        throw UsageError("--keep-links hoort bij --record, --living of --private");
+    }
     if (wholeRecords || options.prunePointers) {
         if (std::count(removals.begin(), removals.end(), FilterMode::Subtree) !=
             static_cast<long>(removals.size())) {
             throw UsageError(
-                "--record, --living en --prune-pointers gaan alleen samen met --subtree, niet met "
-                "--line of --tree");
+                "--record, --living, --private, --keep-links en --prune-pointers gaan alleen samen met "
+                "--subtree, niet met --line of --tree");
         }
         if (options.prunePointers && removals.empty() && !wholeRecords) {
             throw UsageError("--prune-pointers hoort bij --subtree");
@@ -163,7 +170,7 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         removals.push_back(FilterMode::Subtree);
     }
     if (removals.empty()) {
-        throw UsageError("geef --line, --tree, --subtree, --record of --living op");
+        throw UsageError("geef --line, --tree, --subtree, --record, --living of --private op");
     }
     if (std::count(removals.begin(), removals.end(), removals.front()) !=
         static_cast<long>(removals.size())) {
@@ -180,7 +187,7 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     options.output = files.size() > 1 ? files[1] : std::string();
     if ((wholeRecords || options.prunePointers) && options.input == kStandardStreamName) {
         throw UsageError(
-            "--record, --living en --prune-pointers lezen de invoer twee keer, en de "
+            "--record, --living, --private en --prune-pointers lezen de invoer twee keer, en de "
             "standaardinvoer kan maar een keer gelezen worden: geef een invoerbestand op");
     }
     if (options.removedFile == kStandardStreamName && options.output == kStandardStreamName) {

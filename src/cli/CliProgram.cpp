@@ -40,8 +40,8 @@ constexpr const char* kHelpText =
     "Gebruik: wiedhaak-cli --line TEKST [--line TEKST ...] INVOER UITVOER\n"
     "         wiedhaak-cli --tree TAG [--tree TAG ...] INVOER UITVOER\n"
     "         wiedhaak-cli --subtree TAG [--subtree TAG ...] INVOER UITVOER\n"
-    "         wiedhaak-cli [--living[=JAREN]] [--record TEKST ...] [--subtree TAG ...]\n"
-    "                      [--prune-pointers] INVOER UITVOER\n"
+    "         wiedhaak-cli [--living[=JAREN]] [--private] [--record TEKST ...] [--keep-links]\n"
+    "                      [--subtree TAG ...] [--prune-pointers] INVOER UITVOER\n"
     "         wiedhaak-cli --dry-run --line TEKST|--tree TAG|--subtree TAG INVOER [UITVOER]\n"
     "         wiedhaak-cli --list-tags INVOER\n"
     "\n"
@@ -63,11 +63,18 @@ constexpr const char* kHelpText =
     "                met een regel gelijk aan TEKST (\"1 RESN confidential\"); mag vaker\n"
     "  --living[=JAREN]\n"
     "                laat de personen weg die nog in leven kunnen zijn (de regel van\n"
-    "                webtrees, met JAREN als langste leven, standaard 120), en de gezinnen\n"
-    "                van wie alle partners weggaan\n"
-    "                Met --record en --living gaan ook de regels weg die alleen naar een\n"
-    "                weggelaten record verwijzen (\"1 FAMS @F3@\", \"1 CHIL @I12@\"), met de\n"
-    "                regels eronder; --subtree mag erbij, --line en --tree niet\n"
+    "                webtrees, met JAREN als langste leven, standaard 120)\n"
+    "  --private     laat weg wat het bestand zelf als privé markeert (RESN confidential of\n"
+    "                privacy): op niveau 1 het hele record, dieper het gegeven erboven\n"
+    "                (\"1 BIRT\" met \"2 RESN privacy\") met de regels eronder\n"
+    "  --keep-links  personen en gezinnen die weggaan blijven staan als plaatshouder: alleen\n"
+    "                de regel van niveau 0 en de koppelingen (FAMC, FAMS, HUSB, WIFE, CHIL)\n"
+    "                Met --record, --living en --private gaan ook weg: de regels die naar een\n"
+    "                weggelaten record verwijzen (\"1 FAMS @F3@\"), met de regels eronder; van\n"
+    "                een gezin dat een lid verliest alles behalve de koppelingen (met minder\n"
+    "                dan twee over het hele gezin); notities, bronnen, media en andere\n"
+    "                records die alleen nog door weggelaten regels gebruikt werden.\n"
+    "                --subtree mag erbij, --line en --tree niet\n"
     "  --prune-pointers\n"
     "                met --subtree van records van niveau 0: ook de verwijzingen ernaar weg\n"
     "  --removed BESTAND\n"
@@ -97,8 +104,8 @@ constexpr const char* kHelpText =
     "  wiedhaak-cli --tree \"1 _UID\" stamboom.ged zonder-uid.ged\n"
     "  wiedhaak-cli --tree \"1 _UID\" --tree \"1 NOTE\" stamboom.ged zonder-uid-en-notities.ged\n"
     "  wiedhaak-cli --subtree _APID --removed weg.txt stamboom.ged zonder-apid.ged\n"
-    "  wiedhaak-cli --living --record \"1 RESN confidential\" --subtree _UID stamboom.ged\n"
-    "               voor-de-website.ged\n"
+    "  wiedhaak-cli --living --private stamboom.ged openbaar.ged\n"
+    "  wiedhaak-cli --living --private --subtree _UID stamboom.ged voor-de-website.ged\n"
     "  wiedhaak-cli --list-tags stamboom.ged\n"
     "\n"
     "Afsluitcode: 0 gelukt, 1 lees- of schrijffout, 2 verkeerd gebruik of bestanden afgekeurd.\n";
@@ -283,7 +290,7 @@ void ReportDanglingPointers(const std::vector<std::string>& records, const CliOp
 }
 
 bool NeedsRecordPlan(const CliOptions& options) {
-    return !options.records.empty() || options.livingYears || options.prunePointers;
+    return !options.records.empty() || options.livingYears || options.privateMarks || options.prunePointers;
 }
 
 RecordRules RecordRulesOf(const CliOptions& options) {
@@ -293,6 +300,11 @@ RecordRules RecordRulesOf(const CliOptions& options) {
     const std::chrono::year_month_day today{
         std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
     rules.currentYear = static_cast<int>(today.year());
+    rules.privateMarks = options.privateMarks;
+    rules.keepLinks = options.keepLinks;
+    if (options.mode == FilterMode::Subtree) {
+        rules.subtreeTags = options.texts;
+    }
     if (options.prunePointers) {
         // The level-0 records the subtrees take go whole: the pointers to them go with them.
         for (const std::string& text : options.texts) {
@@ -304,9 +316,8 @@ RecordRules RecordRulesOf(const CliOptions& options) {
     return rules;
 }
 
-// What the records removed were, by kind, and how many pointer lines went with them; with --living, why the
-// individuals kept count as dead and how many went as living.
-void ReportRecordPlan(const RecordPlanner& plan, std::uint64_t pointerLines, const CliOptions& options) {
+// The records of each tag as "3 personen, 2 gezinnen"; with their total.
+std::string KindsText(const std::vector<std::pair<std::string, std::uint64_t>>& byTag, std::uint64_t* total) {
     struct Kind {
         const char* tag;
         const char* one;
@@ -317,10 +328,8 @@ void ReportRecordPlan(const RecordPlanner& plan, std::uint64_t pointerLines, con
         {"OBJE", "media", "media"},        {"NOTE", "notitie", "notities"}, {"REPO", "archief", "archieven"},
         {"SUBM", "inzender", "inzenders"},
     };
-    const RecordPlanCounts& counts = plan.Counts();
     std::string kinds;
-    std::uint64_t total = 0;
-    for (const auto& [tag, number] : counts.removedByTag) {
+    for (const auto& [tag, number] : byTag) {
         const auto known = std::find_if(std::begin(kKinds), std::end(kKinds),
                                         [&](const Kind& kind) { return tag == kind.tag; });
         const std::string kind =
@@ -329,10 +338,41 @@ void ReportRecordPlan(const RecordPlanner& plan, std::uint64_t pointerLines, con
             : number == 1 ? known->one
                           : known->many;
         kinds += (kinds.empty() ? "" : ", ") + std::to_string(number) + " " + kind;
-        total += number;
+        if (total) {
+            *total += number;
+        }
     }
+    return kinds;
+}
+
+// What the records removed were, by kind and by reason, and how many pointer lines went with them; what
+// stayed shortened; with --living, why the individuals kept count as dead and how many went as living.
+void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const CliOptions& options) {
+    const RecordPlanCounts& counts = plan.Counts();
+    std::uint64_t total = 0;
+    const std::string kinds = KindsText(counts.removedByTag, &total);
     PrintError("records verwijderd: " + std::to_string(total) + (kinds.empty() ? "" : " (" + kinds + ")") +
-               "; regels met een verwijzing ernaar verwijderd: " + std::to_string(pointerLines));
+               "; regels met een verwijzing ernaar verwijderd: " + std::to_string(result.pointerLines));
+    static const char* const kReasons[kRemovalReasons] = {
+        "genoemd met --record", "als privé gemarkeerd", "mogelijk levend", "met --subtree en --prune-pointers",
+        "met te weinig koppelingen over", "alleen gebruikt door wat wegging",
+        "met dezelfde verwijzing als een record dat wegging",
+    };
+    std::string reasons;
+    for (int reason = 0; reason < kRemovalReasons; ++reason) {
+        if (!counts.removedByReason[reason].empty()) {
+            reasons += (reasons.empty() ? "" : "; ") + std::string(kReasons[reason]) + ": " +
+                       KindsText(counts.removedByReason[reason], nullptr);
+        }
+    }
+    if (!reasons.empty()) {
+        PrintError("waarom: " + reasons);
+    }
+    if (!options.records.empty() || options.livingYears || options.privateMarks) {
+        PrintError("gezinnen ingekort tot hun koppelingen: " + std::to_string(counts.familiesShortened) +
+                   "; plaatshouders: " + std::to_string(counts.placeholders) +
+                   "; als privé gemarkeerde gegevens verwijderd: " + std::to_string(result.privateStructures));
+    }
     if (options.livingYears) {
         auto verdict = [&](LifeVerdict v) { return std::to_string(counts.verdicts[static_cast<int>(v)]); };
         PrintError("--living=" + std::to_string(*options.livingYears) +
@@ -423,7 +463,7 @@ int Filter(const CliOptions& options) {
             PrintError(EndOfInputMarkText(result.endMark->line, result.endMark->bytesNotRead));
         }
         if (plan && !options.quiet) {
-            ReportRecordPlan(*plan, result.pointerLines, options);
+            ReportRecordPlan(*plan, result, options);
         }
         if (!result.removedRecords.empty() && !options.prunePointers) {
             ReportDanglingPointers(result.removedRecords, options, toStdout);
@@ -594,10 +634,16 @@ int ImportRegistryCommand(const std::string& fileName) {
 
 namespace {
 
+// Why writing standard output failed, where it showed before the end.
+int firstOutputError = 0;
+
 int RunAction(const CliOptions& options) {
     switch (options.action) {
         case CliAction::Help:
-            std::fputs(kHelpText, stdout);
+            // The help is longer than the stream's buffer: a write that fails on the way tells why only now.
+            if (std::fputs(kHelpText, stdout) == EOF) {
+                firstOutputError = errno;
+            }
             return kExitSuccess;
         case CliAction::Version:
             std::printf("%s %s\n%s\n%s", kProgramName, WIEDHAAK_VERSION, WIEDHAAK_COPYRIGHT, kLicenceText);
@@ -619,7 +665,7 @@ int RunAction(const CliOptions& options) {
 bool StandardOutputWritten() {
     errno = 0;
     bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
-    int error = errno != 0 ? errno : EIO;
+    int error = firstOutputError != 0 ? firstOutputError : errno != 0 ? errno : EIO;
     if (std::fclose(stdout) != 0 && !failed) {
         failed = true;
         error = errno != 0 ? errno : EIO;

@@ -418,28 +418,58 @@ private:
     std::uint64_t subtreeLevel_ = 0;
 };
 
-// Subtree mode together with a record plan: a line also goes when its record goes, and a line whose value
-// is one pointer to a record that goes goes with the lines below it. The subtrees see every line, so that
-// they end where they would alone.
+// Whether the tag, read from a line, is the upper-cased name, in any case.
+template <typename Unit>
+bool TagIs(std::basic_string_view<Unit> tag, std::string_view upperName) {
+    if (tag.size() != upperName.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < tag.size(); ++i) {
+        if (UpperCased(tag[i]) != Unit(upperName[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the level-1 line, read up to at, just after its level, is a link a record keeping its links only
+// keeps: HUSB, WIFE or CHIL of a family, FAMC or FAMS of an individual, whose value is one pointer.
+template <typename Unit>
+bool IsFamilyLink(std::basic_string_view<Unit> line, std::size_t at, bool family) {
+    if (PointerOfLine(line, at).empty()) {
+        return false;
+    }
+    const auto tag = TagOfLine(line, at);
+    return family ? TagIs(tag, "HUSB") || TagIs(tag, "WIFE") || TagIs(tag, "CHIL")
+                  : TagIs(tag, "FAMC") || TagIs(tag, "FAMS");
+}
+
+// Subtree mode together with a record plan: a line also goes when its record goes, a line whose value is one
+// pointer to a record that goes goes with the lines below it, and so does a structure marked private; of a
+// record that keeps its links only, the other lines go. The subtrees see every line, so that they end where
+// they would alone.
 template <typename Unit>
 class RecordMode {
 public:
     static constexpr bool kKeepsCutLines = false;
 
     RecordMode(const std::vector<std::string>& subtreeTags, std::vector<std::string>& removedRecords,
-               const RecordPlanner& plan, std::uint64_t& pointerLines)
+               const RecordPlanner& plan, std::uint64_t& pointerLines, std::uint64_t& privateStructures)
         : subtrees_(subtreeTags, removedRecords),
           anySubtrees_(!subtreeTags.empty()),
           plan_(plan),
-          pointerLines_(pointerLines) {}
+          marks_(plan.PrivateStructures()),
+          pointerLines_(pointerLines),
+          privateStructures_(privateStructures) {}
 
     static Decision ByFirstUnit(Unit) { return Decision::Look; }
     [[gnu::always_inline]] bool Keeps(std::basic_string_view<Unit> line, Unit first) {
         // Most lines need little reading. One that starts with a digit but 0 starts no record, and goes with
         // the record it stands in. One that stays is kept (unless a subtree takes it) when the record points
         // to none that goes, or when it does not end in an @ (no pointer line). The subtrees read the level
-        // here only when it is one digit and a blank, as nearly always.
-        if (inPointer_ || first < Unit('1') || first > Unit('9') ||
+        // here only when it is one digit and a blank, as nearly always. A record whose lines are told one by
+        // one (one that keeps its links only, or has structures marked private) reads every line.
+        if (inDropped_ || readEveryLine_ || first < Unit('1') || first > Unit('9') ||
             (anySubtrees_ && (line.size() <= 2 || !IsBlank(line[1])))) {
             return KeepsRead(line);
         }
@@ -464,15 +494,28 @@ private:
         const bool bySubtree = subtrees_.KeepsAt(line, read);
         const std::optional<std::uint64_t>& level = read.level;
         if (level == 0u) {
-            inRemovedRecord_ = plan_.RemovesRecord(record_);
-            pointersMayGo_ = plan_.RecordPointsToRemoved(record_);
-            ++record_;
+            StartRecord();
+        } else {
+            ++lineInRecord_;
         }
-        if (inPointer_ && (!level || *level > pointerLevel_)) {
+        if (inDropped_ && (!level || *level > droppedLevel_)) {
             return false;
         }
-        inPointer_ = false;
+        inDropped_ = false;
         if (inRemovedRecord_) {
+            return false;
+        }
+        if (readEveryLine_ && level > 0u) {
+            if (MarkedPrivate()) {
+                Drop(*level);
+                ++privateStructures_;
+                return false;
+            }
+            if ((run_ & kRunLinksOnly) &&
+                (level != 1u || !IsFamilyLink(line, read.at, (run_ & kRunFamily) != 0))) {
+                return false;
+            }
+        } else if (readEveryLine_ && !level && (run_ & kRunLinksOnly)) {
             return false;
         }
         if (bySubtree && level > 0u && pointersMayGo_ && PointerGoes(line, read.at, *level)) {
@@ -481,14 +524,42 @@ private:
         return bySubtree;
     }
 
+    void StartRecord() {
+        run_ = plan_.RunOf(record_);
+        inRemovedRecord_ = (run_ & kRunRemoved) != 0;
+        pointersMayGo_ = (run_ & kRunPointersMayGo) != 0;
+        readEveryLine_ = !inRemovedRecord_ && (run_ & (kRunLinksOnly | kRunPrivateStructures)) != 0;
+        lineInRecord_ = 0;
+        while (nextMark_ < marks_.size() && marks_[nextMark_].record < record_) {
+            ++nextMark_;
+        }
+        ++record_;
+    }
+
+    // Whether the line just counted begins a structure marked private.
+    bool MarkedPrivate() {
+        const std::uint64_t record = record_ - 1;
+        while (nextMark_ < marks_.size() && marks_[nextMark_].record == record &&
+               marks_[nextMark_].line < lineInRecord_) {
+            ++nextMark_;
+        }
+        return nextMark_ < marks_.size() && marks_[nextMark_].record == record &&
+               marks_[nextMark_].line == lineInRecord_;
+    }
+
+    // The line of this level (above 0) goes, with the lines below it.
+    void Drop(std::uint64_t level) {
+        inDropped_ = true;
+        droppedLevel_ = level;
+    }
+
     // Whether the line of this level (above 0), read up to at, is one pointer to a record that goes: it then
     // goes with the lines below it.
     bool PointerGoes(std::basic_string_view<Unit> line, std::size_t at, std::uint64_t level) {
         if (!PointsToRemoved(line, at)) {
             return false;
         }
-        inPointer_ = true;
-        pointerLevel_ = level;
+        Drop(level);
         ++pointerLines_;
         return true;
     }
@@ -506,12 +577,18 @@ private:
     SubtreeMode<Unit> subtrees_;
     const bool anySubtrees_;
     const RecordPlanner& plan_;
+    const std::vector<PrivateStructure>& marks_;
+    std::size_t nextMark_ = 0;
     std::uint64_t& pointerLines_;
+    std::uint64_t& privateStructures_;
     std::uint64_t record_ = 0;
+    std::uint64_t lineInRecord_ = 0;
+    std::uint8_t run_ = 0;
     bool inRemovedRecord_ = false;
     bool pointersMayGo_ = true;  // the record points to one that goes (before the first: looked at)
-    bool inPointer_ = false;
-    std::uint64_t pointerLevel_ = 0;
+    bool readEveryLine_ = false;
+    bool inDropped_ = false;  // in a pointer line or a private structure that goes, with the lines below it
+    std::uint64_t droppedLevel_ = 0;
 };
 
 // The first reading for a record plan: every line goes to the planner, and none is written.
@@ -730,11 +807,11 @@ template <typename Lines>
 std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::string>& givenTexts,
                                      Lines& lines, ShownCounts& steps,
                                      std::vector<std::string>& removedRecords, const RecordPlanner* records,
-                                     std::uint64_t& pointerLines) {
+                                     std::uint64_t& pointerLines, std::uint64_t& privateStructures) {
     using Unit = typename Lines::Unit;
     if (records) {
         RecordMode<Unit> withRecords(mode == FilterMode::Subtree ? givenTexts : std::vector<std::string>(),
-                                     removedRecords, *records, pointerLines);
+                                     removedRecords, *records, pointerLines, privateStructures);
         FilterLines(withRecords, lines, steps);
     } else if (mode == FilterMode::Subtree) {
         SubtreeMode<Unit> subtrees(givenTexts, removedRecords);
@@ -767,12 +844,14 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
     std::optional<EndOfInputMark> endMark;
     std::vector<std::string> removedRecords;
     std::uint64_t pointerLines = 0;
+    std::uint64_t privateStructures = 0;
     std::exception_ptr error;
     try {
         const DetectedEncoding encoding = input.DetectEncoding();
         output.Begin(encoding);
         endMark = WithLinesOf(input, encoding, output, removed, [&](auto& lines) {
-            return Filter(mode, givenTexts, lines, steps, removedRecords, records, pointerLines);
+            return Filter(mode, givenTexts, lines, steps, removedRecords, records, pointerLines,
+                          privateStructures);
         });
     } catch (...) {
         error = std::current_exception();
@@ -801,7 +880,8 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
     if (error) {
         std::rethrow_exception(error);
     }
-    return RunResult{steps.Shown(), elapsed, endMark, std::move(removedRecords), pointerLines};
+    return RunResult{steps.Shown(), elapsed, endMark, std::move(removedRecords), pointerLines,
+                     privateStructures};
 }
 
 RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,

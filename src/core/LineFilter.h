@@ -84,6 +84,8 @@ struct RunResult {
     // With a record plan: the kept lines left out because they pointed to a record that went (their deeper
     // lines not counted).
     std::uint64_t pointerLines = 0;
+    // With a record plan: the structures marked private left out (their lines below not counted).
+    std::uint64_t privateStructures = 0;
 };
 
 // Copies the lines of input to output, leaving out what mode and the given texts say, then closes both
@@ -97,7 +99,8 @@ struct RunResult {
 // stay written.
 // With a record plan (made on the same file, and subtree mode, whose tags may be none) a line also goes
 // when its record goes, and so does a line whose value is exactly one pointer to a record that goes
-// (LEVEL [@XREF@] TAG @X@), with the lines below it.
+// (LEVEL [@XREF@] TAG @X@), with the lines below it, as does a structure the plan found marked private; of
+// a record that keeps its links only, the lines other than its level-0 line and its links go.
 RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTexts, LineReader& input,
                         LineWriter& output, TickClock& clock, RunObserver& observer,
                         RemovedLines* removed = nullptr, const RecordPlanner* records = nullptr);

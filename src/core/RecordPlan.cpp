@@ -3,6 +3,7 @@
 
 #include "GedcomLine.h"
 #include "LineBreaks.h"
+#include "LineFilter.h"
 #include "LineReader.h"
 #include "TextOps.h"
 
@@ -27,10 +28,11 @@ namespace wiedhaak {
 namespace {
 
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
-constexpr std::int16_t kNoYear = std::numeric_limits<std::int16_t>::max();
 
 // The tags the plan looks for, told apart by one comparison of their four letters in any case.
-enum class TagKind : std::uint8_t { Other, Deat, Buri, Crem, Birt, Date, Plac, Famc, Fams, Husb, Wife, Chil };
+enum class TagKind : std::uint8_t {
+    Other, Deat, Buri, Crem, Birt, Date, Plac, Famc, Fams, Husb, Wife, Chil, Resn
+};
 
 // The four letters as one word, as they stand in memory.
 constexpr std::uint32_t FourLetters(std::string_view tag) {
@@ -53,7 +55,7 @@ constexpr KindSlot kKinds[] = {
     {FourLetters("DATE"), TagKind::Date}, {FourLetters("PLAC"), TagKind::Plac},
     {FourLetters("FAMC"), TagKind::Famc}, {FourLetters("FAMS"), TagKind::Fams},
     {FourLetters("HUSB"), TagKind::Husb}, {FourLetters("WIFE"), TagKind::Wife},
-    {FourLetters("CHIL"), TagKind::Chil},
+    {FourLetters("CHIL"), TagKind::Chil}, {FourLetters("RESN"), TagKind::Resn},
 };
 
 constexpr unsigned SlotOf(std::uint32_t letters, std::uint32_t multiplier) {
@@ -93,65 +95,6 @@ TagKind KindOf(std::string_view tag) {
     const KindSlot& slot = kSlots[SlotOf(letters, kSlotMultiplier)];
     return slot.letters == letters ? slot.kind : TagKind::Other;
 }
-
-// The links the living rule follows, and any other pointer line of a record (kept only to know whether the
-// record points to one that goes).
-enum class LinkKind : std::uint8_t { Famc, Fams, Husb, Wife, Chil, Pointer };
-
-// A link of a record: the code of the cross-reference it points to, with its kind in the top bits.
-struct Link {
-    std::uint32_t packed;
-
-    static Link To(std::uint32_t target, LinkKind kind) {
-        return {target | static_cast<std::uint32_t>(kind) << kKindShift};
-    }
-    std::uint32_t Target() const { return packed & kTargetMask; }
-    LinkKind Kind() const { return static_cast<LinkKind>(packed >> kKindShift); }
-
-private:
-    static constexpr unsigned kKindShift = 29;
-    static constexpr std::uint32_t kTargetMask = (1u << kKindShift) - 1;
-};
-
-enum RecordFlag : std::uint8_t {
-    kIndividual = 1,
-    kFamily = 2,
-    kDeathRecorded = 4,
-    kBornDated = 8,
-    kMatchesText = 16,
-};
-
-struct Record {
-    std::uint32_t xref = kNone;
-    std::uint32_t tag = 0;  // its number among the tags seen
-    std::int16_t earliestYear = kNoYear;
-    std::uint8_t flags = 0;
-};
-
-// An array that grows by chunks and never moves what it holds: growing it copies nothing, and memory is
-// taken as it fills. What a plan holds per record and per link is written once and read a few times.
-template <typename T>
-class ChunkedArray {
-public:
-    void push_back(const T& value) {
-        if (size_ == chunks_.size() * kChunk) {
-            chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
-        }
-        (*this)[size_++] = value;
-    }
-    T& operator[](std::size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
-    const T& operator[](std::size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
-    T& back() { return (*this)[size_ - 1]; }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-
-private:
-    static constexpr unsigned kChunkBits = 14;
-    static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
-
-    std::vector<std::unique_ptr<T[]>> chunks_;
-    std::size_t size_ = 0;
-};
 
 // Cross-references and their numbers in an open-addressing table whose slots hold a short cross-reference
 // (up to 11 bytes) themselves, so that a look-up mostly reads one slot; a longer one is kept in a run of
@@ -591,12 +534,16 @@ struct BatchLink {
 };
 
 // Lines of whole records, read on their own, by whichever thread is free; each but the first batch starts
-// with a level-0 line, so that nothing read carries over from one to the next.
+// with a level-0 line, so that nothing read carries over from one to the next. Records and links are
+// numbered within the batch.
 struct Batch {
     std::string lines;
     std::vector<BatchRecord> records;
     std::vector<BatchLink> links;
     std::vector<std::string> tags;  // upper-cased
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pointerParents;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> linesGoing;
+    std::vector<PrivateStructure> privateStructures;
     std::exception_ptr error;
     bool done = false;
 
@@ -606,47 +553,73 @@ struct Batch {
         records.clear();
         links.clear();
         tags.clear();
+        pointerParents.clear();
+        linesGoing.clear();
+        privateStructures.clear();
         error = nullptr;
         done = false;
     }
 };
 
+// What a batch is read for, besides the records and their links.
+struct ReadingRules {
+    std::vector<std::string> upperTexts;  // of --record, other than cross-references
+    bool privateMarks = false;
+    // Where each line stands below which (pointer lines under pointer lines, pointer lines in subtrees and
+    // in structures marked private): only when records go by what they are.
+    bool structures = false;
+    std::vector<SubtreeTag> subtrees;
+};
+
 // Reads a batch's lines, keeping per record what the decisions need.
 class BatchReader {
 public:
-    BatchReader(Batch& batch, const std::vector<std::string>& upperTexts)
-        : batch_(batch), upperTexts_(upperTexts) {
-        for (const std::string& text : upperTexts_) {
+    BatchReader(Batch& batch, const ReadingRules& rules) : batch_(batch), rules_(rules) {
+        for (const std::string& text : rules_.upperTexts) {
             textSizes_ |= std::uint64_t{1} << std::min<std::size_t>(text.size(), 63);
         }
     }
 
     // Reads the lines, each ended by LF, CR LF or a CR alone (the last one maybe by nothing).
     void Read() {
-        if (upperTexts_.empty()) {
-            ReadLines<false>();
+        const bool texts = !rules_.upperTexts.empty();
+        if (rules_.structures) {
+            texts ? ReadLines<true, true>() : ReadLines<false, true>();
         } else {
-            ReadLines<true>();
+            texts ? ReadLines<true, false>() : ReadLines<false, false>();
         }
+        CloseAll();
     }
 
 private:
-    // Reads the lines, each also against the texts when there are any.
-    template <bool kTexts>
+    // A line whose lines below it are still being read: the structure it begins.
+    struct OpenLine {
+        std::uint64_t level;
+        std::string_view line;
+        std::uint32_t lineInRecord;
+        std::uint32_t firstLink;       // the batch's links before it
+        std::uint32_t pointer;         // its link when it is a pointer line; kNone when not
+        std::uint32_t nearestPointer;  // of the lines it stands below, the link of the nearest pointer line
+        std::int8_t inSubtree;         // it or a line it stands below opens a subtree; -1 not known yet
+    };
+
+    // Reads the lines, each also against the texts when there are any, and for where it stands when
+    // structures are looked at.
+    template <bool kTexts, bool kStructures>
     void ReadLines() {
         const char* const begin = batch_.lines.data();
         const char* const end = begin + batch_.lines.size();
         const char* rest =
             ForEachLine(begin, end, batch_.lines.size(), [this](const char* line, std::size_t size) {
-                Line<kTexts>(std::string_view(line, size));
+                Line<kTexts, kStructures>(std::string_view(line, size));
                 return true;
             });
         if (rest < end) {
-            Line<kTexts>(std::string_view(rest, static_cast<std::size_t>(end - rest)));
+            Line<kTexts, kStructures>(std::string_view(rest, static_cast<std::size_t>(end - rest)));
         }
     }
 
-    template <bool kTexts>
+    template <bool kTexts, bool kStructures>
     void Line(std::string_view line) {
         std::size_t at = 0;
         std::optional<std::uint64_t> level;
@@ -671,6 +644,12 @@ private:
             if (level) {
                 tag = TagOfLine(line, at);
                 kind = KindOf(tag);
+            }
+        }
+        if (kStructures) {
+            ++lineInRecord_;
+            if (level) {
+                Open(*level, line);
             }
         }
         if (kTexts) {
@@ -702,7 +681,7 @@ private:
             return;  // before the first record: belongs to none
         }
         BatchRecord& record = batch_.records.back();
-        if (!(record.flags & kMatchesText) && MatchesAny(line, upperTexts_)) {
+        if (!(record.flags & kMatchesText) && MatchesAny(line, rules_.upperTexts)) {
             record.flags |= kMatchesText;
         }
     }
@@ -756,6 +735,8 @@ private:
                     record.flags |= kBornDated;
                 }
             }
+        } else if (kind == TagKind::Resn && rules_.privateMarks && IsPrivateMark(value)) {
+            MarkPrivate(*level);
         }
         if (!linked && MayEndInPointer(line, 0)) {
             OtherPointer(line);
@@ -784,6 +765,11 @@ private:
         if (tag.size() > 1 && tag.front() == '@' && tag.back() == '@') {
             record.xref = XrefOf(tag);
             tag = NextWord(line, at);
+        } else if (!tag.empty() && tag.front() == '@') {
+            // A cross-reference without its closing @: nothing can point to it, but the record is what its
+            // tag says.
+            record.flags |= kBrokenXref;
+            tag = NextWord(line, at);
         }
         record.tag = TagNumber(tag);
         if (EqualsUpperCased(tag, "INDI")) {
@@ -791,11 +777,130 @@ private:
         } else if (EqualsUpperCased(tag, "FAM")) {
             record.flags |= kFamily;
         }
-        if (!upperTexts_.empty() && MatchesAny(line, upperTexts_)) {
+        if (!rules_.upperTexts.empty() && MatchesAny(line, rules_.upperTexts)) {
             record.flags |= kMatchesText;
         }
         record.linksEnd = static_cast<std::uint32_t>(batch_.links.size());
         batch_.records.push_back(record);
+        if (rules_.structures) {
+            CloseAll();
+            lineInRecord_ = 0;
+            open_.push_back({0, line, 0, record.linksEnd, kNone, kNone, -1});
+        }
+    }
+
+    // The structure of a line of this level begins; those of the lines before it of the same or a higher
+    // level end.
+    void Open(std::uint64_t level, std::string_view line) {
+        while (!open_.empty() && open_.back().level >= level) {
+            Close();
+        }
+        std::uint32_t nearestPointer = kNone;
+        if (!open_.empty()) {
+            nearestPointer = open_.back().pointer != kNone ? open_.back().pointer : open_.back().nearestPointer;
+        }
+        open_.push_back({level, line, lineInRecord_, static_cast<std::uint32_t>(batch_.links.size()), kNone,
+                         nearestPointer, -1});
+    }
+
+    void Close() {
+        if (lowestPrivate_ == open_.size() - 1) {
+            AddLinesGoing(open_.back().firstLink, static_cast<std::uint32_t>(batch_.links.size()));
+            lowestPrivate_ = kNone;
+        }
+        open_.pop_back();
+    }
+
+    void CloseAll() {
+        while (!open_.empty()) {
+            Close();
+        }
+    }
+
+    void AddLinesGoing(std::uint32_t begin, std::uint32_t end) {
+        if (begin == end) {
+            return;
+        }
+        auto& going = batch_.linesGoing;
+        if (!going.empty() && going.back().second == begin) {
+            going.back().second = end;
+        } else {
+            going.emplace_back(begin, end);
+        }
+    }
+
+    // A restriction that marks the structure it stands in private: at level 1, or right below the level-0
+    // line, the whole record; deeper, the nearest line above it of a lower level.
+    void MarkPrivate(std::uint64_t level) {
+        if (batch_.records.empty() || open_.size() < 2) {
+            return;
+        }
+        const std::size_t parent = open_.size() - 2;
+        BatchRecord& record = batch_.records.back();
+        if (level == 1 || open_[parent].level == 0) {
+            if (record.xref.size > 0 || (record.flags & kBrokenXref)) {
+                record.flags |= kPrivateMark;
+            }
+            return;
+        }
+        if (lowestPrivate_ <= parent) {
+            return;  // within a structure marked already
+        }
+        // What was marked within this structure is part of it now.
+        const OpenLine& structure = open_[parent];
+        const auto recordNumber = static_cast<std::uint32_t>(batch_.records.size() - 1);
+        auto& marks = batch_.privateStructures;
+        while (!marks.empty() && marks.back().record == recordNumber && marks.back().line > structure.lineInRecord) {
+            marks.pop_back();
+        }
+        marks.push_back({recordNumber, structure.lineInRecord});
+        auto& going = batch_.linesGoing;
+        while (!going.empty() && going.back().first >= structure.firstLink) {
+            going.pop_back();
+        }
+        if (!going.empty() && going.back().second > structure.firstLink) {
+            going.back().second = structure.firstLink;
+        }
+        lowestPrivate_ = parent;
+    }
+
+    // Whether the open line with this number, or one it stands below, opens a subtree, as the run reads it.
+    bool InSubtree(std::size_t number) {
+        std::size_t known = number;
+        while (known > 0 && open_[known].inSubtree < 0) {
+            --known;
+        }
+        bool in = open_[known].inSubtree >= 0 ? open_[known].inSubtree != 0 : OpensSubtree(open_[known]);
+        open_[known].inSubtree = in;
+        for (std::size_t i = known + 1; i <= number; ++i) {
+            in = in || OpensSubtree(open_[i]);
+            open_[i].inSubtree = in;
+        }
+        return in;
+    }
+
+    bool OpensSubtree(const OpenLine& open) const {
+        std::size_t at = 0;
+        ReadLevel(open.line, at);
+        const std::string_view tag = TagOfLine(open.line, at);
+        for (const SubtreeTag& subtree : rules_.subtrees) {
+            if ((!subtree.level || *subtree.level == open.level) && EqualsUpperCased(tag, subtree.tag)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A pointer line was kept as this link: what it stands below, and whether it goes with a subtree.
+    void PointerLine(std::uint32_t link) {
+        OpenLine& line = open_.back();
+        line.pointer = link;
+        if (line.nearestPointer != kNone) {
+            batch_.pointerParents.emplace_back(link, line.nearestPointer);
+        }
+        if (lowestPrivate_ == kNone && !rules_.subtrees.empty() && InSubtree(open_.size() - 1)) {
+            AddLinesGoing(link, link + 1);
+        }
     }
 
     BatchXref XrefOf(std::string_view xref) const {
@@ -852,18 +957,24 @@ private:
     }
 
     void AddLink(BatchRecord& record, LinkKind kind, const BatchXref& target) {
-        if (batch_.links.size() >= UINT32_MAX) {
+        if (batch_.links.size() >= UINT32_MAX - 1) {
             throw std::bad_alloc();
         }
         batch_.links.push_back({target, kind});
         record.linksEnd = static_cast<std::uint32_t>(batch_.links.size());
+        if (rules_.structures) {
+            PointerLine(record.linksEnd - 1);
+        }
     }
 
     Batch& batch_;
-    const std::vector<std::string>& upperTexts_;
+    const ReadingRules& rules_;
     std::uint64_t textSizes_ = 0;  // bit n: a text of n bytes (63: of 63 or more)
     bool inDeathEvent_ = false;
     bool inBirth_ = false;
+    std::uint32_t lineInRecord_ = 0;
+    std::vector<OpenLine> open_;           // the lines whose structures are open, from the level-0 line on
+    std::size_t lowestPrivate_ = kNone;  // of them, the lowest marked private
 };
 
 }  // namespace
@@ -877,7 +988,16 @@ public:
             if (IsPointer(trimmed) && NextWord(trimmed, end) == trimmed) {
                 namedXrefs_.push_back(xrefs_.Code(trimmed));
             } else {
-                upperTexts_.push_back(UpperCased(trimmed));
+                reading_.upperTexts.push_back(UpperCased(trimmed));
+            }
+        }
+        reading_.privateMarks = rules_.privateMarks;
+        reading_.structures = rules_.DecidesRecords();
+        if (reading_.structures) {
+            for (const std::string& given : rules_.subtreeTags) {
+                if (std::optional<SubtreeTag> tag = ParseSubtreeTag(given)) {
+                    reading_.subtrees.push_back(*tag);
+                }
             }
         }
     }
@@ -898,54 +1018,50 @@ public:
     void Decide() {
         Finish();
         // From codes to indexes, in one pass over the records: the first record of a cross-reference decides
-        // for it. The links keep their codes, turned into indexes as they are followed.
+        // for it.
         xrefs_.EndReading();
         const std::uint32_t xrefCount = xrefs_.Indexes();
-        recordOf_.assign(xrefCount, kNone);
-        removedRecords_.assign(records_.size(), false);
-        for (std::uint32_t i = 0; i < records_.size(); ++i) {
-            Record& record = records_[i];
-            if (record.xref != kNone) {
+        graph_.firstRecordOf.assign(xrefCount, kNoRecord);
+        for (std::uint32_t i = 0; i < graph_.Records(); ++i) {
+            Record& record = graph_.records[i];
+            if (record.xref != kNoRecord) {
                 record.xref = xrefs_.Index(record.xref);
-                if (recordOf_[record.xref] == kNone) {
-                    recordOf_[record.xref] = i;
+                if (graph_.firstRecordOf[record.xref] == kNoRecord) {
+                    graph_.firstRecordOf[record.xref] = i;
                 }
             }
-            if (record.flags & kMatchesText) {
-                removedRecords_[i] = true;
+        }
+        for (const std::uint32_t code : namedXrefs_) {
+            if (const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(code)]; first != kNoRecord) {
+                graph_.records[first].flags |= kMatchesText;
             }
         }
-        for (std::uint32_t& xref : namedXrefs_) {
-            xref = xrefs_.Index(xref);
-            Remove(xref);
+        graph_.linkStart.push_back(static_cast<std::uint32_t>(graph_.links.size()));
+        // Each link to the first record of its cross-reference.
+        for (std::size_t l = 0; l < graph_.links.size(); ++l) {
+            const Link link = graph_.links[l];
+            const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(link.Target())];
+            graph_.links[l] = Link::To(first == kNoRecord ? Link::kNoTarget : first, link.Kind());
         }
-        EndLinks();
-        if (rules_.livingYears) {
-            DecideLiving();
-        }
-        // From here on a cross-reference goes as its first record does, kept per cross-reference: a bit that
-        // the families' links and the run ask after.
+        const RecordDecisions decisions = DecideRecords(graph_, rules_);
+        // A cross-reference goes as its first record does, kept as a bit that the run asks after.
         removedXrefs_.assign(xrefCount, false);
-        for (std::uint32_t i = 0; i < records_.size(); ++i) {
-            if (removedRecords_[i]) {
-                RemoveXrefOf(i);
-            }
+        for (std::uint32_t x = 0; x < xrefCount; ++x) {
+            const std::uint32_t first = graph_.firstRecordOf[x];
+            removedXrefs_[x] = first != kNoRecord && decisions.fate[first] == RecordFate::Removed;
         }
-        RemoveOrphanedFamilies();
-        RemoveLaterRecordsAndMarkPointers();
+        MarkRuns(decisions);
+        Count(decisions);
         // What only the decision needed goes before the run.
-        links_ = {};
-        linkStart_ = {};
-        CountRemoved();
+        privateStructures_ = std::move(graph_.privateStructures);
+        graph_ = RecordGraph();
     }
 
-    bool RemovesRecord(std::uint64_t record) const {
-        return record < removedRecords_.size() && removedRecords_[record];
+    std::uint8_t RunOf(std::uint64_t record) const {
+        return record < runs_.size() ? runs_[record] : static_cast<std::uint8_t>(kRunPointersMayGo);
     }
 
-    bool RecordPointsToRemoved(std::uint64_t record) const {
-        return record >= pointsToRemoved_.size() || pointsToRemoved_[record];
-    }
+    const std::vector<PrivateStructure>& PrivateStructures() const { return privateStructures_; }
 
     bool RemovesPointerTo(std::string_view xref) const { return Removed(xrefs_.Find(xref)); }
 
@@ -966,7 +1082,7 @@ public:
         return !pointer.empty() && RemovesPointerTo(pointer);
     }
 
-    std::uint64_t Records() const { return records_.size(); }
+    std::uint64_t Records() const { return runs_.size(); }
 
     const RecordPlanCounts& Counts() const { return counts_; }
 
@@ -1077,7 +1193,7 @@ private:
 
     void Read(Batch& batch) {
         try {
-            BatchReader(batch, upperTexts_).Read();
+            BatchReader(batch, reading_).Read();
         } catch (...) {
             batch.error = std::current_exception();
         }
@@ -1148,23 +1264,36 @@ private:
         auto code = [&](const BatchXref& xref) {
             return xrefs_.Code(xref.numbered, lines.substr(xref.start, xref.size));
         };
+        const auto linkBase = static_cast<std::uint32_t>(graph_.links.size());
+        const auto recordBase = graph_.Records();
+        // Record numbers stay below what a link can point to.
+        if (graph_.links.size() + batch.links.size() >= UINT32_MAX - 1 ||
+            graph_.records.size() + batch.records.size() >= Link::kNoTarget) {
+            throw std::bad_alloc();
+        }
         std::size_t link = 0;
         for (const BatchRecord& read : batch.records) {
-            if (links_.size() + (read.linksEnd - link) >= UINT32_MAX || records_.size() >= kNone - 1) {
-                throw std::bad_alloc();
-            }
             Record record;
             record.tag = tagOf[read.tag];
-            record.flags = read.flags | (tagGoesWhole_[record.tag] ? kMatchesText : 0);
+            record.flags = read.flags | (tagGoesWhole_[record.tag] ? kTagGoesWhole : 0);
             record.earliestYear = read.earliestYear;
             if (read.xref.size > 0) {
                 record.xref = code(read.xref);
             }
-            linkStart_.push_back(static_cast<std::uint32_t>(links_.size()));
-            records_.push_back(record);
+            graph_.linkStart.push_back(static_cast<std::uint32_t>(graph_.links.size()));
+            graph_.records.push_back(record);
             for (; link < read.linksEnd; ++link) {
-                links_.push_back(Link::To(code(batch.links[link].target), batch.links[link].kind));
+                graph_.links.push_back(Link::To(code(batch.links[link].target), batch.links[link].kind));
             }
+        }
+        for (const auto& [line, above] : batch.pointerParents) {
+            graph_.pointerParents.emplace_back(linkBase + line, linkBase + above);
+        }
+        for (const auto& [begin, end] : batch.linesGoing) {
+            graph_.linesGoing.emplace_back(linkBase + begin, linkBase + end);
+        }
+        for (const PrivateStructure& structure : batch.privateStructures) {
+            graph_.privateStructures.push_back({recordBase + structure.record, structure.line});
         }
     }
 
@@ -1182,191 +1311,72 @@ private:
         return number;
     }
 
-    // Marks the cross-reference of a record that goes as gone, when it is the record's first.
-    void RemoveXrefOf(std::uint32_t record) {
-        const std::uint32_t xref = records_[record].xref;
-        if (xref != kNone && recordOf_[xref] == record) {
-            removedXrefs_[xref] = true;
-            anyXrefRemoved_ = true;
-        }
-    }
-
     // Whether the record of the cross-reference with this index goes; no for kNone.
     bool Removed(std::uint32_t xref) const { return xref != kNone && removedXrefs_[xref]; }
 
-    void Remove(std::uint32_t xref) {
-        if (xref < recordOf_.size() && recordOf_[xref] != kNone) {
-            removedRecords_[recordOf_[xref]] = true;
-        }
-    }
-
-    // The links come in the order of their records: each record's run of them ends where the next begins.
-    void EndLinks() { linkStart_.push_back(static_cast<std::uint32_t>(links_.size())); }
-
-    // The record a link points to; kNone when none of the file has its cross-reference.
-    std::uint32_t RecordOf(Link link) const { return recordOf_[xrefs_.Index(link.Target())]; }
-
-    // Calls visit with the record each link of the kind from this record points to, for the links whose
-    // target is a record of the file; stops as soon as visit returns true, and returns whether it did.
-    template <typename Visit>
-    bool AnyLinked(std::uint32_t record, LinkKind kind, Visit visit) const {
-        for (std::size_t i = linkStart_[record]; i < linkStart_[record + 1]; ++i) {
-            const Link link = links_[i];
-            if (link.Kind() != kind) {
+    // What the run does with each record's lines. Only in a record that stays and has a pointer line to one
+    // that goes can a pointer line go, so the run looks at no other record's pointers.
+    void MarkRuns(const RecordDecisions& decisions) {
+        runs_.assign(graph_.Records(), 0);
+        for (std::uint32_t r = 0; r < graph_.Records(); ++r) {
+            const RecordFate fate = decisions.fate[r];
+            if (fate == RecordFate::Removed) {
+                runs_[r] = kRunRemoved;
                 continue;
             }
-            if (const std::uint32_t target = RecordOf(link); target != kNone && visit(target)) {
-                return true;
+            if (fate == RecordFate::LinksOnly || fate == RecordFate::Placeholder) {
+                runs_[r] = kRunLinksOnly | ((graph_.records[r].flags & kFamily) ? kRunFamily : 0);
             }
-        }
-        return false;
-    }
-
-    bool DatedBy(std::uint32_t record, int year) const { return records_[record].earliestYear <= year; }
-
-    LifeVerdict Verdict(std::uint32_t person) const {
-        const int y = rules_.currentYear;
-        const int n = *rules_.livingYears;
-        const Record& record = records_[person];
-        if (record.flags & kDeathRecorded) {
-            return LifeVerdict::DeathRecorded;
-        }
-        if (DatedBy(person, y - n)) {
-            return LifeVerdict::OldDate;
-        }
-        if (record.flags & kBornDated) {
-            return LifeVerdict::LivingBornDated;
-        }
-        const bool oldParent = AnyLinked(person, LinkKind::Famc, [&](std::uint32_t family) {
-            auto old = [&](std::uint32_t parent) { return DatedBy(parent, y - n - 45); };
-            return AnyLinked(family, LinkKind::Husb, old) || AnyLinked(family, LinkKind::Wife, old);
-        });
-        if (oldParent) {
-            return LifeVerdict::OldParent;
-        }
-        const bool oldFamily = AnyLinked(person, LinkKind::Fams, [&](std::uint32_t family) {
-            if (DatedBy(family, y - n + 10)) {
-                return true;
-            }
-            auto oldPartner = [&](std::uint32_t partner) {
-                return partner != person && DatedBy(partner, y - n - 40);
-            };
-            if (AnyLinked(family, LinkKind::Husb, oldPartner) ||
-                AnyLinked(family, LinkKind::Wife, oldPartner)) {
-                return true;
-            }
-            return AnyLinked(family, LinkKind::Chil, [&](std::uint32_t child) {
-                return DatedBy(child, y - n + 15) ||
-                       AnyLinked(child, LinkKind::Fams, [&](std::uint32_t childFamily) {
-                           return AnyLinked(childFamily, LinkKind::Chil, [&](std::uint32_t grandchild) {
-                               return DatedBy(grandchild, y - n + 30);
-                           });
-                       });
-            });
-        });
-        if (oldFamily) {
-            return LifeVerdict::OldFamily;
-        }
-        return record.earliestYear == kNoYear ? LifeVerdict::LivingUndated : LifeVerdict::LivingOther;
-    }
-
-    void DecideLiving() {
-        for (std::uint32_t i = 0; i < records_.size(); ++i) {
-            // A second record of a cross-reference goes as the first does; one that goes already is no
-            // question of life.
-            if (!(records_[i].flags & kIndividual) || removedRecords_[i] ||
-                (records_[i].xref != kNone && recordOf_[records_[i].xref] != i)) {
-                continue;
-            }
-            const LifeVerdict verdict = Verdict(i);
-            ++counts_.verdicts[static_cast<int>(verdict)];
-            if (verdict >= LifeVerdict::LivingBornDated) {
-                removedRecords_[i] = true;
-            }
-        }
-    }
-
-    // A family whose partners all go, or that has none and whose children all go, goes too: its dates and
-    // places would tell about them.
-    void RemoveOrphanedFamilies() {
-        for (std::uint32_t i = 0; i < records_.size(); ++i) {
-            if (!(records_[i].flags & kFamily) || removedRecords_[i]) {
-                continue;
-            }
-            int partners = 0;
-            int partnersGone = 0;
-            int children = 0;
-            int childrenGone = 0;
-            for (std::size_t l = linkStart_[i]; l < linkStart_[i + 1]; ++l) {
-                const Link link = links_[l];
-                const bool gone = removedXrefs_[xrefs_.Index(link.Target())];
-                if (link.Kind() == LinkKind::Husb || link.Kind() == LinkKind::Wife) {
-                    ++partners;
-                    partnersGone += gone;
-                } else if (link.Kind() == LinkKind::Chil) {
-                    ++children;
-                    childrenGone += gone;
-                }
-            }
-            if (partners > 0 ? partnersGone == partners : children > 0 && childrenGone == children) {
-                removedRecords_[i] = true;
-                RemoveXrefOf(i);
-            }
-        }
-    }
-
-    // A record with a cross-reference goes as its first record does, so that the pointers to it go too. Of
-    // the records that stay, those with a pointer line to a record that goes are marked: only in them can a
-    // pointer line go, so the run looks at no other record's pointers. With no cross-reference gone, there
-    // are none.
-    void RemoveLaterRecordsAndMarkPointers() {
-        pointsToRemoved_.assign(records_.size(), false);
-        for (std::uint32_t i = 0; i < records_.size(); ++i) {
-            if (records_[i].xref != kNone && removedXrefs_[records_[i].xref]) {
-                removedRecords_[i] = true;
-            }
-            if (removedRecords_[i] || !anyXrefRemoved_) {
-                continue;
-            }
-            for (std::size_t l = linkStart_[i]; l < linkStart_[i + 1]; ++l) {
-                if (removedXrefs_[xrefs_.Index(links_[l].Target())]) {
-                    pointsToRemoved_[i] = true;
+            for (std::size_t l = graph_.linkStart[r]; l < graph_.linkStart[r + 1]; ++l) {
+                const std::uint32_t target = graph_.links[l].Target();
+                if (target != Link::kNoTarget && decisions.fate[target] == RecordFate::Removed) {
+                    runs_[r] |= kRunPointersMayGo;
                     break;
                 }
             }
         }
+        for (const PrivateStructure& structure : graph_.privateStructures) {
+            runs_[structure.record] |= kRunPrivateStructures;
+        }
     }
 
-    void CountRemoved() {
+    void Count(const RecordDecisions& decisions) {
         std::vector<std::uint64_t> byTag(tags_.size(), 0);
-        for (std::uint32_t i = 0; i < records_.size(); ++i) {
-            if (removedRecords_[i]) {
-                ++byTag[records_[i].tag];
+        std::vector<std::uint64_t> byReason(tags_.size() * kRemovalReasons, 0);
+        for (std::uint32_t r = 0; r < graph_.Records(); ++r) {
+            if (decisions.fate[r] == RecordFate::Removed) {
+                const std::uint32_t tag = graph_.records[r].tag;
+                ++byTag[tag];
+                ++byReason[static_cast<std::size_t>(decisions.reason[r]) * tags_.size() + tag];
             }
         }
         for (std::size_t t = 0; t < tags_.size(); ++t) {
             if (byTag[t] > 0) {
                 counts_.removedByTag.emplace_back(tags_[t], byTag[t]);
             }
+            for (int reason = 0; reason < kRemovalReasons; ++reason) {
+                if (const std::uint64_t n = byReason[reason * tags_.size() + t]; n > 0) {
+                    counts_.removedByReason[reason].emplace_back(tags_[t], n);
+                }
+            }
         }
+        std::copy(std::begin(decisions.verdicts), std::end(decisions.verdicts), std::begin(counts_.verdicts));
+        counts_.familiesShortened = decisions.familiesShortened;
+        counts_.placeholders = decisions.placeholders;
     }
 
     RecordRules rules_;
-    std::vector<std::string> upperTexts_;
+    ReadingRules reading_;
     std::vector<std::uint32_t> namedXrefs_;
     XrefTable xrefs_;
     std::vector<std::string> tags_;
     std::vector<bool> tagGoesWhole_;  // per tag, whether its records go whatever they hold
     std::map<std::string, std::uint32_t> tagNumbers_;
-    ChunkedArray<Record> records_;
-    ChunkedArray<Link> links_;
-    ChunkedArray<std::uint32_t> linkStart_;  // per record, where its links begin; one more at the end
+    RecordGraph graph_;
 
-    std::vector<std::uint32_t> recordOf_;
-    std::vector<bool> removedRecords_;
     std::vector<bool> removedXrefs_;
-    bool anyXrefRemoved_ = false;
-    std::vector<bool> pointsToRemoved_;  // per record
+    std::vector<std::uint8_t> runs_;  // per record, its RecordRunFlag bits
+    std::vector<PrivateStructure> privateStructures_;
     RecordPlanCounts counts_;
     // The lines read are handed on in batches of whole records, read by this thread and one more; what
     // they hold is taken over in their order.
@@ -1402,11 +1412,19 @@ void RecordPlanner::Decide() {
 }
 
 bool RecordPlanner::RemovesRecord(std::uint64_t record) const {
-    return data_->RemovesRecord(record);
+    return record < data_->Records() && (data_->RunOf(record) & kRunRemoved);
 }
 
 bool RecordPlanner::RecordPointsToRemoved(std::uint64_t record) const {
-    return data_->RecordPointsToRemoved(record);
+    return (data_->RunOf(record) & kRunPointersMayGo) != 0;
+}
+
+std::uint8_t RecordPlanner::RunOf(std::uint64_t record) const {
+    return data_->RunOf(record);
+}
+
+const std::vector<PrivateStructure>& RecordPlanner::PrivateStructures() const {
+    return data_->PrivateStructures();
 }
 
 bool RecordPlanner::RemovesPointerTo(std::string_view xref) const {

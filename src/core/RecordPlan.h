@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "RecordGraph.h"
+#include "RecordRules.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,38 +13,27 @@
 
 namespace wiedhaak {
 
-// What whole records to leave out. A record is a level-0 line with every later line up to the next level-0
-// line; lines before the first level-0 line belong to none.
-struct RecordRules {
-    // Records named by their cross-reference ("@I12@", compared exactly), and records that hold a line
-    // equal to one of the texts (blanks trimmed at both ends, a to z equal to A to Z), at any level.
-    std::vector<std::string> recordTexts;
-    // The tags (upper-cased) of level-0 records that go whole whatever they hold, such as those a subtree
-    // removal of level 0 takes: known here so that the pointers to them can go too.
-    std::vector<std::string> recordTags;
-    // Individuals who may still be alive, by the webtrees rule with this many years as the longest life.
-    std::optional<int> livingYears;
-    // The year the rule counts from.
-    int currentYear = 0;
-};
-
-// Why an individual counts as dead under the living rule, or that it counts as living.
-enum class LifeVerdict : std::uint8_t {
-    DeathRecorded,    // (a) a DEAT, BURI or CREM event with Y, a date or a place
-    OldDate,          // (b) a date of the record at least the longest life ago
-    OldParent,        // (c) a parent with a date 45 years further back
-    OldFamily,        // (d) a date of a family as partner, of the other partner, a child or a grandchild
-    LivingBornDated,  // born on a date not that long ago
-    LivingUndated,    // no date at all in the record, nor any relative's that tells
-    LivingOther,      // dates, none of which tells
-};
-
 // The counts of what a plan takes out, for the summary of a run.
 struct RecordPlanCounts {
     // Records taken out, by their tag (INDI, FAM, SOUR, ...; "" for a level-0 line without one).
     std::vector<std::pair<std::string, std::uint64_t>> removedByTag;
+    // The same, per reason (indexed by RemovalReason).
+    std::vector<std::pair<std::string, std::uint64_t>> removedByReason[kRemovalReasons];
     // Individuals under the living rule, by verdict (indexed by LifeVerdict).
     std::uint64_t verdicts[7] = {};
+    // Families that stay with their links only, having lost a member.
+    std::uint64_t familiesShortened = 0;
+    // Individuals and families that stay as placeholders.
+    std::uint64_t placeholders = 0;
+};
+
+// How the run treats the lines of a record.
+enum RecordRunFlag : std::uint8_t {
+    kRunRemoved = 1,            // every line goes
+    kRunPointersMayGo = 2,      // it has a pointer line to a record that goes
+    kRunLinksOnly = 4,          // only its level-0 line and its links (as kRunFamily says) stay
+    kRunFamily = 8,             // its links are HUSB, WIFE and CHIL; otherwise FAMC and FAMS
+    kRunPrivateStructures = 16,  // it has structures marked private
 };
 
 // Reads a file's lines once, keeping per record only what the decisions need (its cross-reference, tag,
@@ -69,6 +61,11 @@ public:
 
     // Whether the record with this number goes (counted from 0 in the order of the level-0 lines).
     bool RemovesRecord(std::uint64_t record) const;
+    // How the run treats the record with this number (RecordRunFlag); a number the plan has no record of
+    // has its pointer lines looked at.
+    std::uint8_t RunOf(std::uint64_t record) const;
+    // The structures marked private in records that stay, in the order of the file.
+    const std::vector<PrivateStructure>& PrivateStructures() const;
     // Whether the record with this number stays and has a pointer line to a record that goes: only then can
     // a pointer line of it go. Yes for a number the plan has no record of.
     bool RecordPointsToRemoved(std::uint64_t record) const;

@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"standard_input_is_the_output",
                     {"--tree", "1 NOTE", "-", "IN"},
                     "Het invoerbestand heeft dezelfde naam als het uitvoerbestand: - en IN"},
-        RefusalCase{"no_arguments", {}, "geef --line, --tree, --subtree, --record of --living op"},
+        RefusalCase{"no_arguments", {}, "geef --line, --tree, --subtree, --record, --living of --private op"},
         RefusalCase{"unknown_option", {"--lijn", "x", "IN", "OUT"}, "onbekende optie: --lijn"},
         RefusalCase{"both_modes",
                     {"--line", "x", "--tree", "y", "IN", "OUT"},
@@ -249,24 +249,27 @@ TEST(Cli, RecordsAndTheLivingGoWithThePointersToThem) {
     TempDir dir;
     WriteFile(dir.File("in.ged"),
               "0 HEAD\n0 @I1@ INDI\n1 NAME Jan\n1 DEAT Y\n1 FAMS @F1@\n1 _UID 1\n0 @I2@ INDI\n1 BIRT\n"
-              "2 DATE 2001\n1 FAMC @F1@\n0 @I3@ INDI\n1 RESN Confidential\n0 @F1@ FAM\n1 HUSB @I1@\n"
-              "1 CHIL @I2@\n1 NOTE zie @I2@\n0 TRLR\n");
+              "2 DATE 2001\n1 FAMC @F1@\n0 @I3@ INDI\n1 RESN Confidential\n0 @I4@ INDI\n1 DEAT Y\n"
+              "1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n1 CHIL @I4@\n1 NOTE zie @I2@\n0 TRLR\n");
     CliRun run = RunCli({"--living", "--record", "1 RESN confidential", "--subtree", "_UID", "--removed",
                          dir.File("weg.txt"), dir.File("in.ged"), dir.File("uit.ged")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(
-        ReadFile(dir.File("uit.ged")),
-        "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME Jan\r\n1 DEAT Y\r\n1 FAMS @F1@\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n"
-        "1 NOTE zie @I2@\r\n0 TRLR\r\n");
+    // The family lost a child: it keeps its links to the others only.
+    EXPECT_EQ(ReadFile(dir.File("uit.ged")),
+              "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME Jan\r\n1 DEAT Y\r\n1 FAMS @F1@\r\n0 @I4@ INDI\r\n1 DEAT Y\r\n"
+              "1 FAMC @F1@\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 CHIL @I4@\r\n0 TRLR\r\n");
     EXPECT_EQ(ReadFile(dir.File("weg.txt")),
               "6\t1 _UID 1\r\n7\t0 @I2@ INDI\r\n8\t1 BIRT\r\n9\t2 DATE 2001\r\n10\t1 FAMC @F1@\r\n"
-              "11\t0 @I3@ INDI\r\n12\t1 RESN Confidential\r\n15\t1 CHIL @I2@\r\n");
-    EXPECT_NE(
-        run.err.find("records verwijderd: 2 (2 personen); regels met een verwijzing ernaar verwijderd: 1"),
-        std::string::npos)
-        << run.err;
-    EXPECT_NE(run.err.find("1 met overlijden, begrafenis of crematie (a)"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("1 met een recente geboortedatum"), std::string::npos) << run.err;
+              "11\t0 @I3@ INDI\r\n12\t1 RESN Confidential\r\n18\t1 CHIL @I2@\r\n20\t1 NOTE zie @I2@\r\n");
+    for (const char* said : {
+             "records verwijderd: 2 (2 personen); regels met een verwijzing ernaar verwijderd: 1",
+             "waarom: genoemd met --record: 1 persoon; mogelijk levend: 1 persoon",
+             "gezinnen ingekort tot hun koppelingen: 1; plaatshouders: 0",
+             "2 met overlijden, begrafenis of crematie (a)",
+             "1 met een recente geboortedatum",
+         }) {
+        EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
+    }
 }
 
 // Level-0 records taken by a subtree leave pointers to them, which the run counts; with --prune-pointers

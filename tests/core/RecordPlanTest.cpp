@@ -100,18 +100,19 @@ const LivingCase kLivingCases[] = {
      {}},
     {"parent_not_old_enough",
      "0 @P@ INDI\n1 FAMC @F@\n0 @Q@ INDI\n1 BIRT\n2 DATE 1862\n0 @F@ FAM\n1 WIFE @Q@\n1 CHIL @P@\n",
-     {"@P@"}},
+     {"@P@", "@F@"}},  // the family, left with one member, goes too
     {"family_date", "0 @P@ INDI\n1 FAMS @F@\n0 @F@ FAM\n1 HUSB @P@\n1 MARR\n2 DATE 1916\n", {}},
     {"old_partner",
      "0 @P@ INDI\n1 FAMS @F@\n0 @Q@ INDI\n1 BIRT\n2 DATE 1866\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n",
      {}},
     {"old_child",
      "0 @P@ INDI\n1 FAMS @F@\n0 @C@ INDI\n1 BIRT\n2 DATE 1921\n0 @F@ FAM\n1 WIFE @P@\n1 CHIL @C@\n",
-     {"@C@"}},
+     {"@F@", "@C@"}},
     {"old_grandchild",
      "0 @P@ INDI\n1 FAMS @F@\n0 @C@ INDI\n1 FAMS @Q@\n0 @G@ INDI\n1 BIRT\n2 DATE 1936\n"
      "0 @F@ FAM\n1 WIFE @P@\n1 CHIL @C@\n0 @Q@ FAM\n1 HUSB @C@\n1 CHIL @G@\n",
-     {"@Q@", "@C@", "@G@"}},  // the grandparent is dead by the grandchild; the parent's family goes with it
+     {"@F@", "@Q@", "@C@", "@G@"}},  // the grandparent is dead by the grandchild; the families go, with one
+                                     // member left
     {"young_grandchild",
      "0 @P@ INDI\n1 FAMS @F@\n0 @C@ INDI\n1 FAMS @Q@\n0 @G@ INDI\n1 BIRT\n2 DATE 1937\n"
      "0 @F@ FAM\n1 WIFE @P@\n1 CHIL @C@\n0 @Q@ FAM\n1 HUSB @C@\n1 CHIL @G@\n",
@@ -119,13 +120,17 @@ const LivingCase kLivingCases[] = {
     {"family_goes_with_its_partners",
      "0 @P@ INDI\n1 FAMS @F@\n0 @Q@ INDI\n1 FAMS @F@\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n",
      {"@P@", "@F@", "@Q@"}},
-    {"family_stays_with_one_partner_dead",
+    {"family_with_one_partner_left_goes",
      "0 @P@ INDI\n1 FAMS @F@\n0 @Q@ INDI\n1 DEAT Y\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n",
+     {"@P@", "@F@"}},
+    {"family_stays_with_two_left",
+     "0 @P@ INDI\n1 FAMS @F@\n0 @Q@ INDI\n1 DEAT Y\n0 @C@ INDI\n1 DEAT Y\n"
+     "0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n1 CHIL @C@\n",
      {"@P@"}},
     {"family_without_partners_goes_with_its_children",
      "0 @C@ INDI\n1 FAMC @F@\n0 @F@ FAM\n1 CHIL @C@\n",
      {"@F@", "@C@"}},
-    {"pointer_to_no_record_keeps_the_family", "0 @P@ INDI\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @X@\n", {"@P@"}},
+    {"pointer_to_no_record_is_no_link_left", "0 @P@ INDI\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @X@\n", {"@P@", "@F@"}},
     {"famc_loop_ends",
      "0 @P@ INDI\n1 FAMC @F@\n1 FAMS @F@\n0 @F@ FAM\n1 HUSB @P@\n1 CHIL @P@\n",
      {"@P@", "@F@"}},
@@ -332,7 +337,8 @@ TEST(RecordPlan, KnowsWhichRecordsPointToOnesThatGo) {
     RecordPlanner planner(rules);
     for (const char* line :
          {"0 HEAD", "0 @I1@ INDI", "1 FAMS @F1@", "0 @I2@ INDI", "1 ASSO @I1@", "0 @F1@ FAM", "1 HUSB @I1@",
-          "1 WIFE @I2@", "0 @I3@ INDI", "1 NOTE zie @I2@", "0 @I4@ INDI", "2 ASSO @I2@", "0 TRLR"}) {
+          "1 WIFE @I2@", "1 CHIL @I3@", "0 @I3@ INDI", "1 NOTE zie @I2@", "0 @I4@ INDI", "2 ASSO @I2@",
+          "0 TRLR"}) {
         planner.Line(line);
     }
     planner.Decide();
@@ -450,8 +456,10 @@ const RecordRunCase kRecordRunCases[] = {
      Texts({"@I2@"}),
      {},
      {"0 HEAD", "0 @I1@ INDI", "1 FAMS @F1@", "1 ASSO @I2@", "2 RELA getuige", "1 NOTE zie @I2@",
-      "0 @I2@ INDI", "1 NAME Piet", "geen niveau", "0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I2@ \t", "0 TRLR"},
-     {"0 HEAD", "0 @I1@ INDI", "1 FAMS @F1@", "1 NOTE zie @I2@", "0 @F1@ FAM", "1 HUSB @I1@", "0 TRLR"},
+      "0 @I2@ INDI", "1 NAME Piet", "geen niveau", "0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I2@ \t",
+      "1 CHIL @I3@", "0 @I3@ INDI", "0 TRLR"},
+     {"0 HEAD", "0 @I1@ INDI", "1 FAMS @F1@", "1 NOTE zie @I2@", "0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I3@",
+      "0 @I3@ INDI", "0 TRLR"},
      2},
     {"source_pointer_with_its_page",
      Texts({"@S1@"}),
@@ -463,8 +471,9 @@ const RecordRunCase kRecordRunCases[] = {
      Living(),
      {"_UID"},
      {"0 @I1@ INDI", "1 _UID 12", "1 DEAT Y", "1 FAMC @F1@", "0 @I2@ INDI", "1 BIRT", "2 DATE 2001",
-      "1 FAMC @F1@", "0 @F1@ FAM", "1 CHIL @I1@", "1 CHIL @I2@"},
-     {"0 @I1@ INDI", "1 DEAT Y", "1 FAMC @F1@", "0 @F1@ FAM", "1 CHIL @I1@"},
+      "1 FAMC @F1@", "0 @I3@ INDI", "1 DEAT Y", "0 @F1@ FAM", "1 CHIL @I1@", "1 CHIL @I2@", "1 CHIL @I3@"},
+     {"0 @I1@ INDI", "1 DEAT Y", "1 FAMC @F1@", "0 @I3@ INDI", "1 DEAT Y", "0 @F1@ FAM", "1 CHIL @I1@",
+      "1 CHIL @I3@"},
      1},
     {"level_zero_subtree_records_and_their_pointers",
      Tags({"OBJE"}),
@@ -486,8 +495,8 @@ const RecordRunCase kRecordRunCases[] = {
      {},
      {"0 @I1@ INDI", "1 NAME a", "0 @I1@ INDI", "1 NAME b", "0 @I2@ INDI", "1 NAME c", "0 @I2@ INDI",
       "1 RESN privacy", "0 @F1@ FAM", "1 HUSB @I2@", "1 CHIL @I1@"},
-     {"0 @I2@ INDI", "1 NAME c", "0 @F1@ FAM", "1 HUSB @I2@"},
-     1},
+     {"0 @I2@ INDI", "1 NAME c"},  // the family, left with one member, goes whole
+     0},
     {"pointer_to_no_record_stays",
      Texts({"@I9@"}),
      {},
@@ -665,19 +674,24 @@ TEST(RecordPlan, ReadErrorAmidBatches) {
     EXPECT_THROW(PlanRecords(planner, reading), FileError);
 }
 
-// An independent reading of what a run with a plan keeps, given the cross-references whose records go:
-// each line taken apart into words with the standard library; the records of those cross-references, and
-// the lines whose value is one pointer to them with the lines below, left out; empty lines too.
-std::vector<std::string> KeptByRecords(const std::vector<std::string>& lines,
-                                       const std::set<std::string>& gone) {
+// An independent reading of what a run with a plan keeps, given the cross-references whose records go and
+// of those that keep their links only: each line taken apart into words with the standard library; the
+// records of the first, and the lines whose value is one pointer to them with the lines below, left out;
+// of the others all but the level-0 line and the level-1 links; empty lines too.
+std::vector<std::string> KeptByRecords(const std::vector<std::string>& lines, const std::set<std::string>& gone,
+                                       const std::set<std::string>& linksOnly = {}) {
     std::vector<std::string> kept;
     bool inGoneRecord = false;
+    bool inLinksOnly = false;
+    bool family = false;
     bool inPointer = false;
     long pointerLevel = 0;
     for (const std::string& line : lines) {
         const test::LineWords words(line);
         if (words.level == 0) {
             inGoneRecord = gone.count(words.Word(1)) != 0;
+            inLinksOnly = linksOnly.count(words.Word(1)) != 0;
+            family = UpperCased(std::string_view(words.Word(2))) == "FAM";
         }
         if (inPointer && (words.level < 0 || words.level > pointerLevel)) {
             continue;
@@ -688,6 +702,15 @@ std::vector<std::string> KeptByRecords(const std::vector<std::string>& lines,
         }
         const std::size_t valueAt = words.HasXref() ? 3 : 2;
         const std::string value = words.Word(valueAt);
+        if (inLinksOnly && words.level != 0) {
+            const std::string tag = UpperCased(std::string_view(words.Word(valueAt - 1)));
+            const bool link = family ? tag == "HUSB" || tag == "WIFE" || tag == "CHIL"
+                                     : tag == "FAMC" || tag == "FAMS";
+            if (words.level != 1 || !link || words.words.size() != valueAt + 1 || value.size() < 3 ||
+                value.front() != '@' || value.find('@', 1) != value.size() - 1) {
+                continue;
+            }
+        }
         if (words.level > 0 && words.words.size() == valueAt + 1 && value.size() > 2 &&
             value.front() == '@' && value.back() == '@' && value.find('@', 1) == value.size() - 1 &&
             gone.count(value) != 0) {
@@ -720,9 +743,11 @@ TEST(RecordFixtures, KeepAllButTheRecordsThatGoAndThePointersToThem) {
         // Read apart: every record holding a restriction goes, and every individual with a death recorded
         // as Y and no restriction stays.
         std::set<std::string> gone;
+        std::set<std::string> linksOnly;
         std::set<std::string> restricted;
         std::set<std::string> diedY;
         std::string xref;
+        std::uint64_t record = 0;
         for (const std::string& line : lines) {
             const test::LineWords words(line);
             const std::string first = words.Word(0), second = words.Word(1), third = words.Word(2);
@@ -731,6 +756,9 @@ TEST(RecordFixtures, KeepAllButTheRecordsThatGoAndThePointersToThem) {
                 xref = second;
                 if (planner.RemovesPointerTo(xref)) {
                     gone.insert(xref);
+                }
+                if (planner.RunOf(record++) & kRunLinksOnly) {
+                    linksOnly.insert(xref);
                 }
             } else if (first == "1" && UpperCased(std::string_view(second)) == "RESN" && twoWords &&
                        (UpperCased(std::string_view(third)) == "CONFIDENTIAL" ||
@@ -752,7 +780,7 @@ TEST(RecordFixtures, KeepAllButTheRecordsThatGoAndThePointersToThem) {
         test::StoppedClock clock;
         RunObserver observer;
         RunLineFilter(FilterMode::Subtree, {}, reader, writer, clock, observer, nullptr, &planner);
-        EXPECT_EQ(test::SplitLines(*sink, "\r\n"), KeptByRecords(lines, gone)) << name;
+        EXPECT_EQ(test::SplitLines(*sink, "\r\n"), KeptByRecords(lines, gone, linksOnly)) << name;
         ++tried;
     }
     if (tried == 0) {

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace wiedhaak {
+
+// What the first reading keeps of a file for the record rules to decide on: per record a few bytes, per
+// pointer line its target and kind, and the few lines that need more (pointer lines under pointer lines,
+// pointer lines in structures that go whatever is decided, structures marked private).
+
+inline constexpr std::uint32_t kNoRecord = std::numeric_limits<std::uint32_t>::max();
+inline constexpr std::int16_t kNoYear = std::numeric_limits<std::int16_t>::max();
+
+enum RecordFlag : std::uint8_t {
+    kIndividual = 1,
+    kFamily = 2,
+    kDeathRecorded = 4,    // a level-1 DEAT, BURI or CREM with Y, or with a DATE or PLAC under it
+    kBornDated = 8,        // a level-1 BIRT with a DATE that has a year
+    kMatchesText = 16,     // named by --record: its cross-reference, or a line equal to a text
+    kPrivateMark = 32,     // a restriction that marks the whole record private
+    kTagGoesWhole = 64,    // its tag is one of the level-0 subtrees that go with the pointers to them
+    kBrokenXref = 128,     // its level-0 line starts with an @ word that lacks its closing @
+};
+
+struct Record {
+    std::uint32_t xref = kNoRecord;  // the cross-reference's code while reading, then its index
+    std::uint32_t tag = 0;           // its number among the tags seen
+    std::int16_t earliestYear = kNoYear;
+    std::uint8_t flags = 0;
+};
+
+// The links the living rule follows (FAMC and FAMS of an individual, HUSB, WIFE and CHIL of a family, each
+// at level 1), and any other pointer line of a record.
+enum class LinkKind : std::uint8_t { Famc, Fams, Husb, Wife, Chil, Pointer };
+
+// A pointer line of a record: what it points to, with its kind in the top bits. While the file is read the
+// target is its cross-reference's code; for the rules, the first record of that cross-reference
+// (kNoTarget when the file has none).
+struct Link {
+    std::uint32_t packed;
+
+    static constexpr unsigned kKindShift = 29;
+    static constexpr std::uint32_t kTargetMask = (1u << kKindShift) - 1;
+    static constexpr std::uint32_t kNoTarget = kTargetMask;
+
+    static Link To(std::uint32_t target, LinkKind kind) {
+        return {target | static_cast<std::uint32_t>(kind) << kKindShift};
+    }
+    std::uint32_t Target() const { return packed & kTargetMask; }
+    LinkKind Kind() const { return static_cast<LinkKind>(packed >> kKindShift); }
+};
+
+// An array that grows by chunks and never moves what it holds: growing it copies nothing, and memory is
+// taken as it fills. What a plan holds per record and per link is written once and read a few times.
+template <typename T>
+class ChunkedArray {
+public:
+    void push_back(const T& value) {
+        if (size_ == chunks_.size() * kChunk) {
+            chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+        }
+        (*this)[size_++] = value;
+    }
+    T& operator[](std::size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+    const T& operator[](std::size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
+    T& back() { return (*this)[size_ - 1]; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+private:
+    static constexpr unsigned kChunkBits = 14;
+    static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
+
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::size_t size_ = 0;
+};
+
+// A structure marked private: the line (counted from 0, the level-0 line, within its record) whose lines
+// below it go with it.
+struct PrivateStructure {
+    std::uint32_t record;
+    std::uint32_t line;
+
+    friend bool operator==(const PrivateStructure&, const PrivateStructure&) = default;
+};
+
+// The records of a file, in its order, and their pointer lines.
+struct RecordGraph {
+    ChunkedArray<Record> records;
+    ChunkedArray<Link> links;              // in the order of their records
+    ChunkedArray<std::uint32_t> linkStart;  // per record where its links begin, and one more at the end
+    std::vector<std::uint32_t> firstRecordOf;  // per cross-reference index, its first record
+    // Pointer lines that stand below another pointer line: (the line, the nearest pointer line above it).
+    // They go when that one goes.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pointerParents;
+    // Ranges [begin, end) of pointer lines that go whatever the rules decide: in a subtree of --subtree, or
+    // in a structure marked private. In order, none overlapping.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> linesGoing;
+    // In the order of the file.
+    std::vector<PrivateStructure> privateStructures;
+
+    std::uint32_t Records() const { return static_cast<std::uint32_t>(records.size()); }
+    // Whether the record is the first of its cross-reference, or has none: then it decides for itself.
+    bool DecidesForItself(std::uint32_t record) const {
+        const std::uint32_t xref = records[record].xref;
+        return xref == kNoRecord || firstRecordOf[xref] == record;
+    }
+    // The first record with the record's cross-reference: itself when it has none.
+    std::uint32_t FirstOf(std::uint32_t record) const {
+        const std::uint32_t xref = records[record].xref;
+        return xref == kNoRecord ? record : firstRecordOf[xref];
+    }
+};
+
+}  // namespace wiedhaak

@@ -1,0 +1,377 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RecordRules.h"
+
+#include "RecordGraph.h"
+#include "TextOps.h"
+
+#include <algorithm>
+
+namespace wiedhaak {
+
+namespace {
+
+// Calls visit with the record each link of the kind from this record points to, for the links whose
+// target is a record of the file; stops as soon as visit returns true, and returns whether it did.
+template <typename Visit>
+bool AnyLinked(const RecordGraph& graph, std::uint32_t record, LinkKind kind, Visit visit) {
+    for (std::size_t i = graph.linkStart[record]; i < graph.linkStart[record + 1]; ++i) {
+        const Link link = graph.links[i];
+        if (link.Kind() == kind && link.Target() != Link::kNoTarget && visit(link.Target())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DatedBy(const RecordGraph& graph, std::uint32_t record, int year) {
+    return graph.records[record].earliestYear <= year;
+}
+
+// The links of a family (HUSB, WIFE, CHIL) and of an individual (FAMC, FAMS): the lines a record that keeps
+// its links only keeps.
+bool IsFamilyLink(LinkKind kind) {
+    return kind != LinkKind::Pointer;
+}
+
+bool Goes(const RecordDecisions& decisions, std::uint32_t record) {
+    return decisions.fate[record] == RecordFate::Removed;
+}
+
+void Remove(RecordDecisions& decisions, std::uint32_t record, RemovalReason reason) {
+    decisions.fate[record] = RecordFate::Removed;
+    decisions.reason[record] = reason;
+}
+
+}  // namespace
+
+LifeVerdict Verdict(const RecordGraph& graph, std::uint32_t person, int currentYear, int longestLife) {
+    const int y = currentYear;
+    const int n = longestLife;
+    const Record& record = graph.records[person];
+    if (record.flags & kDeathRecorded) {
+        return LifeVerdict::DeathRecorded;
+    }
+    if (DatedBy(graph, person, y - n)) {
+        return LifeVerdict::OldDate;
+    }
+    if (record.flags & kBornDated) {
+        return LifeVerdict::LivingBornDated;
+    }
+    const bool oldParent = AnyLinked(graph, person, LinkKind::Famc, [&](std::uint32_t family) {
+        auto old = [&](std::uint32_t parent) { return DatedBy(graph, parent, y - n - 45); };
+        return AnyLinked(graph, family, LinkKind::Husb, old) || AnyLinked(graph, family, LinkKind::Wife, old);
+    });
+    if (oldParent) {
+        return LifeVerdict::OldParent;
+    }
+    const bool oldFamily = AnyLinked(graph, person, LinkKind::Fams, [&](std::uint32_t family) {
+        if (DatedBy(graph, family, y - n + 10)) {
+            return true;
+        }
+        auto oldPartner = [&](std::uint32_t partner) {
+            return partner != person && DatedBy(graph, partner, y - n - 40);
+        };
+        if (AnyLinked(graph, family, LinkKind::Husb, oldPartner) ||
+            AnyLinked(graph, family, LinkKind::Wife, oldPartner)) {
+            return true;
+        }
+        return AnyLinked(graph, family, LinkKind::Chil, [&](std::uint32_t child) {
+            return DatedBy(graph, child, y - n + 15) ||
+                   AnyLinked(graph, child, LinkKind::Fams, [&](std::uint32_t childFamily) {
+                       return AnyLinked(graph, childFamily, LinkKind::Chil, [&](std::uint32_t grandchild) {
+                           return DatedBy(graph, grandchild, y - n + 30);
+                       });
+                   });
+        });
+    });
+    if (oldFamily) {
+        return LifeVerdict::OldFamily;
+    }
+    return record.earliestYear == kNoYear ? LifeVerdict::LivingUndated : LifeVerdict::LivingOther;
+}
+
+bool IsPrivateMark(std::string_view restriction) {
+    std::size_t at = 0;
+    while (at < restriction.size()) {
+        while (at < restriction.size() && (IsBlank(restriction[at]) || restriction[at] == ',')) {
+            ++at;
+        }
+        const std::size_t begin = at;
+        while (at < restriction.size() && !IsBlank(restriction[at]) && restriction[at] != ',') {
+            ++at;
+        }
+        const std::string_view word = restriction.substr(begin, at - begin);
+        if (EqualsUpperCased(word, "CONFIDENTIAL") || EqualsUpperCased(word, "PRIVACY")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LosesMember(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t family) {
+    for (std::size_t i = graph.linkStart[family]; i < graph.linkStart[family + 1]; ++i) {
+        const Link link = graph.links[i];
+        if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget &&
+            decisions.fate[link.Target()] != RecordFate::Kept) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BecomesPlaceholder(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t record) {
+    const Record& r = graph.records[record];
+    const RemovalReason reason = decisions.reason[record];
+    // Without a cross-reference nothing can point to it: it would link nothing.
+    return Goes(decisions, record) && (r.flags & (kIndividual | kFamily)) && r.xref != kNoRecord &&
+           (reason == RemovalReason::Named || reason == RemovalReason::Private ||
+            reason == RemovalReason::Living);
+}
+
+namespace {
+
+// The records that keep their links only lose the links to records that go; a family left with fewer than
+// two, and a placeholder individual left with none, goes whole. Its going takes a link from the others
+// that point to it, in turn.
+void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions) {
+    const std::uint32_t records = graph.Records();
+    auto keepsLinksOnly = [&](std::uint32_t r) {
+        return decisions.fate[r] == RecordFate::LinksOnly || decisions.fate[r] == RecordFate::Placeholder;
+    };
+    // Per record, where the records keeping their links only that link to it stand in linkers.
+    std::vector<std::uint32_t> linkersStart(records + 1, 0);
+    std::vector<std::uint32_t> linksLeft(records, 0);
+    auto forEachFamilyLink = [&](auto use) {
+        for (std::uint32_t r = 0; r < records; ++r) {
+            if (!keepsLinksOnly(r)) {
+                continue;
+            }
+            for (std::size_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
+                const Link link = graph.links[i];
+                if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget) {
+                    use(r, link.Target());
+                }
+            }
+        }
+    };
+    forEachFamilyLink([&](std::uint32_t r, std::uint32_t target) {
+        ++linkersStart[target + 1];
+        linksLeft[r] += !Goes(decisions, target);
+    });
+    for (std::uint32_t r = 0; r < records; ++r) {
+        linkersStart[r + 1] += linkersStart[r];
+    }
+    std::vector<std::uint32_t> linkers(linkersStart[records]);
+    std::vector<std::uint32_t> filled(linkersStart.begin(), linkersStart.end() - 1);
+    forEachFamilyLink([&](std::uint32_t r, std::uint32_t target) { linkers[filled[target]++] = r; });
+    filled = {};
+
+    auto unlinked = [&](std::uint32_t r) {
+        return keepsLinksOnly(r) && linksLeft[r] < ((graph.records[r].flags & kFamily) ? 2u : 1u);
+    };
+    std::vector<std::uint32_t> going;
+    for (std::uint32_t r = 0; r < records; ++r) {
+        if (unlinked(r)) {
+            going.push_back(r);
+        }
+    }
+    while (!going.empty()) {
+        const std::uint32_t r = going.back();
+        going.pop_back();
+        if (!keepsLinksOnly(r)) {
+            continue;
+        }
+        // A placeholder keeps the reason it went by; a family that only lost members goes as unlinked.
+        if (decisions.fate[r] == RecordFate::LinksOnly) {
+            decisions.reason[r] = RemovalReason::Unlinked;
+        }
+        decisions.fate[r] = RecordFate::Removed;
+        for (std::uint32_t i = linkersStart[r]; i < linkersStart[r + 1]; ++i) {
+            const std::uint32_t linker = linkers[i];
+            if (linksLeft[linker] > 0) {
+                --linksLeft[linker];
+            }
+            if (unlinked(linker)) {
+                going.push_back(linker);
+            }
+        }
+    }
+}
+
+// The later records of a cross-reference go when its first does not stay as it is: the first one tells
+// what stays of it.
+void FollowFirstRecords(const RecordGraph& graph, RecordDecisions& decisions) {
+    for (std::uint32_t r = 0; r < graph.Records(); ++r) {
+        if (!graph.DecidesForItself(r) && decisions.fate[r] == RecordFate::Kept &&
+            decisions.fate[graph.FirstOf(r)] != RecordFate::Kept) {
+            Remove(decisions, r, RemovalReason::SameXref);
+        }
+    }
+}
+
+}  // namespace
+
+void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& decisions) {
+    const std::uint32_t records = graph.Records();
+    const std::size_t links = graph.links.size();
+    std::vector<bool> gone(links, false);
+    for (const auto& [begin, end] : graph.linesGoing) {
+        std::fill(gone.begin() + begin, gone.begin() + end, true);
+    }
+    // Which lines go so far, in the order of the file: a pointer line below another goes with it.
+    std::vector<std::uint32_t> live(records, 0);
+    std::vector<bool> pointedTo(records, false);
+    std::size_t parent = 0;
+    for (std::uint32_t r = 0; r < records; ++r) {
+        const RecordFate fate = decisions.fate[r];
+        for (std::uint32_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
+            const Link link = graph.links[i];
+            const std::uint32_t target = link.Target();
+            bool goes = gone[i] || fate == RecordFate::Removed ||
+                        (fate != RecordFate::Kept && !IsFamilyLink(link.Kind())) ||
+                        (target != Link::kNoTarget && Goes(decisions, target));
+            while (parent < graph.pointerParents.size() && graph.pointerParents[parent].first < i) {
+                ++parent;
+            }
+            if (parent < graph.pointerParents.size() && graph.pointerParents[parent].first == i) {
+                goes = goes || gone[graph.pointerParents[parent].second];
+            }
+            gone[i] = goes;
+            if (target != Link::kNoTarget) {
+                pointedTo[target] = true;
+                live[target] += !goes;
+            }
+        }
+    }
+    auto mayGo = [&](std::uint32_t r) {
+        return decisions.fate[r] == RecordFate::Kept && pointedTo[r] && live[r] == 0 &&
+               !(graph.records[r].flags & (kIndividual | kFamily)) && graph.records[r].xref != kNoRecord;
+    };
+    std::vector<std::uint32_t> going;
+    for (std::uint32_t r = 0; r < records; ++r) {
+        if (mayGo(r)) {
+            going.push_back(r);
+        }
+    }
+    if (going.empty()) {
+        return;
+    }
+    // The pointer lines below each pointer line, and the later records of each cross-reference.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> below;
+    below.reserve(graph.pointerParents.size());
+    for (const auto& [line, above] : graph.pointerParents) {
+        below.emplace_back(above, line);
+    }
+    std::sort(below.begin(), below.end());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> later;
+    for (std::uint32_t r = 0; r < records; ++r) {
+        if (!graph.DecidesForItself(r)) {
+            later.emplace_back(graph.FirstOf(r), r);
+        }
+    }
+    std::sort(later.begin(), later.end());
+
+    std::vector<std::uint32_t> lines;
+    auto goLine = [&](std::uint32_t first) {
+        lines.push_back(first);
+        while (!lines.empty()) {
+            const std::uint32_t i = lines.back();
+            lines.pop_back();
+            if (gone[i]) {
+                continue;
+            }
+            gone[i] = true;
+            if (const std::uint32_t target = graph.links[i].Target();
+                target != Link::kNoTarget && --live[target] == 0 && mayGo(target)) {
+                going.push_back(target);
+            }
+            auto [from, to] = std::equal_range(below.begin(), below.end(), std::pair{i, 0u},
+                                               [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (; from != to; ++from) {
+                lines.push_back(from->second);
+            }
+        }
+    };
+    auto removeWithLines = [&](std::uint32_t r, RemovalReason reason) {
+        Remove(decisions, r, reason);
+        for (std::uint32_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
+            goLine(i);
+        }
+    };
+    while (!going.empty()) {
+        const std::uint32_t r = going.back();
+        going.pop_back();
+        if (decisions.fate[r] != RecordFate::Kept) {
+            continue;
+        }
+        removeWithLines(r, RemovalReason::OnlyUsedByRemoved);
+        auto [from, to] = std::equal_range(later.begin(), later.end(), std::pair{r, 0u},
+                                           [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (; from != to; ++from) {
+            if (decisions.fate[from->second] == RecordFate::Kept) {
+                removeWithLines(from->second, RemovalReason::SameXref);
+            }
+        }
+    }
+}
+
+RecordDecisions DecideRecords(const RecordGraph& graph, const RecordRules& rules) {
+    const std::uint32_t records = graph.Records();
+    RecordDecisions decisions;
+    decisions.fate.assign(records, RecordFate::Kept);
+    decisions.reason.assign(records, RemovalReason::Named);
+    // What a record is or holds: named, marked private, a level-0 subtree.
+    // A later record of a cross-reference goes by these too, but only itself: the first decides for the
+    // cross-reference.
+    for (std::uint32_t r = 0; r < records; ++r) {
+        const std::uint8_t flags = graph.records[r].flags;
+        if (flags & kMatchesText) {
+            Remove(decisions, r, RemovalReason::Named);
+        } else if (flags & kPrivateMark) {
+            Remove(decisions, r, RemovalReason::Private);
+        } else if (flags & kTagGoesWhole) {
+            Remove(decisions, r, RemovalReason::Subtree);
+        }
+    }
+    if (rules.livingYears) {
+        for (std::uint32_t r = 0; r < records; ++r) {
+            // A second record of a cross-reference goes as the first does; one that goes already is no
+            // question of life.
+            if (!(graph.records[r].flags & kIndividual) || Goes(decisions, r) || !graph.DecidesForItself(r)) {
+                continue;
+            }
+            const LifeVerdict verdict = Verdict(graph, r, rules.currentYear, *rules.livingYears);
+            ++decisions.verdicts[static_cast<int>(verdict)];
+            if (verdict >= LifeVerdict::LivingBornDated) {
+                Remove(decisions, r, RemovalReason::Living);
+            }
+        }
+    }
+    if (rules.DecidesRecords()) {
+        if (rules.keepLinks) {
+            for (std::uint32_t r = 0; r < records; ++r) {
+                if (graph.DecidesForItself(r) && BecomesPlaceholder(graph, decisions, r)) {
+                    decisions.fate[r] = RecordFate::Placeholder;
+                }
+            }
+        }
+        for (std::uint32_t r = 0; r < records; ++r) {
+            if ((graph.records[r].flags & kFamily) && decisions.fate[r] == RecordFate::Kept &&
+                graph.DecidesForItself(r) && LosesMember(graph, decisions, r)) {
+                decisions.fate[r] = RecordFate::LinksOnly;
+            }
+        }
+        RemoveUnlinked(graph, decisions);
+    }
+    FollowFirstRecords(graph, decisions);
+    if (rules.DecidesRecords()) {
+        RemoveRecordsOnlyTheRemovedUsed(graph, decisions);
+    }
+    for (std::uint32_t r = 0; r < records; ++r) {
+        decisions.familiesShortened += decisions.fate[r] == RecordFate::LinksOnly;
+        decisions.placeholders += decisions.fate[r] == RecordFate::Placeholder;
+    }
+    return decisions;
+}
+
+}  // namespace wiedhaak
