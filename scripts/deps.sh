@@ -9,6 +9,7 @@
 #   deps.sh --fuzz         clang with libFuzzer and the sanitizers' runtime
 #   deps.sh --package      making, checking and trying the Debian package
 #   deps.sh --screenshots  a virtual X server with a window manager, to take screenshots of the windows
+#   deps.sh --gramps       Gramps, to see that a genealogy program imports what a run writes
 set -euo pipefail
 
 case "${1:-}" in
@@ -18,6 +19,7 @@ case "${1:-}" in
     --notices) packages=(python3 dpkg-dev) ;;
     --fuzz) packages=(clang libclang-rt-dev) ;;
     --screenshots) packages=(xvfb x11-utils openbox xdotool imagemagick) ;;
+    --gramps) packages=(gramps) ;;
     --package) packages=(dpkg-dev lintian man-db xdg-utils desktop-file-utils shared-mime-info libglib2.0-bin) ;;
     "")
         packages=(

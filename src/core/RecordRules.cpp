@@ -213,13 +213,13 @@ void FollowFirstRecords(const RecordGraph& graph, RecordDecisions& decisions) {
 
 void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& decisions) {
     const std::uint32_t records = graph.Records();
-    const std::size_t links = graph.links.size();
-    std::vector<bool> gone(links, false);
+    // Which lines go whatever becomes of the records in question, in the order of the file: those of the
+    // records that go, those a record keeping its links only leaves out, those in structures that go, those
+    // pointing to a record that goes, and those below a pointer line that goes.
+    std::vector<bool> gone(graph.links.size(), false);
     for (const auto& [begin, end] : graph.linesGoing) {
         std::fill(gone.begin() + begin, gone.begin() + end, true);
     }
-    // Which lines go so far, in the order of the file: a pointer line below another goes with it.
-    std::vector<std::uint32_t> live(records, 0);
     std::vector<bool> pointedTo(records, false);
     std::size_t parent = 0;
     for (std::uint32_t r = 0; r < records; ++r) {
@@ -239,78 +239,60 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
             gone[i] = goes;
             if (target != Link::kNoTarget) {
                 pointedTo[target] = true;
-                live[target] += !goes;
             }
         }
     }
-    auto mayGo = [&](std::uint32_t r) {
-        return decisions.fate[r] == RecordFate::Kept && pointedTo[r] && live[r] == 0 &&
+    // The records in question: pointed to, neither individual nor family, staying so far. Each stays when a
+    // record that stays uses it by a line that stays, from the records that stay whatever comes on; so a
+    // ring of notes that only point to each other goes when nothing else uses it.
+    auto inQuestion = [&](std::uint32_t r) {
+        return decisions.fate[r] == RecordFate::Kept && pointedTo[r] &&
                !(graph.records[r].flags & (kIndividual | kFamily)) && graph.records[r].xref != kNoRecord;
     };
-    std::vector<std::uint32_t> going;
+    std::vector<bool> used(records, false);
+    std::vector<std::uint32_t> toFollow;
     for (std::uint32_t r = 0; r < records; ++r) {
-        if (mayGo(r)) {
-            going.push_back(r);
+        if (decisions.fate[r] != RecordFate::Removed && !inQuestion(graph.FirstOf(r))) {
+            toFollow.push_back(r);
         }
     }
-    if (going.empty()) {
-        return;
-    }
-    // The pointer lines below each pointer line, and the later records of each cross-reference.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> below;
-    below.reserve(graph.pointerParents.size());
-    for (const auto& [line, above] : graph.pointerParents) {
-        below.emplace_back(above, line);
-    }
-    std::sort(below.begin(), below.end());
+    // The later records of a cross-reference stay with their first.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> later;
     for (std::uint32_t r = 0; r < records; ++r) {
-        if (!graph.DecidesForItself(r)) {
+        if (!graph.DecidesForItself(r) && decisions.fate[r] != RecordFate::Removed) {
             later.emplace_back(graph.FirstOf(r), r);
         }
     }
     std::sort(later.begin(), later.end());
-
-    std::vector<std::uint32_t> lines;
-    auto goLine = [&](std::uint32_t first) {
-        lines.push_back(first);
-        while (!lines.empty()) {
-            const std::uint32_t i = lines.back();
-            lines.pop_back();
-            if (gone[i]) {
+    while (!toFollow.empty()) {
+        const std::uint32_t r = toFollow.back();
+        toFollow.pop_back();
+        for (std::uint32_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
+            const std::uint32_t target = graph.links[i].Target();
+            if (gone[i] || target == Link::kNoTarget || !inQuestion(target) || used[target]) {
                 continue;
             }
-            gone[i] = true;
-            if (const std::uint32_t target = graph.links[i].Target();
-                target != Link::kNoTarget && --live[target] == 0 && mayGo(target)) {
-                going.push_back(target);
-            }
-            auto [from, to] = std::equal_range(below.begin(), below.end(), std::pair{i, 0u},
+            used[target] = true;
+            toFollow.push_back(target);
+            auto [from, to] = std::equal_range(later.begin(), later.end(), std::pair{target, 0u},
                                                [](const auto& a, const auto& b) { return a.first < b.first; });
             for (; from != to; ++from) {
-                lines.push_back(from->second);
+                toFollow.push_back(from->second);
             }
         }
-    };
-    auto removeWithLines = [&](std::uint32_t r, RemovalReason reason) {
-        Remove(decisions, r, reason);
-        for (std::uint32_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
-            goLine(i);
-        }
-    };
-    while (!going.empty()) {
-        const std::uint32_t r = going.back();
-        going.pop_back();
-        if (decisions.fate[r] != RecordFate::Kept) {
-            continue;
-        }
-        removeWithLines(r, RemovalReason::OnlyUsedByRemoved);
-        auto [from, to] = std::equal_range(later.begin(), later.end(), std::pair{r, 0u},
-                                           [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (; from != to; ++from) {
-            if (decisions.fate[from->second] == RecordFate::Kept) {
-                removeWithLines(from->second, RemovalReason::SameXref);
+    }
+    for (std::uint32_t r = 0; r < records; ++r) {
+        const std::uint32_t first = graph.FirstOf(r);
+        if (inQuestion(first) && !used[first]) {
+            // Its later records first: the first is asked after.
+            if (r != first && decisions.fate[r] != RecordFate::Removed) {
+                Remove(decisions, r, RemovalReason::SameXref);
             }
+        }
+    }
+    for (std::uint32_t r = 0; r < records; ++r) {
+        if (inQuestion(r) && !used[r]) {
+            Remove(decisions, r, RemovalReason::OnlyUsedByRemoved);
         }
     }
 }

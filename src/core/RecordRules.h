@@ -89,8 +89,8 @@ bool IsPrivateMark(std::string_view restriction);
 // Families: a family that stays and has a member who goes, or stays as a placeholder, keeps its links only.
 bool LosesMember(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t family);
 
-// Records only the removed used: of the records pointed to, those other than individuals and families whose
-// every pointing line goes, again and again.
+// Records only the removed used: of the records pointed to, those other than individuals and families that
+// no record that stays uses by a line that stays (so also a chain, or a ring, used only by what went).
 void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& decisions);
 
 // Placeholders: an individual or family that goes by being named, marked private or living stays with its

@@ -8,6 +8,7 @@
 #include "RecordPlan.h"
 #include "TempDir.h"
 #include "TextOps.h"
+#include "WrittenFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,11 @@
 
 namespace wiedhaak {
 namespace {
+
+using test::NameOf;
+using test::Utf16;
+using test::Written;
+using test::WrittenAs;
 
 // Plans over the lines of the text (one per line) and returns the cross-references among `asked` whose
 // records go, in the order asked.
@@ -375,41 +381,6 @@ struct RecordRunCase {
     std::vector<const char*> kept;
     std::uint64_t pointerLines;
 };
-
-std::string Utf16(const std::string& ascii) {
-    std::string bytes = "\xFF\xFE";
-    for (char c : ascii) {
-        bytes += c;
-        bytes += '\0';
-    }
-    return bytes;
-}
-
-// How a test file is written: 8-bit with one of the three line breaks, or UTF-16 with LF.
-enum class Written { Lf, CrLf, Cr, Utf16 };
-
-std::string WrittenAs(const std::vector<std::string>& lines, Written written) {
-    const char* lineBreak = written == Written::CrLf ? "\r\n" : written == Written::Cr ? "\r" : "\n";
-    std::string text;
-    for (const std::string& line : lines) {
-        text.append(line).append(lineBreak);
-    }
-    return written == Written::Utf16 ? Utf16(text) : text;
-}
-
-std::string NameOf(Written written) {
-    switch (written) {
-        case Written::Lf:
-            return "lf";
-        case Written::CrLf:
-            return "crlf";
-        case Written::Cr:
-            return "cr";
-        case Written::Utf16:
-            return "utf16";
-    }
-    return "";
-}
 
 // Each case written every way, read in small and large pieces, and planned in one batch or in batches of
 // a few lines (read by two threads where there are two).
