@@ -290,7 +290,7 @@ public:
         if (line.size() < at + 5 || line[at] != ' ' || line[at + 1] != '@') {
             return false;
         }
-        pointer = line.substr(at + 1);
+        pointer = std::string_view(line.data() + at + 1, line.size() - at - 1);
         numbered = NumberedOf(pointer, at + 1);
         return numbered.prefix != 0;
     }
@@ -574,7 +574,15 @@ struct ReadingRules {
 // Reads a batch's lines, keeping per record what the decisions need.
 class BatchReader {
 public:
-    BatchReader(Batch& batch, const ReadingRules& rules) : batch_(batch), rules_(rules) {
+    BatchReader(Batch& batch, const ReadingRules& rules)
+        : batch_(batch), rules_(rules), anySubtrees_(!rules.subtrees.empty()) {
+        for (const SubtreeTag& subtree : rules_.subtrees) {
+            const auto first = static_cast<unsigned char>(subtree.tag[0]);
+            mayOpenSubtree_[first] = true;
+            mayOpenSubtree_[first >= 'A' && first <= 'Z' ? first - 'A' + 'a' : first] = true;
+        }
+        // A cross-reference before the tag.
+        mayOpenSubtree_['@'] = true;
         for (const std::string& text : rules_.upperTexts) {
             textSizes_ |= std::uint64_t{1} << std::min<std::size_t>(text.size(), 63);
         }
@@ -588,21 +596,10 @@ public:
         } else {
             texts ? ReadLines<true, false>() : ReadLines<false, false>();
         }
-        CloseAll();
+        ClosePrivate();
     }
 
 private:
-    // A line whose lines below it are still being read: the structure it begins.
-    struct OpenLine {
-        std::uint64_t level;
-        std::string_view line;
-        std::uint32_t lineInRecord;
-        std::uint32_t firstLink;       // the batch's links before it
-        std::uint32_t pointer;         // its link when it is a pointer line; kNone when not
-        std::uint32_t nearestPointer;  // of the lines it stands below, the link of the nearest pointer line
-        std::int8_t inSubtree;         // it or a line it stands below opens a subtree; -1 not known yet
-    };
-
     // Reads the lines, each also against the texts when there are any, and for where it stands when
     // structures are looked at.
     template <bool kTexts, bool kStructures>
@@ -620,7 +617,7 @@ private:
     }
 
     template <bool kTexts, bool kStructures>
-    void Line(std::string_view line) {
+    [[gnu::always_inline]] void Line(std::string_view line) {
         std::size_t at = 0;
         std::optional<std::uint64_t> level;
         std::string_view tag;
@@ -631,7 +628,7 @@ private:
             // for (a blank among them never equals a letter).
             level = static_cast<std::uint64_t>(line[0] - '0');
             if (line.size() == 6 || (line.size() > 6 && IsBlank(line[6]))) {
-                tag = line.substr(2, 4);
+                tag = std::string_view(line.data() + 2, 4);
                 at = 6;
                 kind = KindOf(tag);
             }
@@ -647,9 +644,9 @@ private:
             }
         }
         if (kStructures) {
-            ++lineInRecord_;
+            ++lineNumber_;
             if (level) {
-                Open(*level, line);
+                Opened(*level, line);
             }
         }
         if (kTexts) {
@@ -695,7 +692,8 @@ private:
         }
         BatchRecord& record = batch_.records.back();
         // The value: the rest of the line, after one blank.
-        const std::string_view value = line.substr(std::min(at + 1, line.size()));
+        const std::size_t valueAt = std::min(at + 1, line.size());
+        const std::string_view value(line.data() + valueAt, line.size() - valueAt);
         bool linked = false;
         if (*level == 1) {
             inDeathEvent_ = false;
@@ -736,7 +734,7 @@ private:
                 }
             }
         } else if (kind == TagKind::Resn && rules_.privateMarks && IsPrivateMark(value)) {
-            MarkPrivate(*level);
+            MarkPrivate(*level, line);
         }
         if (!linked && MayEndInPointer(line, 0)) {
             OtherPointer(line);
@@ -783,37 +781,36 @@ private:
         record.linksEnd = static_cast<std::uint32_t>(batch_.links.size());
         batch_.records.push_back(record);
         if (rules_.structures) {
-            CloseAll();
-            lineInRecord_ = 0;
-            open_.push_back({0, line, 0, record.linksEnd, kNone, kNone, -1});
+            ++lineNumber_;
+            ClosePrivate();
+            recordLine_ = lineNumber_;
+            recordStart_ = static_cast<std::size_t>(line.data() - batch_.lines.data());
+            recordFirstLink_ = record.linksEnd;
+            Opened(0, line);
         }
     }
 
-    // The structure of a line of this level begins; those of the lines before it of the same or a higher
-    // level end.
-    void Open(std::uint64_t level, std::string_view line) {
-        while (!open_.empty() && open_.back().level >= level) {
-            Close();
+    // A line of this level was read: the structures of the lines before it of the same or a higher level end.
+    [[gnu::always_inline]] void Opened(std::uint64_t level, std::string_view line) {
+        level_ = level;
+        minLevelSincePointer_ = std::min(minLevelSincePointer_, level);
+        if (static_cast<std::int64_t>(level) <= privateLevel_) {
+            ClosePrivate();
         }
-        std::uint32_t nearestPointer = kNone;
-        if (!open_.empty()) {
-            nearestPointer = open_.back().pointer != kNone ? open_.back().pointer : open_.back().nearestPointer;
+        if (anySubtrees_) {
+            inSubtree_ = inSubtree_ && level > subtreeLevel_;
+            if (!inSubtree_ && OpensSubtree(line, level)) {
+                inSubtree_ = true;
+                subtreeLevel_ = level;
+            }
         }
-        open_.push_back({level, line, lineInRecord_, static_cast<std::uint32_t>(batch_.links.size()), kNone,
-                         nearestPointer, -1});
     }
 
-    void Close() {
-        if (lowestPrivate_ == open_.size() - 1) {
-            AddLinesGoing(open_.back().firstLink, static_cast<std::uint32_t>(batch_.links.size()));
-            lowestPrivate_ = kNone;
-        }
-        open_.pop_back();
-    }
-
-    void CloseAll() {
-        while (!open_.empty()) {
-            Close();
+    // Ends the structure marked private, if one is open.
+    void ClosePrivate() {
+        if (privateLevel_ >= 0) {
+            AddLinesGoing(privateFirstLink_, static_cast<std::uint32_t>(batch_.links.size()));
+            privateLevel_ = -1;
         }
     }
 
@@ -829,76 +826,98 @@ private:
         }
     }
 
-    // A restriction that marks the structure it stands in private: at level 1, or right below the level-0
-    // line, the whole record; deeper, the nearest line above it of a lower level.
-    void MarkPrivate(std::uint64_t level) {
-        if (batch_.records.empty() || open_.size() < 2) {
-            return;
-        }
-        const std::size_t parent = open_.size() - 2;
-        BatchRecord& record = batch_.records.back();
-        if (level == 1 || open_[parent].level == 0) {
-            if (record.xref.size > 0 || (record.flags & kBrokenXref)) {
-                record.flags |= kPrivateMark;
-            }
-            return;
-        }
-        if (lowestPrivate_ <= parent) {
-            return;  // within a structure marked already
-        }
-        // What was marked within this structure is part of it now.
-        const OpenLine& structure = open_[parent];
-        const auto recordNumber = static_cast<std::uint32_t>(batch_.records.size() - 1);
-        auto& marks = batch_.privateStructures;
-        while (!marks.empty() && marks.back().record == recordNumber && marks.back().line > structure.lineInRecord) {
-            marks.pop_back();
-        }
-        marks.push_back({recordNumber, structure.lineInRecord});
-        auto& going = batch_.linesGoing;
-        while (!going.empty() && going.back().first >= structure.firstLink) {
-            going.pop_back();
-        }
-        if (!going.empty() && going.back().second > structure.firstLink) {
-            going.back().second = structure.firstLink;
-        }
-        lowestPrivate_ = parent;
-    }
-
-    // Whether the open line with this number, or one it stands below, opens a subtree, as the run reads it.
-    bool InSubtree(std::size_t number) {
-        std::size_t known = number;
-        while (known > 0 && open_[known].inSubtree < 0) {
-            --known;
-        }
-        bool in = open_[known].inSubtree >= 0 ? open_[known].inSubtree != 0 : OpensSubtree(open_[known]);
-        open_[known].inSubtree = in;
-        for (std::size_t i = known + 1; i <= number; ++i) {
-            in = in || OpensSubtree(open_[i]);
-            open_[i].inSubtree = in;
-        }
-        return in;
-    }
-
-    bool OpensSubtree(const OpenLine& open) const {
+    // Whether the line of this level opens a subtree, as the run reads it.
+    bool OpensSubtree(std::string_view line, std::uint64_t level) const {
         std::size_t at = 0;
-        ReadLevel(open.line, at);
-        const std::string_view tag = TagOfLine(open.line, at);
+        ReadLevel(line, at);
+        SkipBlanks(line, at);
+        if (at == line.size() || !mayOpenSubtree_[static_cast<unsigned char>(line[at])]) {
+            return false;
+        }
+        const std::string_view tag = TagOfLine(line, at);
         for (const SubtreeTag& subtree : rules_.subtrees) {
-            if ((!subtree.level || *subtree.level == open.level) && EqualsUpperCased(tag, subtree.tag)) {
+            if ((!subtree.level || *subtree.level == level) && EqualsUpperCased(tag, subtree.tag)) {
                 return true;
             }
         }
         return false;
     }
 
-    // A pointer line was kept as this link: what it stands below, and whether it goes with a subtree.
-    void PointerLine(std::uint32_t link) {
-        OpenLine& line = open_.back();
-        line.pointer = link;
-        if (line.nearestPointer != kNone) {
-            batch_.pointerParents.emplace_back(link, line.nearestPointer);
+    // A restriction of this level, on this line, marks the structure it stands in private: at level 1, or
+    // right below the level-0 line, the whole record; deeper, the nearest line above it of a lower level,
+    // found by reading the lines back from it.
+    void MarkPrivate(std::uint64_t level, std::string_view line) {
+        // Within a structure marked already, it is part of it.
+        if (batch_.records.empty() || privateLevel_ >= 0) {
+            return;
         }
-        if (lowestPrivate_ == kNone && !rules_.subtrees.empty() && InSubtree(open_.size() - 1)) {
+        const char* const lines = batch_.lines.data();
+        std::size_t at = static_cast<std::size_t>(line.data() - lines);
+        std::uint64_t linesBack = 0;
+        std::uint64_t parentLevel = 0;
+        while (level > 1 && at > recordStart_) {
+            // The line before: its break ends at at, an LF after a CR with it.
+            std::size_t end = at - 1;
+            if (lines[end] == '\n' && end > recordStart_ && lines[end - 1] == '\r') {
+                --end;
+            }
+            std::size_t start = end;
+            while (start > recordStart_ && lines[start - 1] != '\n' && lines[start - 1] != '\r') {
+                --start;
+            }
+            ++linesBack;
+            at = start;
+            std::size_t levelEnd = 0;
+            const std::optional<std::uint64_t> before = ReadLevel(std::string_view(lines + start, end - start), levelEnd);
+            if (before && *before < level) {
+                parentLevel = *before;
+                break;
+            }
+        }
+        BatchRecord& record = batch_.records.back();
+        if (level == 1 || parentLevel == 0) {
+            if (record.xref.size > 0 || (record.flags & kBrokenXref)) {
+                record.flags |= kPrivateMark;
+            }
+            return;
+        }
+        const auto lineInRecord = static_cast<std::uint32_t>(lineNumber_ - recordLine_ - linesBack);
+        // The structure's links: those of the record that stand after its line.
+        const auto firstLink = static_cast<std::uint32_t>(
+            std::partition_point(batch_.links.begin() + recordFirstLink_, batch_.links.end(),
+                                 [&](const BatchLink& link) { return link.target.start < at; }) -
+            batch_.links.begin());
+        // What was marked within this structure, which ended already, is part of it now.
+        const auto recordNumber = static_cast<std::uint32_t>(batch_.records.size() - 1);
+        auto& marks = batch_.privateStructures;
+        while (!marks.empty() && marks.back().record == recordNumber && marks.back().line > lineInRecord) {
+            marks.pop_back();
+        }
+        marks.push_back({recordNumber, lineInRecord});
+        auto& going = batch_.linesGoing;
+        while (!going.empty() && going.back().first >= firstLink) {
+            going.pop_back();
+        }
+        if (!going.empty() && going.back().second > firstLink) {
+            going.back().second = firstLink;
+        }
+        privateLevel_ = static_cast<std::int64_t>(parentLevel);
+        privateFirstLink_ = firstLink;
+    }
+
+    // A pointer line was kept as this link: which pointer line it stands below, and whether it goes with a
+    // subtree. The pointer lines whose structures are open are kept in order of level; those a line since
+    // the last pointer line ended, or this one, are taken off.
+    void PointerLine(std::uint32_t link) {
+        while (!openPointers_.empty() && openPointers_.back().first >= minLevelSincePointer_) {
+            openPointers_.pop_back();
+        }
+        if (!openPointers_.empty()) {
+            batch_.pointerParents.emplace_back(link, openPointers_.back().second);
+        }
+        openPointers_.emplace_back(level_, link);
+        minLevelSincePointer_ = std::numeric_limits<std::uint64_t>::max();
+        if (privateLevel_ < 0 && inSubtree_) {
             AddLinesGoing(link, link + 1);
         }
     }
@@ -969,12 +988,22 @@ private:
 
     Batch& batch_;
     const ReadingRules& rules_;
+    const bool anySubtrees_;
     std::uint64_t textSizes_ = 0;  // bit n: a text of n bytes (63: of 63 or more)
     bool inDeathEvent_ = false;
     bool inBirth_ = false;
-    std::uint32_t lineInRecord_ = 0;
-    std::vector<OpenLine> open_;           // the lines whose structures are open, from the level-0 line on
-    std::size_t lowestPrivate_ = kNone;  // of them, the lowest marked private
+    std::uint64_t lineNumber_ = 0;         // of the line read last, in the batch
+    std::uint64_t level_ = 0;              // of the line read last
+    std::uint64_t recordLine_ = 0;         // the number of the level-0 line of the record being read
+    std::size_t recordStart_ = 0;          // where that line begins
+    std::uint32_t recordFirstLink_ = 0;    // the batch's links before the record
+    std::uint64_t minLevelSincePointer_ = 0;  // the lowest level of a line since the last pointer line
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> openPointers_;  // (level, link), levels rising
+    bool inSubtree_ = false;
+    std::uint64_t subtreeLevel_ = 0;
+    std::array<bool, 256> mayOpenSubtree_{};  // the first bytes of the words a subtree's tag may be read in
+    std::int64_t privateLevel_ = -1;  // of the structure marked private being read; -1 for none
+    std::uint32_t privateFirstLink_ = 0;
 };
 
 }  // namespace
@@ -1055,6 +1084,7 @@ public:
         // What only the decision needed goes before the run.
         privateStructures_ = std::move(graph_.privateStructures);
         graph_ = RecordGraph();
+
     }
 
     std::uint8_t RunOf(std::uint64_t record) const {
@@ -1262,7 +1292,7 @@ private:
         }
         const std::string_view lines = batch.lines;
         auto code = [&](const BatchXref& xref) {
-            return xrefs_.Code(xref.numbered, lines.substr(xref.start, xref.size));
+            return xrefs_.Code(xref.numbered, std::string_view(lines.data() + xref.start, xref.size));
         };
         const auto linkBase = static_cast<std::uint32_t>(graph_.links.size());
         const auto recordBase = graph_.Records();
@@ -1327,12 +1357,8 @@ private:
             if (fate == RecordFate::LinksOnly || fate == RecordFate::Placeholder) {
                 runs_[r] = kRunLinksOnly | ((graph_.records[r].flags & kFamily) ? kRunFamily : 0);
             }
-            for (std::size_t l = graph_.linkStart[r]; l < graph_.linkStart[r + 1]; ++l) {
-                const std::uint32_t target = graph_.links[l].Target();
-                if (target != Link::kNoTarget && decisions.fate[target] == RecordFate::Removed) {
-                    runs_[r] |= kRunPointersMayGo;
-                    break;
-                }
+            if (decisions.pointsToRemoved[r]) {
+                runs_[r] |= kRunPointersMayGo;
             }
         }
         for (const PrivateStructure& structure : graph_.privateStructures) {

@@ -134,49 +134,41 @@ namespace {
 // two, and a placeholder individual left with none, goes whole. Its going takes a link from the others
 // that point to it, in turn.
 void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions) {
-    const std::uint32_t records = graph.Records();
     auto keepsLinksOnly = [&](std::uint32_t r) {
         return decisions.fate[r] == RecordFate::LinksOnly || decisions.fate[r] == RecordFate::Placeholder;
     };
-    // Per record, where the records keeping their links only that link to it stand in linkers.
-    std::vector<std::uint32_t> linkersStart(records + 1, 0);
-    std::vector<std::uint32_t> linksLeft(records, 0);
-    auto forEachFamilyLink = [&](auto use) {
-        for (std::uint32_t r = 0; r < records; ++r) {
-            if (!keepsLinksOnly(r)) {
-                continue;
-            }
-            for (std::size_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
-                const Link link = graph.links[i];
-                if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget) {
-                    use(r, link.Target());
-                }
+    std::vector<std::uint32_t> linksOnly;
+    for (std::uint32_t r = 0; r < graph.Records(); ++r) {
+        if (keepsLinksOnly(r)) {
+            linksOnly.push_back(r);
+        }
+    }
+    // Per record keeping its links only, how many are left; and which of them link to each record.
+    std::vector<std::uint32_t> linksLeft(linksOnly.size(), 0);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> linkers;  // (the record linked to, the linker)
+    for (std::uint32_t n = 0; n < linksOnly.size(); ++n) {
+        const std::uint32_t r = linksOnly[n];
+        for (std::size_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
+            const Link link = graph.links[i];
+            if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget) {
+                linkers.emplace_back(link.Target(), n);
+                linksLeft[n] += !Goes(decisions, link.Target());
             }
         }
-    };
-    forEachFamilyLink([&](std::uint32_t r, std::uint32_t target) {
-        ++linkersStart[target + 1];
-        linksLeft[r] += !Goes(decisions, target);
-    });
-    for (std::uint32_t r = 0; r < records; ++r) {
-        linkersStart[r + 1] += linkersStart[r];
     }
-    std::vector<std::uint32_t> linkers(linkersStart[records]);
-    std::vector<std::uint32_t> filled(linkersStart.begin(), linkersStart.end() - 1);
-    forEachFamilyLink([&](std::uint32_t r, std::uint32_t target) { linkers[filled[target]++] = r; });
-    filled = {};
-
-    auto unlinked = [&](std::uint32_t r) {
-        return keepsLinksOnly(r) && linksLeft[r] < ((graph.records[r].flags & kFamily) ? 2u : 1u);
+    std::sort(linkers.begin(), linkers.end());
+    auto unlinked = [&](std::uint32_t n) {
+        const std::uint32_t r = linksOnly[n];
+        return keepsLinksOnly(r) && linksLeft[n] < ((graph.records[r].flags & kFamily) ? 2u : 1u);
     };
     std::vector<std::uint32_t> going;
-    for (std::uint32_t r = 0; r < records; ++r) {
-        if (unlinked(r)) {
-            going.push_back(r);
+    for (std::uint32_t n = 0; n < linksOnly.size(); ++n) {
+        if (unlinked(n)) {
+            going.push_back(n);
         }
     }
     while (!going.empty()) {
-        const std::uint32_t r = going.back();
+        const std::uint32_t r = linksOnly[going.back()];
         going.pop_back();
         if (!keepsLinksOnly(r)) {
             continue;
@@ -186,13 +178,29 @@ void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions) {
             decisions.reason[r] = RemovalReason::Unlinked;
         }
         decisions.fate[r] = RecordFate::Removed;
-        for (std::uint32_t i = linkersStart[r]; i < linkersStart[r + 1]; ++i) {
-            const std::uint32_t linker = linkers[i];
+        auto [from, to] = std::equal_range(linkers.begin(), linkers.end(), std::pair{r, 0u},
+                                           [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (; from != to; ++from) {
+            const std::uint32_t linker = from->second;
             if (linksLeft[linker] > 0) {
                 --linksLeft[linker];
             }
             if (unlinked(linker)) {
                 going.push_back(linker);
+            }
+        }
+    }
+}
+
+// Marks the records with a pointer line to a record that goes.
+void MarkPointersToRemoved(const RecordGraph& graph, RecordDecisions& decisions) {
+    decisions.pointsToRemoved.assign(graph.Records(), 0);
+    for (std::uint32_t r = 0; r < graph.Records(); ++r) {
+        for (std::uint32_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
+            const std::uint32_t target = graph.links[i].Target();
+            if (target != Link::kNoTarget && Goes(decisions, target)) {
+                decisions.pointsToRemoved[r] = 1;
+                break;
             }
         }
     }
@@ -213,23 +221,56 @@ void FollowFirstRecords(const RecordGraph& graph, RecordDecisions& decisions) {
 
 void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& decisions) {
     const std::uint32_t records = graph.Records();
+    // The records in question: neither individual nor family, staying so far, and pointed to. Each stays
+    // when a record that stays uses it by a line that stays, starting from the records that stay whatever
+    // comes on; so a ring of notes that only point to each other goes when nothing else uses it.
+    std::vector<std::uint8_t> mayGo(records, 0);
+    bool anyMayGo = false;
+    for (std::uint32_t r = 0; r < records; ++r) {
+        if (decisions.fate[r] == RecordFate::Kept && !(graph.records[r].flags & (kIndividual | kFamily)) &&
+            graph.records[r].xref != kNoRecord && graph.DecidesForItself(r)) {
+            mayGo[r] = 1;
+            anyMayGo = true;
+        }
+    }
+    decisions.pointsToRemoved.assign(records, 0);
+    std::vector<std::uint8_t> pointedTo(records, 0);
+    std::vector<std::uint8_t> used(records, 0);
+    std::vector<std::uint32_t> toFollow;
+    // Records whose first record is in question, asked after once it is known whether it was pointed to.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ofRecordsInQuestion;  // (first, record)
+    // The records pointing to records in question: (the record pointed to, the one pointing).
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pointingToThem;
     // Which lines go whatever becomes of the records in question, in the order of the file: those of the
     // records that go, those a record keeping its links only leaves out, those in structures that go, those
     // pointing to a record that goes, and those below a pointer line that goes.
-    std::vector<bool> gone(graph.links.size(), false);
+    std::vector<std::uint8_t> gone(anyMayGo ? graph.links.size() : 0, 0);
     for (const auto& [begin, end] : graph.linesGoing) {
-        std::fill(gone.begin() + begin, gone.begin() + end, true);
+        if (anyMayGo) {
+            std::fill(gone.begin() + begin, gone.begin() + end, 1);
+        }
     }
-    std::vector<bool> pointedTo(records, false);
     std::size_t parent = 0;
     for (std::uint32_t r = 0; r < records; ++r) {
         const RecordFate fate = decisions.fate[r];
+        const bool usesForSure = fate != RecordFate::Removed && !mayGo[graph.FirstOf(r)];
+        if (fate != RecordFate::Removed && mayGo[graph.FirstOf(r)]) {
+            ofRecordsInQuestion.emplace_back(graph.FirstOf(r), r);
+        }
         for (std::uint32_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
             const Link link = graph.links[i];
             const std::uint32_t target = link.Target();
+            if (target == Link::kNoTarget) {
+                continue;
+            }
+            if (Goes(decisions, target)) {
+                decisions.pointsToRemoved[r] = 1;
+            }
+            if (!anyMayGo) {
+                continue;
+            }
             bool goes = gone[i] || fate == RecordFate::Removed ||
-                        (fate != RecordFate::Kept && !IsFamilyLink(link.Kind())) ||
-                        (target != Link::kNoTarget && Goes(decisions, target));
+                        (fate != RecordFate::Kept && !IsFamilyLink(link.Kind())) || Goes(decisions, target);
             while (parent < graph.pointerParents.size() && graph.pointerParents[parent].first < i) {
                 ++parent;
             }
@@ -237,33 +278,28 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
                 goes = goes || gone[graph.pointerParents[parent].second];
             }
             gone[i] = goes;
-            if (target != Link::kNoTarget) {
-                pointedTo[target] = true;
+            if (mayGo[target]) {
+                pointedTo[target] = 1;
+                pointingToThem.emplace_back(target, r);
+                if (usesForSure && !goes && !used[target]) {
+                    used[target] = 1;
+                    toFollow.push_back(target);
+                }
             }
         }
     }
-    // The records in question: pointed to, neither individual nor family, staying so far. Each stays when a
-    // record that stays uses it by a line that stays, from the records that stay whatever comes on; so a
-    // ring of notes that only point to each other goes when nothing else uses it.
-    auto inQuestion = [&](std::uint32_t r) {
-        return decisions.fate[r] == RecordFate::Kept && pointedTo[r] &&
-               !(graph.records[r].flags & (kIndividual | kFamily)) && graph.records[r].xref != kNoRecord;
-    };
-    std::vector<bool> used(records, false);
-    std::vector<std::uint32_t> toFollow;
-    for (std::uint32_t r = 0; r < records; ++r) {
-        if (decisions.fate[r] != RecordFate::Removed && !inQuestion(graph.FirstOf(r))) {
+    if (!anyMayGo) {
+        return;
+    }
+    auto inQuestion = [&](std::uint32_t r) { return mayGo[r] && pointedTo[r]; };
+    // A record nobody pointed to is in no question: it stays, and uses what it points to.
+    for (const auto& [first, r] : ofRecordsInQuestion) {
+        if (!pointedTo[first]) {
             toFollow.push_back(r);
         }
     }
-    // The later records of a cross-reference stay with their first.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> later;
-    for (std::uint32_t r = 0; r < records; ++r) {
-        if (!graph.DecidesForItself(r) && decisions.fate[r] != RecordFate::Removed) {
-            later.emplace_back(graph.FirstOf(r), r);
-        }
-    }
-    std::sort(later.begin(), later.end());
+    std::sort(ofRecordsInQuestion.begin(), ofRecordsInQuestion.end());
+    auto byFirst = [](const auto& a, const auto& b) { return a.first < b.first; };
     while (!toFollow.empty()) {
         const std::uint32_t r = toFollow.back();
         toFollow.pop_back();
@@ -272,27 +308,23 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
             if (gone[i] || target == Link::kNoTarget || !inQuestion(target) || used[target]) {
                 continue;
             }
-            used[target] = true;
-            toFollow.push_back(target);
-            auto [from, to] = std::equal_range(later.begin(), later.end(), std::pair{target, 0u},
-                                               [](const auto& a, const auto& b) { return a.first < b.first; });
+            used[target] = 1;
+            // The later records of its cross-reference stay with it.
+            auto [from, to] = std::equal_range(ofRecordsInQuestion.begin(), ofRecordsInQuestion.end(),
+                                               std::pair{target, 0u}, byFirst);
             for (; from != to; ++from) {
                 toFollow.push_back(from->second);
             }
         }
     }
-    for (std::uint32_t r = 0; r < records; ++r) {
-        const std::uint32_t first = graph.FirstOf(r);
+    for (const auto& [first, r] : ofRecordsInQuestion) {
         if (inQuestion(first) && !used[first]) {
-            // Its later records first: the first is asked after.
-            if (r != first && decisions.fate[r] != RecordFate::Removed) {
-                Remove(decisions, r, RemovalReason::SameXref);
-            }
+            Remove(decisions, r, r == first ? RemovalReason::OnlyUsedByRemoved : RemovalReason::SameXref);
         }
     }
-    for (std::uint32_t r = 0; r < records; ++r) {
-        if (inQuestion(r) && !used[r]) {
-            Remove(decisions, r, RemovalReason::OnlyUsedByRemoved);
+    for (const auto& [target, r] : pointingToThem) {
+        if (Goes(decisions, target)) {
+            decisions.pointsToRemoved[r] = 1;
         }
     }
 }
@@ -348,6 +380,8 @@ RecordDecisions DecideRecords(const RecordGraph& graph, const RecordRules& rules
     FollowFirstRecords(graph, decisions);
     if (rules.DecidesRecords()) {
         RemoveRecordsOnlyTheRemovedUsed(graph, decisions);
+    } else {
+        MarkPointersToRemoved(graph, decisions);
     }
     for (std::uint32_t r = 0; r < records; ++r) {
         decisions.familiesShortened += decisions.fate[r] == RecordFate::LinksOnly;

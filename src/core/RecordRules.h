@@ -72,6 +72,9 @@ enum class RecordFate : std::uint8_t {
 struct RecordDecisions {
     std::vector<RecordFate> fate;        // per record
     std::vector<RemovalReason> reason;   // per record, of one removed
+    // Per record, whether it has a pointer line to a record removed (for one that stays, the pointer lines
+    // the run must look at).
+    std::vector<std::uint8_t> pointsToRemoved;
     std::uint64_t verdicts[7] = {};      // individuals under the living rule, by verdict
     std::uint64_t familiesShortened = 0;  // families that stay with their links only, having lost a member
     std::uint64_t placeholders = 0;       // individuals and families that stay as placeholders
@@ -90,7 +93,8 @@ bool IsPrivateMark(std::string_view restriction);
 bool LosesMember(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t family);
 
 // Records only the removed used: of the records pointed to, those other than individuals and families that
-// no record that stays uses by a line that stays (so also a chain, or a ring, used only by what went).
+// no record that stays uses by a line that stays (so also a chain, or a ring, used only by what went). Marks
+// the records that point to records removed.
 void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& decisions);
 
 // Placeholders: an individual or family that goes by being named, marked private or living stays with its
