@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a synthetic GEDCOM file of about the asked size, with records shaped like those that family-tree
 // programs export: individuals with names, events, custom _UID tags and notes with continuation lines,
-// and families linking them. The same arguments always give the same bytes.
+// births citing shared sources and a few restriction marks, and families linking them. The same arguments
+// always give the same bytes.
 //
 //   gedcom-generator SIZE_IN_MB OUTPUT [--crlf]
 
@@ -85,7 +86,7 @@ void Note(Writer& out, Random& random) {
     }
 }
 
-void Individual(Writer& out, Random& random, std::uint32_t id, std::uint32_t families) {
+void Individual(Writer& out, Random& random, std::uint32_t id, std::uint32_t families, std::uint32_t sources) {
     out.Line("0 @I%u@ INDI", id);
     const char* given = random.Pick(kGiven);
     const char* surname = random.Pick(kSurnames);
@@ -94,6 +95,17 @@ void Individual(Writer& out, Random& random, std::uint32_t id, std::uint32_t fam
     out.Line("2 SURN %s", surname);
     out.Line("1 SEX %s", random.Below(2) ? "M" : "F");
     Event(out, random, "BIRT", 1700);
+    // Some births cite a source, and a few are marked private.
+    if (random.Below(4) == 0) {
+        out.Line("2 SOUR @S%u@", random.Below(sources) + 1);
+        out.Line("3 PAGE %u", random.Below(400) + 1);
+    }
+    if (random.Below(100) == 0) {
+        out.Line("2 RESN privacy");
+    }
+    if (random.Below(200) == 0) {
+        out.Line("1 RESN confidential");
+    }
     if (random.Below(3) > 0) {
         Event(out, random, "DEAT", 1760);
     }
@@ -140,16 +152,24 @@ int main(int argc, char* argv[]) {
     out.Line("2 VERS 5.5.1");
     out.Line("2 FORM LINEAGE-LINKED");
     out.Line("1 CHAR UTF-8");
+    out.Line("1 SUBM @U1@");
+    out.Line("0 @U1@ SUBM");
+    out.Line("1 NAME GEDCOM-GENERATOR");
     // About one family record to every three individuals.
     const std::uint32_t people = static_cast<std::uint32_t>(target / 420) + 1;
     const std::uint32_t families = people / 3 + 1;
+    const std::uint32_t sources = people / 1000 + 1;
     std::uint32_t person = 0;
     std::uint32_t family = 0;
     while (out.Written() < target) {
-        Individual(out, random, ++person, families);
+        Individual(out, random, ++person, families, sources);
         if (person % 3 == 0) {
             Family(out, random, ++family, people);
         }
+    }
+    for (std::uint32_t source = 1; source <= sources; ++source) {
+        out.Line("0 @S%u@ SOUR", source);
+        out.Line("1 TITL %s %u", random.Pick(kPlaces), 1600 + random.Below(400));
     }
     out.Line("0 TRLR");
     if (std::fclose(file) != 0) {

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "LargeMemory.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <bit>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -61,9 +65,26 @@ struct Link {
 template <typename T>
 class ChunkedArray {
 public:
+    ChunkedArray() = default;
+    ChunkedArray(ChunkedArray&& other) noexcept : chunks_(std::move(other.chunks_)), size_(other.size_) {
+        other.chunks_.clear();
+        other.size_ = 0;
+    }
+    ChunkedArray& operator=(ChunkedArray&& other) noexcept {
+        if (this != &other) {
+            Free();
+            chunks_ = std::move(other.chunks_);
+            size_ = other.size_;
+            other.chunks_.clear();
+            other.size_ = 0;
+        }
+        return *this;
+    }
+    ~ChunkedArray() { Free(); }
+
     void push_back(const T& value) {
         if (size_ == chunks_.size() * kChunk) {
-            chunks_.push_back(std::make_unique_for_overwrite<T[]>(kChunk));
+            chunks_.push_back(static_cast<T*>(AllocateLarge(kChunk * sizeof(T))));
         }
         (*this)[size_++] = value;
     }
@@ -74,10 +95,18 @@ public:
     bool empty() const { return size_ == 0; }
 
 private:
-    static constexpr unsigned kChunkBits = 14;
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    // A chunk fills a large page, about.
+    static constexpr unsigned kChunkBits = std::bit_width((std::size_t{2} << 20) / sizeof(T)) - 1;
     static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
 
-    std::vector<std::unique_ptr<T[]>> chunks_;
+    void Free() noexcept {
+        for (T* chunk : chunks_) {
+            FreeLarge(chunk, kChunk * sizeof(T));
+        }
+    }
+
+    std::vector<T*> chunks_;
     std::size_t size_ = 0;
 };
 
@@ -95,7 +124,7 @@ struct RecordGraph {
     ChunkedArray<Record> records;
     ChunkedArray<Link> links;              // in the order of their records
     ChunkedArray<std::uint32_t> linkStart;  // per record where its links begin, and one more at the end
-    std::vector<std::uint32_t> firstRecordOf;  // per cross-reference index, its first record
+    LargeVector<std::uint32_t> firstRecordOf;  // per cross-reference index, its first record
     // Pointer lines that stand below another pointer line: (the line, the nearest pointer line above it).
     // They go when that one goes.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pointerParents;

@@ -537,9 +537,9 @@ struct BatchLink {
 // with a level-0 line, so that nothing read carries over from one to the next. Records and links are
 // numbered within the batch.
 struct Batch {
-    std::string lines;
-    std::vector<BatchRecord> records;
-    std::vector<BatchLink> links;
+    LargeString lines;
+    LargeVector<BatchRecord> records;
+    LargeVector<BatchLink> links;
     std::vector<std::string> tags;  // upper-cased
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pointerParents;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> linesGoing;
@@ -617,7 +617,7 @@ private:
     }
 
     template <bool kTexts, bool kStructures>
-    [[gnu::always_inline]] void Line(std::string_view line) {
+    void Line(std::string_view line) {
         std::size_t at = 0;
         std::optional<std::uint64_t> level;
         std::string_view tag;
@@ -643,11 +643,8 @@ private:
                 kind = KindOf(tag);
             }
         }
-        if (kStructures) {
-            ++lineNumber_;
-            if (level) {
-                Opened(*level, line);
-            }
+        if (kStructures && level) {
+            Opened(*level, line);
         }
         if (kTexts) {
             MatchTexts(line);
@@ -750,7 +747,7 @@ private:
             return;
         }
         if (const std::string_view pointer = PointerOfLine(line, at); !pointer.empty()) {
-            AddLink(batch_.records.back(), LinkKind::Pointer, XrefOf(pointer));
+            AddLink(batch_.records.back(), LinkKind::Pointer, XrefOf(pointer), *level);
         }
     }
 
@@ -781,18 +778,17 @@ private:
         record.linksEnd = static_cast<std::uint32_t>(batch_.links.size());
         batch_.records.push_back(record);
         if (rules_.structures) {
-            ++lineNumber_;
             ClosePrivate();
-            recordLine_ = lineNumber_;
             recordStart_ = static_cast<std::size_t>(line.data() - batch_.lines.data());
+            countedUpTo_ = recordStart_;
+            linesCounted_ = 0;
             recordFirstLink_ = record.linksEnd;
             Opened(0, line);
         }
     }
 
     // A line of this level was read: the structures of the lines before it of the same or a higher level end.
-    [[gnu::always_inline]] void Opened(std::uint64_t level, std::string_view line) {
-        level_ = level;
+    [[gnu::noinline]] void Opened(std::uint64_t level, std::string_view line) {
         minLevelSincePointer_ = std::min(minLevelSincePointer_, level);
         if (static_cast<std::int64_t>(level) <= privateLevel_) {
             ClosePrivate();
@@ -881,7 +877,8 @@ private:
             }
             return;
         }
-        const auto lineInRecord = static_cast<std::uint32_t>(lineNumber_ - recordLine_ - linesBack);
+        const auto lineInRecord =
+            static_cast<std::uint32_t>(LinesBefore(static_cast<std::size_t>(line.data() - lines)) - linesBack);
         // The structure's links: those of the record that stand after its line.
         const auto firstLink = static_cast<std::uint32_t>(
             std::partition_point(batch_.links.begin() + recordFirstLink_, batch_.links.end(),
@@ -905,17 +902,34 @@ private:
         privateFirstLink_ = firstLink;
     }
 
-    // A pointer line was kept as this link: which pointer line it stands below, and whether it goes with a
-    // subtree. The pointer lines whose structures are open are kept in order of level; those a line since
-    // the last pointer line ended, or this one, are taken off.
-    void PointerLine(std::uint32_t link) {
+    // The lines of the record before the one that begins at this place in the batch, counted on from those
+    // counted before (the places asked for only grow within a record).
+    std::uint64_t LinesBefore(std::size_t at) {
+        const char* const lines = batch_.lines.data();
+        for (; countedUpTo_ < at; ++countedUpTo_) {
+            if (lines[countedUpTo_] == '\n' ||
+                (lines[countedUpTo_] == '\r' && (countedUpTo_ + 1 == at || lines[countedUpTo_ + 1] != '\n'))) {
+                ++linesCounted_;
+            }
+        }
+        return linesCounted_;
+    }
+
+    // A pointer line of this level was kept as this link: which pointer line it stands below, and whether it
+    // goes with a subtree. The pointer lines whose structures are open are kept in order of level; those a
+    // line since the last pointer line ended, or this one, are taken off.
+    void PointerLine(std::uint64_t level, std::uint32_t link) {
+        if (level == 1) {
+            // Below the level-0 line only.
+            openPointers_.clear();
+        }
         while (!openPointers_.empty() && openPointers_.back().first >= minLevelSincePointer_) {
             openPointers_.pop_back();
         }
         if (!openPointers_.empty()) {
             batch_.pointerParents.emplace_back(link, openPointers_.back().second);
         }
-        openPointers_.emplace_back(level_, link);
+        openPointers_.emplace_back(level, link);
         minLevelSincePointer_ = std::numeric_limits<std::uint64_t>::max();
         if (privateLevel_ < 0 && inSubtree_) {
             AddLinesGoing(link, link + 1);
@@ -957,8 +971,8 @@ private:
         return static_cast<std::uint32_t>(batch_.tags.size() - 1);
     }
 
-    // Keeps a link of the record: of its tag's kind where the living rule follows it (FAMC and FAMS of an
-    // individual, HUSB, WIFE and CHIL of a family), otherwise as a pointer.
+    // Keeps a link of the record, a line of level 1: of its tag's kind where the living rule follows it (FAMC
+    // and FAMS of an individual, HUSB, WIFE and CHIL of a family), otherwise as a pointer.
     void AddLink(BatchRecord& record, TagKind tag, const BatchXref& target) {
         LinkKind kind = LinkKind::Pointer;
         if ((record.flags & kIndividual) && tag == TagKind::Famc) {
@@ -972,17 +986,17 @@ private:
         } else if ((record.flags & kFamily) && tag == TagKind::Chil) {
             kind = LinkKind::Chil;
         }
-        AddLink(record, kind, target);
+        AddLink(record, kind, target, 1);
     }
 
-    void AddLink(BatchRecord& record, LinkKind kind, const BatchXref& target) {
+    void AddLink(BatchRecord& record, LinkKind kind, const BatchXref& target, std::uint64_t level) {
         if (batch_.links.size() >= UINT32_MAX - 1) {
             throw std::bad_alloc();
         }
         batch_.links.push_back({target, kind});
         record.linksEnd = static_cast<std::uint32_t>(batch_.links.size());
         if (rules_.structures) {
-            PointerLine(record.linksEnd - 1);
+            PointerLine(level, record.linksEnd - 1);
         }
     }
 
@@ -992,10 +1006,9 @@ private:
     std::uint64_t textSizes_ = 0;  // bit n: a text of n bytes (63: of 63 or more)
     bool inDeathEvent_ = false;
     bool inBirth_ = false;
-    std::uint64_t lineNumber_ = 0;         // of the line read last, in the batch
-    std::uint64_t level_ = 0;              // of the line read last
-    std::uint64_t recordLine_ = 0;         // the number of the level-0 line of the record being read
-    std::size_t recordStart_ = 0;          // where that line begins
+    std::size_t recordStart_ = 0;          // where the level-0 line of the record being read begins
+    std::size_t countedUpTo_ = 0;          // the record's lines were counted up to here
+    std::uint64_t linesCounted_ = 0;
     std::uint32_t recordFirstLink_ = 0;    // the batch's links before the record
     std::uint64_t minLevelSincePointer_ = 0;  // the lowest level of a line since the last pointer line
     std::vector<std::pair<std::uint64_t, std::uint32_t>> openPointers_;  // (level, link), levels rising
@@ -1128,7 +1141,7 @@ private:
         for (std::size_t at = current_.size() - 1; at-- > lowest;) {
             if (current_[at] == '0' && IsBlank(current_[at + 1]) &&
                 (current_[at - 1] == '\n' || current_[at - 1] == '\r')) {
-                const std::string next = current_.substr(at);
+                const LargeString next = current_.substr(at);
                 current_.resize(at);
                 Dispatch();
                 current_.append(next);
@@ -1266,7 +1279,7 @@ private:
         StopWorker();
         // The batches' memory is not needed for the decision nor the run.
         spareBatches_.clear();
-        current_ = std::string();
+        current_ = LargeString();
     }
 
     void StopWorker() {
@@ -1401,14 +1414,14 @@ private:
     RecordGraph graph_;
 
     std::vector<bool> removedXrefs_;
-    std::vector<std::uint8_t> runs_;  // per record, its RecordRunFlag bits
+    LargeVector<std::uint8_t> runs_;  // per record, its RecordRunFlag bits
     std::vector<PrivateStructure> privateStructures_;
     RecordPlanCounts counts_;
     // The lines read are handed on in batches of whole records, read by this thread and one more; what
     // they hold is taken over in their order.
     static constexpr std::size_t kMostHandedOn = 4;
     std::size_t batchBytes_;
-    std::string current_;                               // the batch being filled
+    LargeString current_;                               // the batch being filled
     std::size_t searchedUpTo_ = 0;                      // in it, for a level-0 line
     std::vector<std::unique_ptr<Batch>> spareBatches_;  // taken over
     std::deque<std::unique_ptr<Batch>> order_;          // handed on and not yet taken over, in order

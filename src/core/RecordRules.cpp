@@ -221,21 +221,27 @@ void FollowFirstRecords(const RecordGraph& graph, RecordDecisions& decisions) {
 
 void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& decisions) {
     const std::uint32_t records = graph.Records();
-    // The records in question: neither individual nor family, staying so far, and pointed to. Each stays
-    // when a record that stays uses it by a line that stays, starting from the records that stay whatever
-    // comes on; so a ring of notes that only point to each other goes when nothing else uses it.
-    std::vector<std::uint8_t> mayGo(records, 0);
+    // Per record in one byte, so that a link asks once: whether it goes, whether it keeps its links only,
+    // and whether it is in question: neither individual nor family, with a cross-reference, staying so far.
+    // One in question stays when a record that stays uses it by a line that stays, starting from the
+    // records that stay whatever comes on; so a ring of notes that only point to each other goes when
+    // nothing else uses it.
+    enum : std::uint8_t { kGoes = 1, kLinksOnly = 2, kMayGo = 4, kPointedTo = 8, kUsed = 16 };
+    LargeVector<std::uint8_t> state(records, 0);
     bool anyMayGo = false;
     for (std::uint32_t r = 0; r < records; ++r) {
-        if (decisions.fate[r] == RecordFate::Kept && !(graph.records[r].flags & (kIndividual | kFamily)) &&
-            graph.records[r].xref != kNoRecord && graph.DecidesForItself(r)) {
-            mayGo[r] = 1;
+        const RecordFate fate = decisions.fate[r];
+        if (fate == RecordFate::Removed) {
+            state[r] = kGoes;
+        } else if (fate != RecordFate::Kept) {
+            state[r] = kLinksOnly;
+        } else if (!(graph.records[r].flags & (kIndividual | kFamily)) && graph.records[r].xref != kNoRecord &&
+                   graph.DecidesForItself(r)) {
+            state[r] = kMayGo;
             anyMayGo = true;
         }
     }
     decisions.pointsToRemoved.assign(records, 0);
-    std::vector<std::uint8_t> pointedTo(records, 0);
-    std::vector<std::uint8_t> used(records, 0);
     std::vector<std::uint32_t> toFollow;
     // Records whose first record is in question, asked after once it is known whether it was pointed to.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> ofRecordsInQuestion;  // (first, record)
@@ -244,33 +250,44 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
     // Which lines go whatever becomes of the records in question, in the order of the file: those of the
     // records that go, those a record keeping its links only leaves out, those in structures that go, those
     // pointing to a record that goes, and those below a pointer line that goes.
-    std::vector<std::uint8_t> gone(anyMayGo ? graph.links.size() : 0, 0);
-    for (const auto& [begin, end] : graph.linesGoing) {
-        if (anyMayGo) {
+    LargeVector<std::uint8_t> gone(anyMayGo ? graph.links.size() : 0, 0);
+    if (anyMayGo) {
+        for (const auto& [begin, end] : graph.linesGoing) {
             std::fill(gone.begin() + begin, gone.begin() + end, 1);
         }
     }
     std::size_t parent = 0;
     for (std::uint32_t r = 0; r < records; ++r) {
-        const RecordFate fate = decisions.fate[r];
-        const bool usesForSure = fate != RecordFate::Removed && !mayGo[graph.FirstOf(r)];
-        if (fate != RecordFate::Removed && mayGo[graph.FirstOf(r)]) {
+        const std::uint8_t own = state[r];
+        const std::uint32_t linksEnd = graph.linkStart[r + 1];
+        std::uint32_t i = graph.linkStart[r];
+        if (!anyMayGo) {
+            for (; i < linksEnd; ++i) {
+                const std::uint32_t target = graph.links[i].Target();
+                if (target != Link::kNoTarget && (state[target] & kGoes)) {
+                    decisions.pointsToRemoved[r] = 1;
+                    break;
+                }
+            }
+            continue;
+        }
+        const bool inQuestionFirst = (own & kGoes) == 0 && (state[graph.FirstOf(r)] & kMayGo);
+        if (inQuestionFirst) {
             ofRecordsInQuestion.emplace_back(graph.FirstOf(r), r);
         }
-        for (std::uint32_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
+        const bool usesForSure = (own & kGoes) == 0 && !inQuestionFirst;
+        for (; i < linksEnd; ++i) {
             const Link link = graph.links[i];
             const std::uint32_t target = link.Target();
             if (target == Link::kNoTarget) {
                 continue;
             }
-            if (Goes(decisions, target)) {
+            const std::uint8_t pointed = state[target];
+            if (pointed & kGoes) {
                 decisions.pointsToRemoved[r] = 1;
             }
-            if (!anyMayGo) {
-                continue;
-            }
-            bool goes = gone[i] || fate == RecordFate::Removed ||
-                        (fate != RecordFate::Kept && !IsFamilyLink(link.Kind())) || Goes(decisions, target);
+            bool goes = gone[i] || (own & kGoes) || ((own & kLinksOnly) && !IsFamilyLink(link.Kind())) ||
+                        (pointed & kGoes);
             while (parent < graph.pointerParents.size() && graph.pointerParents[parent].first < i) {
                 ++parent;
             }
@@ -278,11 +295,11 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
                 goes = goes || gone[graph.pointerParents[parent].second];
             }
             gone[i] = goes;
-            if (mayGo[target]) {
-                pointedTo[target] = 1;
+            if (pointed & kMayGo) {
+                state[target] |= kPointedTo;
                 pointingToThem.emplace_back(target, r);
-                if (usesForSure && !goes && !used[target]) {
-                    used[target] = 1;
+                if (usesForSure && !goes && !(state[target] & kUsed)) {
+                    state[target] |= kUsed;
                     toFollow.push_back(target);
                 }
             }
@@ -291,10 +308,11 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
     if (!anyMayGo) {
         return;
     }
-    auto inQuestion = [&](std::uint32_t r) { return mayGo[r] && pointedTo[r]; };
-    // A record nobody pointed to is in no question: it stays, and uses what it points to.
+    auto inQuestion = [&](std::uint32_t r) { return (state[r] & (kMayGo | kPointedTo)) == (kMayGo | kPointedTo); };
+    // A record nobody pointed to is in no question: it stays, and uses what it points to; so do the later
+    // records of one used already.
     for (const auto& [first, r] : ofRecordsInQuestion) {
-        if (!pointedTo[first]) {
+        if (!(state[first] & kPointedTo) || (r != first && (state[first] & kUsed))) {
             toFollow.push_back(r);
         }
     }
@@ -305,10 +323,10 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
         toFollow.pop_back();
         for (std::uint32_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
             const std::uint32_t target = graph.links[i].Target();
-            if (gone[i] || target == Link::kNoTarget || !inQuestion(target) || used[target]) {
+            if (gone[i] || target == Link::kNoTarget || !inQuestion(target) || (state[target] & kUsed)) {
                 continue;
             }
-            used[target] = 1;
+            state[target] |= kUsed;
             // The later records of its cross-reference stay with it.
             auto [from, to] = std::equal_range(ofRecordsInQuestion.begin(), ofRecordsInQuestion.end(),
                                                std::pair{target, 0u}, byFirst);
@@ -318,7 +336,7 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
         }
     }
     for (const auto& [first, r] : ofRecordsInQuestion) {
-        if (inQuestion(first) && !used[first]) {
+        if (inQuestion(first) && !(state[first] & kUsed)) {
             Remove(decisions, r, r == first ? RemovalReason::OnlyUsedByRemoved : RemovalReason::SameXref);
         }
     }

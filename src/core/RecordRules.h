@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "LargeMemory.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -70,11 +72,11 @@ enum class RecordFate : std::uint8_t {
 };
 
 struct RecordDecisions {
-    std::vector<RecordFate> fate;        // per record
-    std::vector<RemovalReason> reason;   // per record, of one removed
+    LargeVector<RecordFate> fate;        // per record
+    LargeVector<RemovalReason> reason;   // per record, of one removed
     // Per record, whether it has a pointer line to a record removed (for one that stays, the pointer lines
     // the run must look at).
-    std::vector<std::uint8_t> pointsToRemoved;
+    LargeVector<std::uint8_t> pointsToRemoved;
     std::uint64_t verdicts[7] = {};      // individuals under the living rule, by verdict
     std::uint64_t familiesShortened = 0;  // families that stay with their links only, having lost a member
     std::uint64_t placeholders = 0;       // individuals and families that stay as placeholders

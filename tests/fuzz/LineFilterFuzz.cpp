@@ -2,8 +2,9 @@
 // libFuzzer target for the line filter: the first byte picks the mode, the read size and the write buffer,
 // the bytes up to the first LF are the texts (separated by '|'), the rest is the file. In subtree mode with
 // the lowest bit set, a record plan made from a first reading of the file joins in: the texts name records
-// (by cross-reference or by a line) and level-0 tags, and the living rule is on; read in small batches it
-// decides the same, and it leaves no pointer line to a record that goes unlooked at. Every input must run
+// (by cross-reference or by a line) and level-0 tags, the living rule is on, and by the next two bits the
+// file's private marks and placeholders; read in small batches it decides the same, it leaves no pointer
+// line to a record that goes unlooked at, and the output has none. Every input must run
 // to its end without a memory fault or undefined behaviour, write no more lines than it read, and report
 // every other line as removed, once, in the order read.
 
@@ -79,12 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunObserver observer;
     RemovedCount removed;
     std::unique_ptr<RecordPlanner> plan;
+    RecordRules rules;
     if (mode == FilterMode::Subtree && (settings & 1)) {
-        RecordRules rules;
         rules.recordTexts = texts;
         rules.recordTags = texts;
         rules.livingYears = 120;
         rules.currentYear = 2026;
+        rules.privateMarks = (settings >> 1) & 1;
+        rules.keepLinks = (settings >> 2) & 1;
+        rules.subtreeTags = texts;
         plan = std::make_unique<RecordPlanner>(rules);
         LineReader firstReading(std::make_unique<test::MemoryInputFile>(file, chunk), readSize);
         PlanRecords(*plan, firstReading);
@@ -96,10 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         for (std::uint64_t record = 0; record < plan->Records(); ++record) {
-            if (batched.RemovesRecord(record) != plan->RemovesRecord(record) ||
-                batched.RecordPointsToRemoved(record) != plan->RecordPointsToRemoved(record)) {
+            if (batched.RunOf(record) != plan->RunOf(record)) {
                 std::abort();
             }
+        }
+        if (batched.PrivateStructures() != plan->PrivateStructures()) {
+            std::abort();
         }
         // In an 8-bit file, no pointer line to a record that goes stands in a record that stays and points
         // to none that goes, by the plan: the run looks at no pointer there.
@@ -126,6 +132,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (result.counters.linesWritten > result.counters.linesRead ||
         removed.lines != result.counters.linesRead - result.counters.linesWritten) {
         std::abort();
+    }
+    // No line written points to a record that went: with lines read whole, by a plan and a run that read
+    // with room for the longest line.
+    if (plan && file.rfind("\xFF\xFE", 0) != 0 && file.rfind("\xFE\xFF", 0) != 0) {
+        RecordPlanner whole(rules);
+        LineReader wholeReading(std::make_unique<test::MemoryInputFile>(file), 8192);
+        PlanRecords(whole, wholeReading);
+        auto written = std::make_shared<std::string>();
+        LineReader again(std::make_unique<test::MemoryInputFile>(file), 8192);
+        LineWriter writer(std::make_unique<test::MemoryOutputFile>(written), 8192);
+        RunLineFilter(mode, texts, again, writer, clock, observer, nullptr, &whole);
+        for (std::size_t start = 0; start < written->size();) {
+            const std::size_t end = written->find("\r\n", start);
+            const std::string_view line = std::string_view(*written).substr(start, end - start);
+            std::size_t at = 0;
+            if (ReadLevel(line, at) > 0u) {
+                const std::string_view pointer = PointerOfLine(line, at);
+                if (!pointer.empty() && whole.RemovesPointerTo(pointer)) {
+                    std::abort();
+                }
+            }
+            start = end == std::string::npos ? written->size() : end + 2;
+        }
     }
     return 0;
 }
