@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Tests the setup program in dist/ (scripts/package-windows.sh) as a user's machine would meet it: a silent
 # install into a fresh Wine prefix, the programs at work from their installed place, a second install over the
-# first, and the registered uninstaller, which leaves only the user's settings under HKCU\Software\Varnolt.
+# first, and the registered uninstaller, which leaves only the user's settings under HKCU\Software\Varnolt. The
+# user's own PATH gets the program's folder, once, and loses it again at uninstall, the rest of it untouched.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 version=$(sed -n 's/^set(WIEDHAAK_VERSION "\(.*\)")$/\1/p' "$root/CMakeLists.txt")
@@ -21,6 +22,10 @@ key_exists() {
     "$wine" reg query "$1" >/dev/null 2>&1
 }
 
+# A PATH of the user's own before the setup runs.
+own_path='C:\gereedschap;;C:\Program Files\Iets'
+"$wine" reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$own_path" /f >/dev/null 2>&1 ||
+    fail "the user's PATH could not be set"
 wine_run "$setup" /S
 "$wineserver" -w
 user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
@@ -52,6 +57,13 @@ wine_reg_value "$uninstall" DisplayIcon >/dev/null || fail "the uninstall entry 
 size=$(wine_reg_value "$uninstall" EstimatedSize) || fail "the uninstall entry has no size"
 [ $((size)) -gt 1000 ] || fail "the uninstall entry's size is $size KB"
 
+# The folder on the user's PATH, after what was there; a new command prompt finds wiedhaak-cli by its name.
+folder=$(wine_reg_value "$uninstall" InstallLocation) || fail "the uninstall entry has no folder"
+[ "$(wine_reg_value 'HKCU\Environment' Path)" = "$own_path;$folder" ] ||
+    fail "the user's PATH is $(wine_reg_value 'HKCU\Environment' Path), not $own_path;$folder"
+found=$("$wine" cmd /c "cd /d C:\ && wiedhaak-cli --version" 2>/dev/null | tr -d '\r' | head -n 1)
+[ "$found" = "wiedhaak-cli $version" ] || fail "a new command prompt does not find wiedhaak-cli: $found"
+
 # The installed programs at work: the same bytes as this system's build, and the record written at a start.
 printf '0 HEAD\n1 NOTE a\n2 CONT b\n1 _UID 12\n1 SEX M\r\n0 TRLR\n' >"$work/in.ged"
 "$root/build/src/cli/wiedhaak-cli" -q --tree "1 NOTE" "$work/in.ged" "$work/linux.ged"
@@ -65,6 +77,8 @@ size=$(stat -c %s "$installed/Wiedhaak.exe")
 wine_run "$setup" /S
 "$wineserver" -w
 [ "$(stat -c %s "$installed/Wiedhaak.exe")" = "$size" ] || fail "installing again did not update Wiedhaak.exe"
+[ "$(wine_reg_value 'HKCU\Environment' Path)" = "$own_path;$folder" ] ||
+    fail "installing again made the user's PATH $(wine_reg_value 'HKCU\Environment' Path)"
 
 # The registered uninstaller, silent; it goes on in a copy of itself, so wait for every program to end.
 wine_run "$installed/Verwijderen.exe" /S
@@ -80,4 +94,6 @@ for key in "$classes\\Wiedhaak.GedcomBestand" "$classes\\Applications\\Wiedhaak.
 done
 [ "$(wine_reg_value 'HKCU\Software\Varnolt\Wiedhaak\1.00\Programma' Naam)" = "Wiedhaak" ] ||
     fail "uninstalling removed the user's settings under HKCU\\Software\\Varnolt"
-echo "Setup program under Wine: installed, used, installed again and uninstalled, the user's settings kept"
+[ "$(wine_reg_value 'HKCU\Environment' Path)" = "$own_path" ] ||
+    fail "uninstalling left the user's PATH as $(wine_reg_value 'HKCU\Environment' Path), not $own_path"
+echo "Setup program under Wine: installed, on the PATH, used, installed again and uninstalled, the user's settings and PATH kept"

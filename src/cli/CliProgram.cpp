@@ -3,6 +3,7 @@
 
 #include "Census.h"
 #include "CliOptions.h"
+#include "ConsoleText.h"
 #include "FileError.h"
 #include "FileStream.h"
 #include "FileSystem.h"
@@ -124,7 +125,7 @@ public:
             return;
         }
         lastShown_ = now;
-        std::fprintf(stderr, "\r%s\t%s\x1b[K", LinesReadPanel(shown.linesRead).c_str(),
+        PrintText(stderr, "\r%s\t%s\x1b[K", LinesReadPanel(shown.linesRead).c_str(),
                      LinesWrittenPanel(shown.linesWritten).c_str());
         std::fflush(stderr);
         shownLive_ = true;
@@ -139,10 +140,10 @@ public:
             return;
         }
         if (shownLive_) {
-            std::fputs("\r\x1b[K", stderr);
+            WriteText(stderr, "\r\x1b[K");
         }
         std::string elapsed = elapsedMs_ ? ElapsedText(*elapsedMs_) : std::string(kIdleElapsed);
-        std::fprintf(stderr, "%s\t%s\t%s\n", LinesReadPanel(final_.linesRead).c_str(), elapsed.c_str(),
+        PrintText(stderr, "%s\t%s\t%s\n", LinesReadPanel(final_.linesRead).c_str(), elapsed.c_str(),
                      LinesWrittenPanel(final_.linesWritten).c_str());
     }
 
@@ -156,7 +157,7 @@ private:
 };
 
 void PrintError(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", kProgramName, message.c_str());
+    PrintText(stderr, "%s: %s\n", kProgramName, message.c_str());
 }
 
 // A refused check's message, naming the file it is about: the messages of the desktop program are written
@@ -470,7 +471,7 @@ int Filter(const CliOptions& options) {
         }
         if (options.dryRun) {
             const RunCounters& counts = result.counters;
-            std::printf("regels gelezen:     %llu\nregels geschreven:  %llu\nregels verwijderd:  %llu\n",
+            PrintText(stdout, "regels gelezen:     %llu\nregels geschreven:  %llu\nregels verwijderd:  %llu\n",
                         static_cast<unsigned long long>(counts.linesRead),
                         static_cast<unsigned long long>(counts.linesWritten),
                         static_cast<unsigned long long>(counts.linesRead - counts.linesWritten));
@@ -535,13 +536,13 @@ int ListTags(const CliOptions& options) {
         return kExitFileError;
     }
     auto size = options.input == kStandardStreamName ? std::nullopt : FileSize(options.input);
-    std::printf("Bestand:          %s\n",
+    PrintText(stdout, "Bestand:          %s\n",
                 options.input == kStandardStreamName ? kStandardInputName : options.input.c_str());
-    std::printf("Grootte:          %s\n", size ? (std::to_string(*size) + " bytes").c_str() : "onbekend");
-    std::printf("Regels:           %llu\n", static_cast<unsigned long long>(census.lines));
-    std::printf("Regeleinden:      %s\n", BreakStyle(census).c_str());
-    std::printf("Byte-order mark:  %s\n", EncodingName(census.encoding));
-    std::printf("1 CHAR:           %s\n\n",
+    PrintText(stdout, "Grootte:          %s\n", size ? (std::to_string(*size) + " bytes").c_str() : "onbekend");
+    PrintText(stdout, "Regels:           %llu\n", static_cast<unsigned long long>(census.lines));
+    PrintText(stdout, "Regeleinden:      %s\n", BreakStyle(census).c_str());
+    PrintText(stdout, "Byte-order mark:  %s\n", EncodingName(census.encoding));
+    PrintText(stdout, "1 CHAR:           %s\n\n",
                 census.declaredCharset.empty() ? "(niet opgegeven)" : census.declaredCharset.c_str());
     std::size_t levelWidth = 6;
     std::size_t tagWidth = 3;
@@ -551,15 +552,15 @@ int ListTags(const CliOptions& options) {
     }
     const int lw = static_cast<int>(levelWidth);
     const int tw = static_cast<int>(tagWidth);
-    std::printf("%-*s  %-*s  %12s\n", lw, "niveau", tw, "tag", "regels");
+    PrintText(stdout, "%-*s  %-*s  %12s\n", lw, "niveau", tw, "tag", "regels");
     for (const CensusEntry& entry : census.entries) {
-        std::printf("%-*s  %-*s  %12llu\n", lw, entry.level.c_str(), tw, entry.tag.c_str(),
+        PrintText(stdout, "%-*s  %-*s  %12llu\n", lw, entry.level.c_str(), tw, entry.tag.c_str(),
                     static_cast<unsigned long long>(entry.lines));
     }
     if (census.otherLines > 0) {
-        std::printf("%-*s  %-*s  %12llu\n", lw, "overige", tw, "",
+        PrintText(stdout, "%-*s  %-*s  %12llu\n", lw, "overige", tw, "",
                     static_cast<unsigned long long>(census.otherLines));
-        std::printf(
+        PrintText(stdout, 
             "\nMeer dan %zu verschillende niveaus en tags: de regels van alle volgende staan samen onder "
             "\"overige\".\n",
             kCensusMaxKeys);
@@ -584,7 +585,7 @@ int ExportRegistryCommand(const std::string& keyName) {
                    (keyName.empty() ? std::string("HKEY_CURRENT_USER") : keyName));
         return kExitFileError;
     }
-    std::fwrite(text->data(), 1, text->size(), stdout);
+    WriteText(stdout, *text);
     if (std::fflush(stdout) != 0) {
         PrintError(FileError(kStandardOutputName, FileOperation::Write,
                              std::error_code(errno, std::generic_category()))
@@ -641,12 +642,12 @@ int RunAction(const CliOptions& options) {
     switch (options.action) {
         case CliAction::Help:
             // The help is longer than the stream's buffer: a write that fails on the way tells why only now.
-            if (std::fputs(kHelpText, stdout) == EOF) {
+            if (!WriteText(stdout, kHelpText)) {
                 firstOutputError = errno;
             }
             return kExitSuccess;
         case CliAction::Version:
-            std::printf("%s %s\n%s\n%s", kProgramName, WIEDHAAK_VERSION, WIEDHAAK_COPYRIGHT, kLicenceText);
+            PrintText(stdout, "%s %s\n%s\n%s", kProgramName, WIEDHAAK_VERSION, WIEDHAAK_COPYRIGHT, kLicenceText);
             return kExitSuccess;
         case CliAction::ExportRegistry:
             return ExportRegistryCommand(options.registryKey);
@@ -686,7 +687,7 @@ int RunCliProgram(const std::vector<std::string>& arguments) {
         options = ParseCliArguments(arguments);
     } catch (const UsageError& error) {
         PrintError(error.what());
-        std::fprintf(stderr, "Zie '%s --help'.\n", kProgramName);
+        PrintText(stderr, "Zie '%s --help'.\n", kProgramName);
         return kExitUsage;
     }
     int exitCode = RunAction(options);

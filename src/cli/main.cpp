@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliProgram.h"
+#include "ConsoleText.h"
 #include "ProgramArguments.h"
 #include "SystemMessages.h"
 
@@ -13,9 +14,9 @@ int main(int argc, char* argv[]) {
         wiedhaak::UseSystemMessageLanguage();
         return wiedhaak::RunCliProgram(wiedhaak::ProgramArguments(argc, argv));
     } catch (const std::bad_alloc&) {
-        std::fputs("wiedhaak-cli: onvoldoende geheugen\n", stderr);
+        wiedhaak::WriteText(stderr, "wiedhaak-cli: onvoldoende geheugen\n");
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "wiedhaak-cli: onverwachte fout: %s\n", error.what());
+        wiedhaak::PrintText(stderr, "wiedhaak-cli: onverwachte fout: %s\n", error.what());
     }
     return 1;
 }

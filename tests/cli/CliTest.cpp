@@ -240,6 +240,15 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"prune_pointers_alone", {"--prune-pointers", "IN", "OUT"}, "hoort bij --subtree"},
         RefusalCase{"records_from_standard_input",
                     {"--record", "@I1@", "-", "OUT"},
+                    "de standaardinvoer kan maar een keer gelezen worden"},
+        RefusalCase{"keep_links_alone", {"--keep-links", "IN", "OUT"}, "hoort bij --record, --living of --private"},
+        RefusalCase{"keep_links_with_subtrees_only",
+                    {"--keep-links", "--subtree", "_UID", "IN", "OUT"},
+                    "hoort bij --record, --living of --private"},
+        RefusalCase{
+            "private_with_lines", {"--private", "--line", "x", "IN", "OUT"}, "gaan alleen samen met --subtree"},
+        RefusalCase{"private_from_standard_input",
+                    {"--private", "-", "OUT"},
                     "de standaardinvoer kan maar een keer gelezen worden"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -270,6 +279,38 @@ TEST(Cli, RecordsAndTheLivingGoWithThePointersToThem) {
          }) {
         EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
     }
+}
+
+// The README's example of a tree made ready to share: the living person with the note only he used, the
+// birth marked private, the family's marriage; with placeholders, the living person's links stay.
+TEST(Cli, PublishingLeavesNothingAboutTheLivingAndThePrivate) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"),
+              "0 @I1@ INDI\n1 NAME Jan /Jansen/\n1 DEAT Y\n1 FAMS @F1@\n0 @I2@ INDI\n1 NAME Piet /Jansen/\n"
+              "1 BIRT\n2 DATE 1990\n1 FAMC @F1@\n1 NOTE @N1@\n0 @I3@ INDI\n1 NAME Kees /Jansen/\n1 DEAT Y\n"
+              "1 BIRT\n2 DATE 1801\n2 RESN privacy\n1 FAMC @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n"
+              "1 CHIL @I3@\n1 MARR\n2 DATE 1850\n0 @N1@ NOTE Piet's biography\n0 TRLR\n");
+    CliRun run = RunCli({"--living", "--private", dir.File("in.ged"), dir.File("openbaar.ged")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir.File("openbaar.ged")),
+              "0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 DEAT Y\r\n1 FAMS @F1@\r\n0 @I3@ INDI\r\n"
+              "1 NAME Kees /Jansen/\r\n1 DEAT Y\r\n1 FAMC @F1@\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 CHIL @I3@\r\n"
+              "0 TRLR\r\n");
+    for (const char* said : {
+             "records verwijderd: 2 (1 persoon, 1 notitie); regels met een verwijzing ernaar verwijderd: 1",
+             "waarom: mogelijk levend: 1 persoon; alleen gebruikt door wat wegging: 1 notitie",
+             "gezinnen ingekort tot hun koppelingen: 1; plaatshouders: 0; als privé gemarkeerde gegevens "
+             "verwijderd: 1",
+         }) {
+        EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
+    }
+    CliRun kept = RunCli({"--living", "--private", "--keep-links", dir.File("in.ged"), dir.File("vorm.ged")});
+    EXPECT_EQ(kept.exitCode, 0) << kept.err;
+    EXPECT_EQ(ReadFile(dir.File("vorm.ged")),
+              "0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 DEAT Y\r\n1 FAMS @F1@\r\n0 @I2@ INDI\r\n1 FAMC @F1@\r\n"
+              "0 @I3@ INDI\r\n1 NAME Kees /Jansen/\r\n1 DEAT Y\r\n1 FAMC @F1@\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n"
+              "1 CHIL @I2@\r\n1 CHIL @I3@\r\n0 TRLR\r\n");
+    EXPECT_NE(kept.err.find("plaatshouders: 1"), std::string::npos) << kept.err;
 }
 
 // Level-0 records taken by a subtree leave pointers to them, which the run counts; with --prune-pointers
