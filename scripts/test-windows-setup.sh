@@ -23,7 +23,7 @@ key_exists() {
 }
 
 # A PATH of the user's own before the setup runs.
-own_path='C:\gereedschap;;C:\Program Files\Iets'
+own_path='C:\gereedschap;C:\Program Files\Iets'
 "$wine" reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$own_path" /f >/dev/null 2>&1 ||
     fail "the user's PATH could not be set"
 wine_run "$setup" /S

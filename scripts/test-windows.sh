@@ -34,6 +34,13 @@ echo "Windows build under Wine: core tests"
 wine_run "$build/tests/core_tests.exe" --gtest_brief=1
 echo "Windows build under Wine: settings store tests over the registry"
 wine_run "$build/tests/settings_tests.exe" --gtest_brief=1
+# A console, as a user has one, needs a display under Wine, and so do the layout checks below: Wine's
+# desktop, started with the prefix, starts again on it.
+wine_display
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
+echo "Windows build under Wine: what the command line writes to a console"
+wine_run "$build/tests/console_text_tests.exe" --gtest_brief=1
 
 if [ -f "$build/src/Wiedhaak.exe" ]; then
     for suite in keuze_tests main_window_tests help_info_menu_tests; do
@@ -43,7 +50,6 @@ if [ -f "$build/src/Wiedhaak.exe" ]; then
     # The layout checks once more in real windows, with Windows' own font system and scale setting, at the
     # display scales of most screens, in both ways the program draws text: Windows' own (as on Windows) and
     # FreeType (as it chooses under Wine).
-    wine_display
     for scale in 100 125 150 175 200; do
         wine_scale "$scale"
         for platform in windows windows:fontengine=freetype; do

@@ -14,50 +14,68 @@
 namespace wiedhaak {
 namespace {
 
-// A console screen buffer as standard error, in the console's usual code page, put back at the end.
+// The console as standard error, in the console's usual Western code page; put back at the end.
 class ConsoleAsStandardError {
 public:
     ConsoleAsStandardError() {
-        if (!GetConsoleWindow() && !AllocConsole()) {
-            return;
-        }
         previous_ = GetStdHandle(STD_ERROR_HANDLE);
-        buffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                            nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
-        if (buffer_ != INVALID_HANDLE_VALUE) {
-            SetStdHandle(STD_ERROR_HANDLE, buffer_);
+        output_ = ConsoleOutput();
+        if (output_ == INVALID_HANDLE_VALUE) {
+            // Started without a console of its own (from a pipe, or under Wine from a terminal): one of its own.
+            FreeConsole();
+            if (AllocConsole()) {
+                output_ = ConsoleOutput();
+            }
+        }
+        CONSOLE_SCREEN_BUFFER_INFO info;
+        if (output_ != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(output_, &info)) {
+            start_ = info.dwCursorPosition;
+            SetStdHandle(STD_ERROR_HANDLE, output_);
             SetConsoleOutputCP(850);
         }
     }
     ~ConsoleAsStandardError() {
-        if (buffer_ != INVALID_HANDLE_VALUE) {
+        if (output_ != INVALID_HANDLE_VALUE) {
             SetStdHandle(STD_ERROR_HANDLE, previous_);
-            CloseHandle(buffer_);
+            CloseHandle(output_);
         }
     }
-    bool Made() const { return buffer_ != INVALID_HANDLE_VALUE; }
+    bool Made() const { return output_ != INVALID_HANDLE_VALUE; }
 
-    // The characters at the start of the buffer's first row.
-    std::wstring FirstRow(std::size_t size) const {
+    // The characters written from where the cursor stood at the start.
+    std::wstring Written(std::size_t size) const {
         std::wstring row(size, L' ');
         DWORD read = 0;
-        ReadConsoleOutputCharacterW(buffer_, row.data(), static_cast<DWORD>(size), COORD{0, 0}, &read);
+        ReadConsoleOutputCharacterW(output_, row.data(), static_cast<DWORD>(size), start_, &read);
         row.resize(read);
         return row;
     }
 
 private:
+    // What the console shows, when the process has a console that works.
+    static HANDLE ConsoleOutput() {
+        const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        DWORD mode = 0;
+        if (output != INVALID_HANDLE_VALUE && !GetConsoleMode(output, &mode)) {
+            CloseHandle(output);
+            return INVALID_HANDLE_VALUE;
+        }
+        return output;
+    }
+
     HANDLE previous_ = INVALID_HANDLE_VALUE;
-    HANDLE buffer_ = INVALID_HANDLE_VALUE;
+    HANDLE output_ = INVALID_HANDLE_VALUE;
+    COORD start_{0, 0};
 };
 
 TEST(ConsoleText, ShowsFileNamesAsTheyAreInAConsole) {
     ConsoleAsStandardError console;
     if (!console.Made()) {
-        GTEST_SKIP() << "no console could be made here";
+        GTEST_SKIP() << "no console could be made here (under Wine a console needs a display)";
     }
     ASSERT_TRUE(WriteText(stderr, "M\xC3\xBCller.ged \xCE\xA9 priv\xC3\xA9\n"));
-    EXPECT_EQ(console.FirstRow(18), L"M\u00FCller.ged \u03A9 priv\u00E9");
+    EXPECT_EQ(console.Written(18), L"M\u00FCller.ged \u03A9 priv\u00E9");
     ASSERT_TRUE(PrintText(stderr, "%s: %d\n", "een", 1));
 }
 
