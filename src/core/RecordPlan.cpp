@@ -1095,7 +1095,11 @@ public:
         MarkRuns(decisions);
         Count(decisions);
         // What only the decision needed goes before the run.
-        privateStructures_ = std::move(graph_.privateStructures);
+        for (const PrivateStructure& structure : graph_.privateStructures) {
+            if (!(runs_[structure.record] & kRunRemoved)) {
+                privateStructures_.push_back(structure);
+            }
+        }
         graph_ = RecordGraph();
 
     }

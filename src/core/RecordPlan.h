@@ -37,7 +37,9 @@ enum RecordRunFlag : std::uint8_t {
 };
 
 // Reads a file's lines once, keeping per record only what the decisions need (its cross-reference, tag,
-// earliest counting year, death and birth marks, family links), and then decides which records go.
+// earliest counting year, death, birth and private marks, the targets of its pointer lines, and where a
+// pointer line stands below another or in a structure that goes), and then decides by the rules what
+// becomes of each record.
 class RecordPlanner {
 public:
     // The lines are read in batches of whole records of about batchBytes each, by the thread that hands them
