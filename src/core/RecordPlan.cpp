@@ -569,6 +569,8 @@ struct ReadingRules {
     // in structures marked private): only when records go by what they are.
     bool structures = false;
     std::vector<SubtreeTag> subtrees;
+    // Dates are read while a record's earliest year is above this: without the living rule never.
+    int datesTellAbove = std::numeric_limits<int>::max();
 };
 
 // Reads a batch's lines, keeping per record what the decisions need.
@@ -723,7 +725,9 @@ private:
         } else if (*level == 2 && inDeathEvent_ && (kind == TagKind::Date || kind == TagKind::Plac)) {
             record.flags |= kDeathRecorded;
         }
-        if (kind == TagKind::Date) {
+        // A record's dates tell only while its earliest year is above the bound: from there on the living
+        // rule holds it, and anyone linked to it, dated by every one of its bounds.
+        if (kind == TagKind::Date && record.earliestYear > rules_.datesTellAbove) {
             if (const std::optional<int> year = CountingYear(value)) {
                 record.earliestYear = static_cast<std::int16_t>(std::min<int>(record.earliestYear, *year));
                 if (*level == 2 && inBirth_) {
@@ -1034,6 +1038,10 @@ public:
             }
         }
         reading_.privateMarks = rules_.privateMarks;
+        if (rules_.livingYears) {
+            // The lowest year the living rule compares with: a parent's, 45 years before the longest life.
+            reading_.datesTellAbove = rules_.currentYear - *rules_.livingYears - 45;
+        }
         reading_.structures = rules_.DecidesRecords();
         if (reading_.structures) {
             for (const std::string& given : rules_.subtreeTags) {
