@@ -86,7 +86,8 @@ void Note(Writer& out, Random& random) {
     }
 }
 
-void Individual(Writer& out, Random& random, std::uint32_t id, std::uint32_t families, std::uint32_t sources) {
+void Individual(Writer& out, Random& random, std::uint32_t id, std::uint32_t families,
+                std::uint32_t sources) {
     out.Line("0 @I%u@ INDI", id);
     const char* given = random.Pick(kGiven);
     const char* surname = random.Pick(kSurnames);

@@ -355,7 +355,10 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
     PrintError("records verwijderd: " + std::to_string(total) + (kinds.empty() ? "" : " (" + kinds + ")") +
                "; regels met een verwijzing ernaar verwijderd: " + std::to_string(result.pointerLines));
     static const char* const kReasons[kRemovalReasons] = {
-        "genoemd met --record", "als privé gemarkeerd", "mogelijk levend", "met --subtree en --prune-pointers",
+        "genoemd met --record",
+        "als privé gemarkeerd",
+        "mogelijk levend",
+        "met --subtree en --prune-pointers",
         "met te weinig koppelingen over", "alleen gebruikt door wat wegging",
         "met dezelfde verwijzing als een record dat wegging",
     };
@@ -372,7 +375,8 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
     if (!options.records.empty() || options.livingYears || options.privateMarks) {
         PrintError("gezinnen ingekort tot hun koppelingen: " + std::to_string(counts.familiesShortened) +
                    "; plaatshouders: " + std::to_string(counts.placeholders) +
-                   "; als privé gemarkeerde gegevens verwijderd: " + std::to_string(result.privateStructures));
+                   "; als privé gemarkeerde gegevens verwijderd: " +
+                   std::to_string(result.privateStructures));
     }
     if (options.livingYears) {
         auto verdict = [&](LifeVerdict v) { return std::to_string(counts.verdicts[static_cast<int>(v)]); };
@@ -471,7 +475,8 @@ int Filter(const CliOptions& options) {
         }
         if (options.dryRun) {
             const RunCounters& counts = result.counters;
-            PrintText(stdout, "regels gelezen:     %llu\nregels geschreven:  %llu\nregels verwijderd:  %llu\n",
+            PrintText(stdout,
+                      "regels gelezen:     %llu\nregels geschreven:  %llu\nregels verwijderd:  %llu\n",
                         static_cast<unsigned long long>(counts.linesRead),
                         static_cast<unsigned long long>(counts.linesWritten),
                         static_cast<unsigned long long>(counts.linesRead - counts.linesWritten));
@@ -538,7 +543,8 @@ int ListTags(const CliOptions& options) {
     auto size = options.input == kStandardStreamName ? std::nullopt : FileSize(options.input);
     PrintText(stdout, "Bestand:          %s\n",
                 options.input == kStandardStreamName ? kStandardInputName : options.input.c_str());
-    PrintText(stdout, "Grootte:          %s\n", size ? (std::to_string(*size) + " bytes").c_str() : "onbekend");
+    PrintText(stdout, "Grootte:          %s\n",
+              size ? (std::to_string(*size) + " bytes").c_str() : "onbekend");
     PrintText(stdout, "Regels:           %llu\n", static_cast<unsigned long long>(census.lines));
     PrintText(stdout, "Regeleinden:      %s\n", BreakStyle(census).c_str());
     PrintText(stdout, "Byte-order mark:  %s\n", EncodingName(census.encoding));
@@ -647,7 +653,8 @@ int RunAction(const CliOptions& options) {
             }
             return kExitSuccess;
         case CliAction::Version:
-            PrintText(stdout, "%s %s\n%s\n%s", kProgramName, WIEDHAAK_VERSION, WIEDHAAK_COPYRIGHT, kLicenceText);
+            PrintText(stdout, "%s %s\n%s\n%s", kProgramName, WIEDHAAK_VERSION, WIEDHAAK_COPYRIGHT,
+                      kLicenceText);
             return kExitSuccess;
         case CliAction::ExportRegistry:
             return ExportRegistryCommand(options.registryKey);

@@ -14,7 +14,8 @@ bool WriteText(std::FILE* stream, std::string_view utf8) {
                           : stream == stdout ? GetStdHandle(STD_OUTPUT_HANDLE)
                                              : INVALID_HANDLE_VALUE;
     DWORD mode = 0;
-    if (utf8.empty() || handle == INVALID_HANDLE_VALUE || handle == nullptr || !GetConsoleMode(handle, &mode)) {
+    if (utf8.empty() || handle == INVALID_HANDLE_VALUE || handle == nullptr ||
+        !GetConsoleMode(handle, &mode)) {
         return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
     }
     // A console shows characters: the text goes to it in UTF-16, whatever its code page, after what the

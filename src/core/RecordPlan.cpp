@@ -868,7 +868,8 @@ private:
             ++linesBack;
             at = start;
             std::size_t levelEnd = 0;
-            const std::optional<std::uint64_t> before = ReadLevel(std::string_view(lines + start, end - start), levelEnd);
+            const std::optional<std::uint64_t> before =
+                ReadLevel(std::string_view(lines + start, end - start), levelEnd);
             if (before && *before < level) {
                 parentLevel = *before;
                 break;
@@ -882,7 +883,8 @@ private:
             return;
         }
         const auto lineInRecord =
-            static_cast<std::uint32_t>(LinesBefore(static_cast<std::size_t>(line.data() - lines)) - linesBack);
+            static_cast<std::uint32_t>(LinesBefore(static_cast<std::size_t>(line.data() - lines)) -
+                                       linesBack);
         // The structure's links: those of the record that stand after its line.
         const auto firstLink = static_cast<std::uint32_t>(
             std::partition_point(batch_.links.begin() + recordFirstLink_, batch_.links.end(),
@@ -912,7 +914,8 @@ private:
         const char* const lines = batch_.lines.data();
         for (; countedUpTo_ < at; ++countedUpTo_) {
             if (lines[countedUpTo_] == '\n' ||
-                (lines[countedUpTo_] == '\r' && (countedUpTo_ + 1 == at || lines[countedUpTo_ + 1] != '\n'))) {
+                (lines[countedUpTo_] == '\r' &&
+                 (countedUpTo_ + 1 == at || lines[countedUpTo_ + 1] != '\n'))) {
                 ++linesCounted_;
             }
         }

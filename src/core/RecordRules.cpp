@@ -235,8 +235,8 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
             state[r] = kGoes;
         } else if (fate != RecordFate::Kept) {
             state[r] = kLinksOnly;
-        } else if (!(graph.records[r].flags & (kIndividual | kFamily)) && graph.records[r].xref != kNoRecord &&
-                   graph.DecidesForItself(r)) {
+        } else if (!(graph.records[r].flags & (kIndividual | kFamily)) &&
+                   graph.records[r].xref != kNoRecord && graph.DecidesForItself(r)) {
             state[r] = kMayGo;
             anyMayGo = true;
         }
@@ -308,7 +308,9 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
     if (!anyMayGo) {
         return;
     }
-    auto inQuestion = [&](std::uint32_t r) { return (state[r] & (kMayGo | kPointedTo)) == (kMayGo | kPointedTo); };
+    auto inQuestion = [&](std::uint32_t r) {
+        return (state[r] & (kMayGo | kPointedTo)) == (kMayGo | kPointedTo);
+    };
     // A record nobody pointed to is in no question: it stays, and uses what it points to; so do the later
     // records of one used already.
     for (const auto& [first, r] : ofRecordsInQuestion) {

@@ -241,12 +241,14 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"records_from_standard_input",
                     {"--record", "@I1@", "-", "OUT"},
                     "de standaardinvoer kan maar een keer gelezen worden"},
-        RefusalCase{"keep_links_alone", {"--keep-links", "IN", "OUT"}, "hoort bij --record, --living of --private"},
+        RefusalCase{
+            "keep_links_alone", {"--keep-links", "IN", "OUT"}, "hoort bij --record, --living of --private"},
         RefusalCase{"keep_links_with_subtrees_only",
                     {"--keep-links", "--subtree", "_UID", "IN", "OUT"},
                     "hoort bij --record, --living of --private"},
-        RefusalCase{
-            "private_with_lines", {"--private", "--line", "x", "IN", "OUT"}, "gaan alleen samen met --subtree"},
+        RefusalCase{"private_with_lines",
+                    {"--private", "--line", "x", "IN", "OUT"},
+                    "gaan alleen samen met --subtree"},
         RefusalCase{"private_from_standard_input",
                     {"--private", "-", "OUT"},
                     "de standaardinvoer kan maar een keer gelezen worden"}),
@@ -294,7 +296,8 @@ TEST(Cli, PublishingLeavesNothingAboutTheLivingAndThePrivate) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadFile(dir.File("openbaar.ged")),
               "0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 DEAT Y\r\n1 FAMS @F1@\r\n0 @I3@ INDI\r\n"
-              "1 NAME Kees /Jansen/\r\n1 DEAT Y\r\n1 FAMC @F1@\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 CHIL @I3@\r\n"
+              "1 NAME Kees /Jansen/\r\n1 DEAT Y\r\n1 FAMC @F1@\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n"
+              "1 CHIL @I3@\r\n"
               "0 TRLR\r\n");
     for (const char* said : {
              "records verwijderd: 2 (1 persoon, 1 notitie); regels met een verwijzing ernaar verwijderd: 1",
@@ -307,8 +310,9 @@ TEST(Cli, PublishingLeavesNothingAboutTheLivingAndThePrivate) {
     CliRun kept = RunCli({"--living", "--private", "--keep-links", dir.File("in.ged"), dir.File("vorm.ged")});
     EXPECT_EQ(kept.exitCode, 0) << kept.err;
     EXPECT_EQ(ReadFile(dir.File("vorm.ged")),
-              "0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 DEAT Y\r\n1 FAMS @F1@\r\n0 @I2@ INDI\r\n1 FAMC @F1@\r\n"
-              "0 @I3@ INDI\r\n1 NAME Kees /Jansen/\r\n1 DEAT Y\r\n1 FAMC @F1@\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n"
+              "0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 DEAT Y\r\n1 FAMS @F1@\r\n0 @I2@ INDI\r\n"
+              "1 FAMC @F1@\r\n0 @I3@ INDI\r\n1 NAME Kees /Jansen/\r\n1 DEAT Y\r\n1 FAMC @F1@\r\n"
+              "0 @F1@ FAM\r\n1 HUSB @I1@\r\n"
               "1 CHIL @I2@\r\n1 CHIL @I3@\r\n0 TRLR\r\n");
     EXPECT_NE(kept.err.find("plaatshouders: 1"), std::string::npos) << kept.err;
 }

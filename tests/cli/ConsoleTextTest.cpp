@@ -21,7 +21,8 @@ public:
         previous_ = GetStdHandle(STD_ERROR_HANDLE);
         output_ = ConsoleOutput();
         if (output_ == INVALID_HANDLE_VALUE) {
-            // Started without a console of its own (from a pipe, or under Wine from a terminal): one of its own.
+            // Started without a console of its own (from a pipe, or under Wine from a terminal): one of its
+            // own.
             FreeConsole();
             if (AllocConsole()) {
                 output_ = ConsoleOutput();
@@ -54,8 +55,9 @@ public:
 private:
     // What the console shows, when the process has a console that works.
     static HANDLE ConsoleOutput() {
-        const HANDLE output = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        const HANDLE output =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
         DWORD mode = 0;
         if (output != INVALID_HANDLE_VALUE && !GetConsoleMode(output, &mode)) {
             CloseHandle(output);

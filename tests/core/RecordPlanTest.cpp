@@ -5,6 +5,7 @@
 #include "LineFilter.h"
 #include "LineWords.h"
 #include "MemoryFiles.h"
+#include "PlannedRun.h"
 #include "RecordPlan.h"
 #include "TempDir.h"
 #include "TextOps.h"
@@ -136,7 +137,9 @@ const LivingCase kLivingCases[] = {
     {"family_without_partners_goes_with_its_children",
      "0 @C@ INDI\n1 FAMC @F@\n0 @F@ FAM\n1 CHIL @C@\n",
      {"@F@", "@C@"}},
-    {"pointer_to_no_record_is_no_link_left", "0 @P@ INDI\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @X@\n", {"@P@", "@F@"}},
+    {"pointer_to_no_record_is_no_link_left",
+     "0 @P@ INDI\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @X@\n",
+     {"@P@", "@F@"}},
     {"famc_loop_ends",
      "0 @P@ INDI\n1 FAMC @F@\n1 FAMS @F@\n0 @F@ FAM\n1 HUSB @P@\n1 CHIL @P@\n",
      {"@P@", "@F@"}},
@@ -393,21 +396,12 @@ TEST_P(RecordRuns, LeaveOutTheRecordsAndThePointersToThem) {
     for (const char* line : c.kept) {
         expected.append(line).append("\r\n");
     }
-    const std::string input = WrittenAs({c.input.begin(), c.input.end()}, written);
-    RecordPlanner planner(c.rules, batchBytes);
-    LineReader planned(std::make_unique<test::MemoryInputFile>(input), readSize);
-    PlanRecords(planner, planned);
-
-    auto sink = std::make_shared<std::string>();
-    LineReader reader(std::make_unique<test::MemoryInputFile>(input), readSize);
-    LineWriter writer(std::make_unique<test::MemoryOutputFile>(sink), readSize);
-    test::StoppedClock clock;
-    RunObserver observer;
-    const RunResult result =
-        RunLineFilter(FilterMode::Subtree, c.subtreeTags, reader, writer, clock, observer, nullptr, &planner);
-    EXPECT_EQ(*sink, written == Written::Utf16 ? Utf16(expected) : expected) << c.name;
-    EXPECT_EQ(result.counters, (RunCounters{c.input.size(), c.kept.size()})) << c.name;
-    EXPECT_EQ(result.pointerLines, c.pointerLines) << c.name;
+    const test::PlannedRun run = test::PlanAndRun(c.rules, c.subtreeTags,
+                                                  WrittenAs({c.input.begin(), c.input.end()}, written),
+                                                  readSize, batchBytes);
+    EXPECT_EQ(run.output, written == Written::Utf16 ? Utf16(expected) : expected) << c.name;
+    EXPECT_EQ(run.result.counters, (RunCounters{c.input.size(), c.kept.size()})) << c.name;
+    EXPECT_EQ(run.result.pointerLines, c.pointerLines) << c.name;
 }
 
 RecordRules Texts(std::vector<std::string> texts) {
@@ -649,7 +643,8 @@ TEST(RecordPlan, ReadErrorAmidBatches) {
 // of those that keep their links only: each line taken apart into words with the standard library; the
 // records of the first, and the lines whose value is one pointer to them with the lines below, left out;
 // of the others all but the level-0 line and the level-1 links; empty lines too.
-std::vector<std::string> KeptByRecords(const std::vector<std::string>& lines, const std::set<std::string>& gone,
+std::vector<std::string> KeptByRecords(const std::vector<std::string>& lines,
+                                       const std::set<std::string>& gone,
                                        const std::set<std::string>& linksOnly = {}) {
     std::vector<std::string> kept;
     bool inGoneRecord = false;

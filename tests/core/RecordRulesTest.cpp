@@ -3,6 +3,7 @@
 #include "LineFilter.h"
 #include "LineWords.h"
 #include "MemoryFiles.h"
+#include "PlannedRun.h"
 #include "RecordPlan.h"
 #include "RecordRules.h"
 #include "TempDir.h"
@@ -24,30 +25,8 @@ namespace {
 
 using test::Written;
 
-struct Planned {
-    std::string output;
-    RunResult result;
-    RecordPlanCounts counts;
-};
-
-// Plans the input by the rules and runs it with the subtrees, as the command line does.
-Planned PlanAndRun(RecordRules rules, const std::vector<std::string>& subtrees, const std::string& input,
-                   std::size_t readSize = 4096, std::size_t batchBytes = RecordPlanner::kBatchBytes) {
-    rules.subtreeTags = subtrees;
-    RecordPlanner planner(rules, batchBytes);
-    LineReader planned(std::make_unique<test::MemoryInputFile>(input), readSize);
-    PlanRecords(planner, planned);
-    auto sink = std::make_shared<std::string>();
-    LineReader reader(std::make_unique<test::MemoryInputFile>(input), readSize);
-    LineWriter writer(std::make_unique<test::MemoryOutputFile>(sink), readSize);
-    test::StoppedClock clock;
-    RunObserver observer;
-    Planned run;
-    run.result = RunLineFilter(FilterMode::Subtree, subtrees, reader, writer, clock, observer, nullptr, &planner);
-    run.output = *sink;
-    run.counts = planner.Counts();
-    return run;
-}
+using test::PlanAndRun;
+using Planned = test::PlannedRun;
 
 RecordRules Private() {
     RecordRules rules;
@@ -453,7 +432,8 @@ std::map<std::string, ReadRecord> RecordsOf(const std::vector<std::string>& line
         current->lines.push_back(line);
         const std::size_t valueAt = words.HasXref() ? 3 : 2;
         const std::string value = words.Word(valueAt);
-        if (words.level > 0 && words.words.size() == valueAt + 1 && value.size() > 2 && value.front() == '@' &&
+        if (words.level > 0 && words.words.size() == valueAt + 1 && value.size() > 2 &&
+            value.front() == '@' &&
             value.find('@', 1) == value.size() - 1) {
             current->pointers.push_back(value);
         }
