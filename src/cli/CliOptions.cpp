@@ -153,18 +153,17 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         options.input = files[0];
         return options;
     }
-    const bool wholeRecords = !options.records.empty() || options.livingYears || options.privateMarks;
-    if (options.keepLinks && !wholeRecords) {
+    if (options.keepLinks && !options.WholeRecords()) {
         throw UsageError("--keep-links hoort bij --record, --living of --private");
     }
-    if (wholeRecords || options.prunePointers) {
+    if (options.PlansRecords()) {
         if (std::count(removals.begin(), removals.end(), FilterMode::Subtree) !=
             static_cast<long>(removals.size())) {
             throw UsageError(
                 "--record, --living, --private, --keep-links en --prune-pointers gaan alleen samen met "
                 "--subtree, niet met --line of --tree");
         }
-        if (options.prunePointers && removals.empty() && !wholeRecords) {
+        if (options.prunePointers && removals.empty() && !options.WholeRecords()) {
             throw UsageError("--prune-pointers hoort bij --subtree");
         }
         removals.push_back(FilterMode::Subtree);
@@ -185,7 +184,7 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     }
     options.input = files[0];
     options.output = files.size() > 1 ? files[1] : std::string();
-    if ((wholeRecords || options.prunePointers) && options.input == kStandardStreamName) {
+    if (options.PlansRecords() && options.input == kStandardStreamName) {
         throw UsageError(
             "--record, --living, --private en --prune-pointers lezen de invoer twee keer, en de "
             "standaardinvoer kan maar een keer gelezen worden: geef een invoerbestand op");

@@ -36,6 +36,11 @@ struct CliOptions {
         removedFile;  // --removed: where the lines left out go, "-" for standard output; empty: nowhere
     std::string registryKey;   // --export-registry: the key to print, empty for the whole store
     std::string registryFile;  // --import-registry: the file to read, or "-" for standard input
+
+    // Whether records go by what they are (--record, --living, --private).
+    bool WholeRecords() const { return !records.empty() || livingYears || privateMarks; }
+    // Whether a first reading plans the records: for those, or for --prune-pointers.
+    bool PlansRecords() const { return WholeRecords() || prunePointers; }
 };
 
 // The name that stands for a standard stream instead of a file.

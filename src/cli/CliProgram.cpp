@@ -126,7 +126,7 @@ public:
         }
         lastShown_ = now;
         PrintText(stderr, "\r%s\t%s\x1b[K", LinesReadPanel(shown.linesRead).c_str(),
-                     LinesWrittenPanel(shown.linesWritten).c_str());
+                  LinesWrittenPanel(shown.linesWritten).c_str());
         std::fflush(stderr);
         shownLive_ = true;
     }
@@ -144,7 +144,7 @@ public:
         }
         std::string elapsed = elapsedMs_ ? ElapsedText(*elapsedMs_) : std::string(kIdleElapsed);
         PrintText(stderr, "%s\t%s\t%s\n", LinesReadPanel(final_.linesRead).c_str(), elapsed.c_str(),
-                     LinesWrittenPanel(final_.linesWritten).c_str());
+                  LinesWrittenPanel(final_.linesWritten).c_str());
     }
 
 private:
@@ -290,10 +290,6 @@ void ReportDanglingPointers(const std::vector<std::string>& records, const CliOp
     }
 }
 
-bool NeedsRecordPlan(const CliOptions& options) {
-    return !options.records.empty() || options.livingYears || options.privateMarks || options.prunePointers;
-}
-
 RecordRules RecordRulesOf(const CliOptions& options) {
     RecordRules rules;
     rules.recordTexts = options.records;
@@ -372,7 +368,7 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
     if (!reasons.empty()) {
         PrintError("waarom: " + reasons);
     }
-    if (!options.records.empty() || options.livingYears || options.privateMarks) {
+    if (options.WholeRecords()) {
         PrintError("gezinnen ingekort tot hun koppelingen: " + std::to_string(counts.familiesShortened) +
                    "; plaatshouders: " + std::to_string(counts.placeholders) +
                    "; als privé gemarkeerde gegevens verwijderd: " +
@@ -437,7 +433,7 @@ int Filter(const CliOptions& options) {
         }
         // Whole records are decided by a first reading of the input; the run is the second.
         std::optional<RecordPlanner> plan;
-        if (NeedsRecordPlan(options)) {
+        if (options.PlansRecords()) {
             plan.emplace(RecordRulesOf(options));
             LineReader firstReading(OpenInput(options.input));
             PlanRecords(*plan, firstReading);
@@ -477,9 +473,9 @@ int Filter(const CliOptions& options) {
             const RunCounters& counts = result.counters;
             PrintText(stdout,
                       "regels gelezen:     %llu\nregels geschreven:  %llu\nregels verwijderd:  %llu\n",
-                        static_cast<unsigned long long>(counts.linesRead),
-                        static_cast<unsigned long long>(counts.linesWritten),
-                        static_cast<unsigned long long>(counts.linesRead - counts.linesWritten));
+                      static_cast<unsigned long long>(counts.linesRead),
+                      static_cast<unsigned long long>(counts.linesWritten),
+                      static_cast<unsigned long long>(counts.linesRead - counts.linesWritten));
         }
     } catch (const FileError& error) {
         PrintError(error.what());
@@ -542,14 +538,14 @@ int ListTags(const CliOptions& options) {
     }
     auto size = options.input == kStandardStreamName ? std::nullopt : FileSize(options.input);
     PrintText(stdout, "Bestand:          %s\n",
-                options.input == kStandardStreamName ? kStandardInputName : options.input.c_str());
+              options.input == kStandardStreamName ? kStandardInputName : options.input.c_str());
     PrintText(stdout, "Grootte:          %s\n",
               size ? (std::to_string(*size) + " bytes").c_str() : "onbekend");
     PrintText(stdout, "Regels:           %llu\n", static_cast<unsigned long long>(census.lines));
     PrintText(stdout, "Regeleinden:      %s\n", BreakStyle(census).c_str());
     PrintText(stdout, "Byte-order mark:  %s\n", EncodingName(census.encoding));
     PrintText(stdout, "1 CHAR:           %s\n\n",
-                census.declaredCharset.empty() ? "(niet opgegeven)" : census.declaredCharset.c_str());
+              census.declaredCharset.empty() ? "(niet opgegeven)" : census.declaredCharset.c_str());
     std::size_t levelWidth = 6;
     std::size_t tagWidth = 3;
     for (const CensusEntry& entry : census.entries) {
@@ -561,15 +557,15 @@ int ListTags(const CliOptions& options) {
     PrintText(stdout, "%-*s  %-*s  %12s\n", lw, "niveau", tw, "tag", "regels");
     for (const CensusEntry& entry : census.entries) {
         PrintText(stdout, "%-*s  %-*s  %12llu\n", lw, entry.level.c_str(), tw, entry.tag.c_str(),
-                    static_cast<unsigned long long>(entry.lines));
+                  static_cast<unsigned long long>(entry.lines));
     }
     if (census.otherLines > 0) {
         PrintText(stdout, "%-*s  %-*s  %12llu\n", lw, "overige", tw, "",
-                    static_cast<unsigned long long>(census.otherLines));
-        PrintText(stdout, 
-            "\nMeer dan %zu verschillende niveaus en tags: de regels van alle volgende staan samen onder "
-            "\"overige\".\n",
-            kCensusMaxKeys);
+                  static_cast<unsigned long long>(census.otherLines));
+        PrintText(stdout,
+                  "\nMeer dan %zu verschillende niveaus en tags: de regels van alle volgende staan samen "
+                  "onder \"overige\".\n",
+                  kCensusMaxKeys);
     }
     return kExitSuccess;
 }
@@ -641,16 +637,10 @@ int ImportRegistryCommand(const std::string& fileName) {
 
 namespace {
 
-// Why writing standard output failed, where it showed before the end.
-int firstOutputError = 0;
-
 int RunAction(const CliOptions& options) {
     switch (options.action) {
         case CliAction::Help:
-            // The help is longer than the stream's buffer: a write that fails on the way tells why only now.
-            if (!WriteText(stdout, kHelpText)) {
-                firstOutputError = errno;
-            }
+            WriteText(stdout, kHelpText);
             return kExitSuccess;
         case CliAction::Version:
             PrintText(stdout, "%s %s\n%s\n%s", kProgramName, WIEDHAAK_VERSION, WIEDHAAK_COPYRIGHT,
@@ -673,7 +663,7 @@ int RunAction(const CliOptions& options) {
 bool StandardOutputWritten() {
     errno = 0;
     bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
-    int error = firstOutputError != 0 ? firstOutputError : errno != 0 ? errno : EIO;
+    int error = FirstWriteError(stdout) != 0 ? FirstWriteError(stdout) : errno != 0 ? errno : EIO;
     if (std::fclose(stdout) != 0 && !failed) {
         failed = true;
         error = errno != 0 ? errno : EIO;

@@ -1,10 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConsoleText.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <string>
 
 namespace wiedhaak {
+
+namespace {
+
+int firstErrors[2] = {};  // of standard output and standard error
+
+int* FirstErrorOf(std::FILE* stream) {
+    return stream == stdout ? &firstErrors[0] : stream == stderr ? &firstErrors[1] : nullptr;
+}
+
+}  // namespace
+
+int FirstWriteError(std::FILE* stream) {
+    const int* first = FirstErrorOf(stream);
+    return first ? *first : 0;
+}
+
+bool WriteText(std::FILE* stream, std::string_view utf8) {
+    const std::optional<bool> toConsole = WriteToConsole(stream, utf8);
+    const bool written =
+        toConsole ? *toConsole : std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+    if (int* first = FirstErrorOf(stream); !written && first && *first == 0) {
+        *first = errno != 0 ? errno : EIO;
+    }
+    return written;
+}
 
 bool PrintText(std::FILE* stream, const char* format, ...) {
     std::va_list arguments;

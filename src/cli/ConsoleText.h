@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace wiedhaak {
@@ -13,6 +14,16 @@ namespace wiedhaak {
 bool WriteText(std::FILE* stream, std::string_view utf8);
 
 // The same, formatted as printf formats.
-[[gnu::format(printf, 2, 3)]] bool PrintText(std::FILE* stream, const char* format, ...);
+[[gnu::format(gnu_printf, 2, 3)]] bool PrintText(std::FILE* stream, const char* format, ...);
+
+// Why the first write of text to standard output or standard error (stream) that failed failed, as errno
+// told it; 0 when none did. A full disk may show in the middle of a long text, and what is written after it
+// says no more why.
+int FirstWriteError(std::FILE* stream);
+
+// Writes the text to the console that standard output or standard error (stream) is, as characters; nothing
+// when it is no console (a file, a pipe). Whether that worked, with errno set when it did not. Each
+// platform has its own.
+std::optional<bool> WriteToConsole(std::FILE* stream, std::string_view utf8);
 
 }  // namespace wiedhaak

@@ -9,14 +9,14 @@
 
 namespace wiedhaak {
 
-bool WriteText(std::FILE* stream, std::string_view utf8) {
+std::optional<bool> WriteToConsole(std::FILE* stream, std::string_view utf8) {
     const HANDLE handle = stream == stderr   ? GetStdHandle(STD_ERROR_HANDLE)
                           : stream == stdout ? GetStdHandle(STD_OUTPUT_HANDLE)
                                              : INVALID_HANDLE_VALUE;
     DWORD mode = 0;
     if (utf8.empty() || handle == INVALID_HANDLE_VALUE || handle == nullptr ||
         !GetConsoleMode(handle, &mode)) {
-        return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();
+        return std::nullopt;
     }
     // A console shows characters: the text goes to it in UTF-16, whatever its code page, after what the
     // stream holds still. Bytes that are no UTF-8 show as a replacement character.

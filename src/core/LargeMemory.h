@@ -28,10 +28,10 @@ struct LargeAllocator {
     LargeAllocator(const LargeAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t n) {
-        const std::size_t bytes = n * sizeof(T);
         if (n > static_cast<std::size_t>(-1) / sizeof(T)) {
             throw std::bad_alloc();
         }
+        const std::size_t bytes = n * sizeof(T);
         return static_cast<T*>(bytes >= kLargeAllocation ? AllocateLarge(bytes) : ::operator new(bytes));
     }
     void deallocate(T* memory, std::size_t n) noexcept {

@@ -157,43 +157,6 @@ bool StartsWithAny(std::basic_string_view<Unit> trimmed, const Texts<Unit>& tags
     return false;
 }
 
-// A set of units, each looked up in one step; the units from 256 on share one entry.
-class UnitSet {
-public:
-    template <typename Unit>
-    void Add(Unit c) noexcept {
-        in_[Index(c)] = true;
-    }
-    // Adds the unit in both cases: a to z with A to Z.
-    template <typename Unit>
-    void AddEitherCase(Unit c) noexcept {
-        Add(c);
-        Add(UpperCased(c));
-        if (c >= Unit('A') && c <= Unit('Z')) {
-            Add(static_cast<Unit>(c - Unit('A') + Unit('a')));
-        }
-    }
-    void AddBlanks() noexcept {
-        for (std::size_t c = 0; c <= 32; ++c) {
-            in_[c] = true;
-        }
-    }
-    void AddAll() noexcept { in_.fill(true); }
-    template <typename Unit>
-    bool Contains(Unit c) const noexcept {
-        return in_[Index(c)];
-    }
-
-private:
-    template <typename Unit>
-    static std::size_t Index(Unit c) noexcept {
-        const auto code = static_cast<std::make_unsigned_t<Unit>>(c);
-        return code < 256 ? code : 256;
-    }
-
-    std::array<bool, 257> in_{};
-};
-
 // How a mode decides: most lines are told by their first unit alone (a break for an empty line):
 // ByFirstUnit(first) keeps them, leaves them out, or asks for a Look at the whole line, which Keeps(line,
 // first) takes. StepEnds(kept) says whether the step of the loop ends with the line just decided,
@@ -288,134 +251,30 @@ private:
     bool inTree_ = false;
 };
 
-template <typename Unit>
-struct SubtreeMatch {
-    std::optional<std::uint64_t> level;
-    std::basic_string<Unit> tag;  // upper-cased
-};
-
-template <typename Unit>
-std::vector<SubtreeMatch<Unit>> PreparedSubtreeTags(const std::vector<std::string>& givenTexts) {
-    std::vector<SubtreeMatch<Unit>> tags;
-    for (const std::string& given : givenTexts) {
-        if (auto parsed = ParseSubtreeTag(given)) {
-            if constexpr (std::is_same_v<Unit, char>) {
-                tags.push_back({parsed->level, parsed->tag});
-            } else {
-                tags.push_back({parsed->level, Utf16FromUtf8(parsed->tag)});
-            }
-        }
-    }
-    return tags;
-}
-
-// True when the word at at is the upper-cased tag, in any case, whole: a blank or the end follows it. Its
-// last unit is compared first, which tells most words apart.
-template <typename Unit>
-bool TagAt(std::basic_string_view<Unit> line, std::size_t at, std::basic_string_view<Unit> upperTag) {
-    const std::size_t end = at + upperTag.size();
-    return end <= line.size() && (end == line.size() || IsBlank(line[end])) &&
-           UpperCased(line[end - 1]) == upperTag.back() &&
-           EqualsUpperCased(line.substr(at, upperTag.size()), upperTag);
-}
-
-// Whether the line of this level, read up to at, opens a subtree: its tag (the word after the level, or
-// after a cross-reference, 0 @S1@ SOUR) matches one of the tags. The cross-reference of a level-0 line
-// that does is kept in removedRecords.
-template <typename Unit>
-bool OpensSubtree(std::basic_string_view<Unit> line, std::size_t at, std::uint64_t level,
-                  const std::vector<SubtreeMatch<Unit>>& tags, std::vector<std::string>& removedRecords) {
-    SkipBlanks(line, at);
-    std::basic_string_view<Unit> xref;
-    if (at < line.size() && line[at] == Unit('@')) {
-        std::size_t end = at;
-        const auto word = NextWord(line, end);
-        if (word.size() > 1 && word.back() == Unit('@')) {
-            xref = word;
-            at = end;
-            SkipBlanks(line, at);
-        }
-    }
-    for (const auto& match : tags) {
-        if ((!match.level || *match.level == level) &&
-            TagAt(line, at, std::basic_string_view<Unit>(match.tag))) {
-            if (level == 0 && !xref.empty()) {
-                removedRecords.push_back(Utf8Of(xref));
-            }
-            return true;
-        }
-    }
-    return false;
-}
-
-// A subtree is a matching line and the lines after it up to the first line of its level or a lower one,
-// which is kept unless it matches in its turn. Lines without a level inside a subtree belong to it; outside
-// one they are kept, but empty lines are left out.
+// The lines of a subtree go; outside one lines are kept, but empty lines are left out.
 template <typename Unit>
 class SubtreeMode {
 public:
     static constexpr bool kKeepsCutLines = false;
+    using Level = typename Subtrees<Unit>::Level;
 
     SubtreeMode(const std::vector<std::string>& givenTexts, std::vector<std::string>& removedRecords)
-        : tags_(PreparedSubtreeTags<Unit>(givenTexts)), removedRecords_(removedRecords) {
-        mayOpen_.AddBlanks();
-        mayOpen_.Add(Unit('@'));
-        for (const auto& match : tags_) {
-            mayOpen_.AddEitherCase(match.tag[0]);
-            if (!match.level || *match.level >= kLevelBits) {
-                levelsSeen_ = ~std::uint32_t{0};
-            } else {
-                levelsSeen_ |= std::uint32_t{1} << *match.level;
-            }
-        }
-    }
-
-    // A line's level as read for a subtree: where it ends, and whether a tag may open a subtree there.
-    struct Level {
-        std::optional<std::uint64_t> level;
-        std::size_t at = 0;
-        bool mayOpen = true;
-    };
+        : subtrees_(givenTexts, &removedRecords) {}
 
     static Decision ByFirstUnit(Unit) { return Decision::Look; }
     bool Keeps(std::basic_string_view<Unit> line, Unit) { return KeepsAt(line, LevelOf(line)); }
 
-    Level LevelOf(std::basic_string_view<Unit> line) const {
-        // Most lines start with a one-digit level and a blank, and their tag right after it: read without
-        // a call, and told apart by the tag's first unit.
-        Level read;
-        if (line.size() > 2 && line[0] >= Unit('0') && line[0] <= Unit('9') && IsBlank(line[1])) {
-            read.level = static_cast<std::uint64_t>(line[0] - Unit('0'));
-            read.at = 1;
-            read.mayOpen = (levelsSeen_ >> *read.level & 1) != 0 && mayOpen_.Contains(line[2]);
-        } else {
-            read.level = ReadLevel(line, read.at);
-        }
-        return read;
-    }
+    Level LevelOf(std::basic_string_view<Unit> line) const { return subtrees_.LevelOf(line); }
 
     // Keeps, with the line's level read already.
     bool KeepsAt(std::basic_string_view<Unit> line, const Level& read) {
-        const std::optional<std::uint64_t>& level = read.level;
-        inSubtree_ = inSubtree_ && (!level || *level > subtreeLevel_);
-        if (!inSubtree_ && level && read.mayOpen &&
-            OpensSubtree(line, read.at, *level, tags_, removedRecords_)) {
-            inSubtree_ = true;
-            subtreeLevel_ = *level;
-        }
-        return !inSubtree_ && !line.empty();
+        return !subtrees_.Take(line, read) && !line.empty();
     }
     static bool StepEnds(bool) { return true; }
     static bool StepOpenAtEnd() { return false; }
 
 private:
-    std::vector<SubtreeMatch<Unit>> tags_;
-    std::vector<std::string>& removedRecords_;
-    static constexpr std::uint64_t kLevelBits = 32;  // the levels with a bit of their own in levelsSeen_
-    UnitSet mayOpen_;  // the units a tag or a cross-reference starts with, and the blanks before them
-    std::uint32_t levelsSeen_ = 0;  // bit n: a tag may match at level n (all set when one matches at any)
-    bool inSubtree_ = false;
-    std::uint64_t subtreeLevel_ = 0;
+    Subtrees<Unit> subtrees_;
 };
 
 // Whether the tag, read from a line, is the upper-cased name, in any case.
@@ -505,8 +364,10 @@ private:
         if (inRemovedRecord_) {
             return false;
         }
-        if (readEveryLine_ && level > 0u) {
-            if (MarkedPrivate()) {
+        // Below its level-0 line, a record told line by line keeps no structure marked private, and when it
+        // keeps its links only, no other line (one without a level included).
+        if (readEveryLine_ && level != 0u) {
+            if (level && MarkedPrivate()) {
                 Drop(*level);
                 ++privateStructures_;
                 return false;
@@ -515,8 +376,6 @@ private:
                 (level != 1u || !IsFamilyLink(line, read.at, (run_ & kRunFamily) != 0))) {
                 return false;
             }
-        } else if (readEveryLine_ && !level && (run_ & kRunLinksOnly)) {
-            return false;
         }
         if (bySubtree && level > 0u && pointersMayGo_ && PointerGoes(line, read.at, *level)) {
             return false;
@@ -888,28 +747,6 @@ RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader&
                         TickClock& clock, RunObserver& observer, RemovedLines* removed) {
     return RunLineFilter(mode, std::vector<std::string>{std::string(givenText)}, input, output, clock,
                          observer, removed);
-}
-
-std::optional<SubtreeTag> ParseSubtreeTag(std::string_view given) {
-    std::size_t at = 0;
-    const std::optional<std::uint64_t> level = ReadLevel(given, at);
-    std::size_t after = at;
-    const std::string_view tag = NextWord(given, after);
-    const std::size_t tagEnd = after;
-    if (tag.empty() || !NextWord(given, after).empty()) {
-        return std::nullopt;  // a level alone, nothing, or more than two words
-    }
-    if (!level) {
-        // The tag must be the whole first word, not what follows digits at its start (12AB).
-        std::size_t first = 0;
-        const std::string_view word = NextWord(given, first);
-        return first == tagEnd ? std::optional<SubtreeTag>(SubtreeTag{std::nullopt, UpperCased(word)})
-                               : std::nullopt;
-    }
-    if (tag.front() == '@') {
-        return std::nullopt;
-    }
-    return SubtreeTag{level, UpperCased(tag)};
 }
 
 namespace {

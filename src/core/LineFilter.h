@@ -4,6 +4,7 @@
 #include "LineReader.h"
 #include "LineWriter.h"
 #include "RecordPlan.h"
+#include "Subtrees.h"
 #include "TickClock.h"
 
 #include <cstdint>
@@ -20,19 +21,6 @@ enum class FilterMode {
     Tree = 1,        // every line starting with the tag goes, with its deeper lines up to a level 0 or 1
     Subtree = 2,     // every line of the level and tag goes, with the lines below it (command line only)
 };
-
-// A tag to remove with its subtree, as given: "LEVEL TAG" (level and tag both match) or a tag alone (at
-// any level). The tag upper-cased; a to z match A to Z.
-struct SubtreeTag {
-    std::optional<std::uint64_t> level;
-    std::string tag;
-
-    friend bool operator==(const SubtreeTag&, const SubtreeTag&) = default;
-};
-
-// The given text read as a subtree tag; nothing when it is none: empty, more than two words, a level that
-// is no number, or a number alone.
-std::optional<SubtreeTag> ParseSubtreeTag(std::string_view given);
 
 // Receives the lines a run leaves out, each with its number in the input (counted from 1), as UTF-8: a
 // UTF-16 file's lines converted, an 8-bit file's as they are. A line longer than a run holds comes in

@@ -90,9 +90,7 @@ public:
     }
     T& operator[](std::size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
     const T& operator[](std::size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
-    T& back() { return (*this)[size_ - 1]; }
     std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
 
 private:
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);

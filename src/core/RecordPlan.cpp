@@ -3,8 +3,8 @@
 
 #include "GedcomLine.h"
 #include "LineBreaks.h"
-#include "LineFilter.h"
 #include "LineReader.h"
+#include "Subtrees.h"
 #include "TextOps.h"
 
 #include <algorithm>
@@ -568,7 +568,7 @@ struct ReadingRules {
     // Where each line stands below which (pointer lines under pointer lines, pointer lines in subtrees and
     // in structures marked private): only when records go by what they are.
     bool structures = false;
-    std::vector<SubtreeTag> subtrees;
+    std::vector<std::string> subtreeTags;
     // Dates are read while a record's earliest year is above this: without the living rule never.
     int datesTellAbove = std::numeric_limits<int>::max();
 };
@@ -577,14 +577,10 @@ struct ReadingRules {
 class BatchReader {
 public:
     BatchReader(Batch& batch, const ReadingRules& rules)
-        : batch_(batch), rules_(rules), anySubtrees_(!rules.subtrees.empty()) {
-        for (const SubtreeTag& subtree : rules_.subtrees) {
-            const auto first = static_cast<unsigned char>(subtree.tag[0]);
-            mayOpenSubtree_[first] = true;
-            mayOpenSubtree_[first >= 'A' && first <= 'Z' ? first - 'A' + 'a' : first] = true;
-        }
-        // A cross-reference before the tag.
-        mayOpenSubtree_['@'] = true;
+        : batch_(batch),
+          rules_(rules),
+          anySubtrees_(!rules.subtreeTags.empty()),
+          subtrees_(rules.subtreeTags) {
         for (const std::string& text : rules_.upperTexts) {
             textSizes_ |= std::uint64_t{1} << std::min<std::size_t>(text.size(), 63);
         }
@@ -798,11 +794,7 @@ private:
             ClosePrivate();
         }
         if (anySubtrees_) {
-            inSubtree_ = inSubtree_ && level > subtreeLevel_;
-            if (!inSubtree_ && OpensSubtree(line, level)) {
-                inSubtree_ = true;
-                subtreeLevel_ = level;
-            }
+            subtrees_.Take(line, subtrees_.LevelOf(line));
         }
     }
 
@@ -824,23 +816,6 @@ private:
         } else {
             going.emplace_back(begin, end);
         }
-    }
-
-    // Whether the line of this level opens a subtree, as the run reads it.
-    bool OpensSubtree(std::string_view line, std::uint64_t level) const {
-        std::size_t at = 0;
-        ReadLevel(line, at);
-        SkipBlanks(line, at);
-        if (at == line.size() || !mayOpenSubtree_[static_cast<unsigned char>(line[at])]) {
-            return false;
-        }
-        const std::string_view tag = TagOfLine(line, at);
-        for (const SubtreeTag& subtree : rules_.subtrees) {
-            if ((!subtree.level || *subtree.level == level) && EqualsUpperCased(tag, subtree.tag)) {
-                return true;
-            }
-        }
-        return false;
     }
 
     // A restriction of this level, on this line, marks the structure it stands in private: at level 1, or
@@ -938,7 +913,7 @@ private:
         }
         openPointers_.emplace_back(level, link);
         minLevelSincePointer_ = std::numeric_limits<std::uint64_t>::max();
-        if (privateLevel_ < 0 && inSubtree_) {
+        if (privateLevel_ < 0 && subtrees_.Inside()) {
             AddLinesGoing(link, link + 1);
         }
     }
@@ -1019,9 +994,7 @@ private:
     std::uint32_t recordFirstLink_ = 0;    // the batch's links before the record
     std::uint64_t minLevelSincePointer_ = 0;  // the lowest level of a line since the last pointer line
     std::vector<std::pair<std::uint64_t, std::uint32_t>> openPointers_;  // (level, link), levels rising
-    bool inSubtree_ = false;
-    std::uint64_t subtreeLevel_ = 0;
-    std::array<bool, 256> mayOpenSubtree_{};  // the first bytes of the words a subtree's tag may be read in
+    Subtrees<char> subtrees_;  // the subtrees the run takes out, line by line as the run reads them
     std::int64_t privateLevel_ = -1;  // of the structure marked private being read; -1 for none
     std::uint32_t privateFirstLink_ = 0;
 };
@@ -1047,11 +1020,7 @@ public:
         }
         reading_.structures = rules_.DecidesRecords();
         if (reading_.structures) {
-            for (const std::string& given : rules_.subtreeTags) {
-                if (std::optional<SubtreeTag> tag = ParseSubtreeTag(given)) {
-                    reading_.subtrees.push_back(*tag);
-                }
-            }
+            reading_.subtreeTags = rules_.subtreeTags;
         }
     }
 

@@ -42,6 +42,13 @@ void Remove(RecordDecisions& decisions, std::uint32_t record, RemovalReason reas
     decisions.reason[record] = reason;
 }
 
+// The pairs of a list sorted by their first whose first is this record.
+template <typename Pairs>
+auto WithFirst(const Pairs& pairs, std::uint32_t record) {
+    return std::equal_range(pairs.begin(), pairs.end(), std::pair{record, 0u},
+                            [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
 }  // namespace
 
 LifeVerdict Verdict(const RecordGraph& graph, std::uint32_t person, int currentYear, int longestLife) {
@@ -178,9 +185,7 @@ void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions) {
             decisions.reason[r] = RemovalReason::Unlinked;
         }
         decisions.fate[r] = RecordFate::Removed;
-        auto [from, to] = std::equal_range(linkers.begin(), linkers.end(), std::pair{r, 0u},
-                                           [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (; from != to; ++from) {
+        for (auto [from, to] = WithFirst(linkers, r); from != to; ++from) {
             const std::uint32_t linker = from->second;
             if (linksLeft[linker] > 0) {
                 --linksLeft[linker];
@@ -241,6 +246,10 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
             anyMayGo = true;
         }
     }
+    if (!anyMayGo) {
+        MarkPointersToRemoved(graph, decisions);
+        return;
+    }
     decisions.pointsToRemoved.assign(records, 0);
     std::vector<std::uint32_t> toFollow;
     // Records whose first record is in question, asked after once it is known whether it was pointed to.
@@ -250,33 +259,20 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
     // Which lines go whatever becomes of the records in question, in the order of the file: those of the
     // records that go, those a record keeping its links only leaves out, those in structures that go, those
     // pointing to a record that goes, and those below a pointer line that goes.
-    LargeVector<std::uint8_t> gone(anyMayGo ? graph.links.size() : 0, 0);
-    if (anyMayGo) {
-        for (const auto& [begin, end] : graph.linesGoing) {
-            std::fill(gone.begin() + begin, gone.begin() + end, 1);
-        }
+    LargeVector<std::uint8_t> gone(graph.links.size(), 0);
+    for (const auto& [begin, end] : graph.linesGoing) {
+        std::fill(gone.begin() + begin, gone.begin() + end, 1);
     }
     std::size_t parent = 0;
     for (std::uint32_t r = 0; r < records; ++r) {
         const std::uint8_t own = state[r];
-        const std::uint32_t linksEnd = graph.linkStart[r + 1];
-        std::uint32_t i = graph.linkStart[r];
-        if (!anyMayGo) {
-            for (; i < linksEnd; ++i) {
-                const std::uint32_t target = graph.links[i].Target();
-                if (target != Link::kNoTarget && (state[target] & kGoes)) {
-                    decisions.pointsToRemoved[r] = 1;
-                    break;
-                }
-            }
-            continue;
-        }
-        const bool inQuestionFirst = (own & kGoes) == 0 && (state[graph.FirstOf(r)] & kMayGo);
+        const std::uint32_t first = graph.FirstOf(r);
+        const bool inQuestionFirst = (own & kGoes) == 0 && (state[first] & kMayGo);
         if (inQuestionFirst) {
-            ofRecordsInQuestion.emplace_back(graph.FirstOf(r), r);
+            ofRecordsInQuestion.emplace_back(first, r);
         }
         const bool usesForSure = (own & kGoes) == 0 && !inQuestionFirst;
-        for (; i < linksEnd; ++i) {
+        for (std::uint32_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
             const Link link = graph.links[i];
             const std::uint32_t target = link.Target();
             if (target == Link::kNoTarget) {
@@ -305,9 +301,6 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
             }
         }
     }
-    if (!anyMayGo) {
-        return;
-    }
     auto inQuestion = [&](std::uint32_t r) {
         return (state[r] & (kMayGo | kPointedTo)) == (kMayGo | kPointedTo);
     };
@@ -319,7 +312,6 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
         }
     }
     std::sort(ofRecordsInQuestion.begin(), ofRecordsInQuestion.end());
-    auto byFirst = [](const auto& a, const auto& b) { return a.first < b.first; };
     while (!toFollow.empty()) {
         const std::uint32_t r = toFollow.back();
         toFollow.pop_back();
@@ -330,9 +322,7 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
             }
             state[target] |= kUsed;
             // The later records of its cross-reference stay with it.
-            auto [from, to] = std::equal_range(ofRecordsInQuestion.begin(), ofRecordsInQuestion.end(),
-                                               std::pair{target, 0u}, byFirst);
-            for (; from != to; ++from) {
+            for (auto [from, to] = WithFirst(ofRecordsInQuestion, target); from != to; ++from) {
                 toFollow.push_back(from->second);
             }
         }

@@ -286,16 +286,8 @@ TEST(PointerOfLine, IsTheValueWhenItIsOnePointer) {
         "1 @@@",        "1 CHIL @I1@@I2@", "1 CHIL @X@",    "1 @F1@ @I1@ x", "1 A @B C@",
     };
     for (const std::string line : lines) {
-        const test::LineWords words(line);
-        const std::size_t tagAt = words.HasXref() ? 2 : 1;
-        std::string expected;
-        if (words.words.size() == tagAt + 2) {
-            const std::string& value = words.words.back();
-            if (value.size() >= 3 && value.front() == '@' && value.find('@', 1) == value.size() - 1) {
-                expected = value;
-            }
-        }
-        EXPECT_EQ(PointerOfLine(std::string_view(line), line.find(' ')), expected) << line;
+        EXPECT_EQ(PointerOfLine(std::string_view(line), line.find(' ')), test::LineWords(line).Pointer())
+            << line;
     }
 }
 
@@ -666,20 +658,16 @@ std::vector<std::string> KeptByRecords(const std::vector<std::string>& lines,
         if (inGoneRecord) {
             continue;
         }
-        const std::size_t valueAt = words.HasXref() ? 3 : 2;
-        const std::string value = words.Word(valueAt);
+        const std::string pointer = words.Pointer();
         if (inLinksOnly && words.level != 0) {
-            const std::string tag = UpperCased(std::string_view(words.Word(valueAt - 1)));
+            const std::string tag = UpperCased(std::string_view(words.Tag()));
             const bool link = family ? tag == "HUSB" || tag == "WIFE" || tag == "CHIL"
                                      : tag == "FAMC" || tag == "FAMS";
-            if (words.level != 1 || !link || words.words.size() != valueAt + 1 || value.size() < 3 ||
-                value.front() != '@' || value.find('@', 1) != value.size() - 1) {
+            if (words.level != 1 || !link || pointer.empty()) {
                 continue;
             }
         }
-        if (words.level > 0 && words.words.size() == valueAt + 1 && value.size() > 2 &&
-            value.front() == '@' && value.back() == '@' && value.find('@', 1) == value.size() - 1 &&
-            gone.count(value) != 0) {
+        if (words.level > 0 && !pointer.empty() && gone.count(pointer) != 0) {
             inPointer = true;
             pointerLevel = words.level;
             continue;

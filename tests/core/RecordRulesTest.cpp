@@ -430,12 +430,8 @@ std::map<std::string, ReadRecord> RecordsOf(const std::vector<std::string>& line
             continue;
         }
         current->lines.push_back(line);
-        const std::size_t valueAt = words.HasXref() ? 3 : 2;
-        const std::string value = words.Word(valueAt);
-        if (words.level > 0 && words.words.size() == valueAt + 1 && value.size() > 2 &&
-            value.front() == '@' &&
-            value.find('@', 1) == value.size() - 1) {
-            current->pointers.push_back(value);
+        if (const std::string pointer = words.Pointer(); words.level > 0 && !pointer.empty()) {
+            current->pointers.push_back(pointer);
         }
     }
     return records;

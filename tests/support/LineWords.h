@@ -25,6 +25,17 @@ struct LineWords {
     std::string Word(std::size_t index) const { return index < words.size() ? words[index] : std::string(); }
     bool HasXref() const { return Word(1).size() > 1 && Word(1).front() == '@' && Word(1).back() == '@'; }
     std::string Tag() const { return Word(HasXref() ? 2 : 1); }
+    // The value when it is one pointer, the only word after the tag: @X@, with something between the @s and
+    // no other @. Empty for any other line.
+    std::string Pointer() const {
+        const std::size_t valueAt = HasXref() ? 3 : 2;
+        const std::string value = Word(valueAt);
+        if (words.size() == valueAt + 1 && value.size() >= 3 && value.front() == '@' &&
+            value.find('@', 1) == value.size() - 1) {
+            return value;
+        }
+        return {};
+    }
 
     std::vector<std::string> words;
     long level = -1;  // -1: no level
