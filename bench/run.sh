@@ -154,6 +154,22 @@ bytes=$(stat -c %s "$longline")
 same_file=0
 row "--tree, one 300 MB line" wall '"$cli" -q --tree "$tag" "$longline" "$output"'
 row "--line, one 300 MB line" wall '"$cli" -q --line "$line" "$longline" "$output"'
+# The worst shapes known for the record rules, at a hundred times the size where they once took seconds to
+# hours: each record run against a --tree run on the same file, which reads and writes it.
+shapes="$root/build/bench/gedcom-shapes"
+for shape in "crossed 300000" "one-husband 2000000" "long-xrefs 400" "note-chain 1000000" "deep 1000000" \
+    "many-kinds 1000000"; do
+    set -- $shape
+    shaped="$work/shape-$1-$2.ged"
+    [ -f "$shaped" ] || "$shapes" "$1" "$2" "$shaped"
+    export shaped
+    bytes=$(stat -c %s "$shaped")
+    row "$1 $2: --tree" wall '"$cli" -q --tree "$tag" "$shaped" "$output"'
+    row "$1 $2: --living --private" wall '"$cli" -q --living --private "$shaped" "$output" 2>/dev/null'
+    if [ "$1" = long-xrefs ]; then
+        row "$1 $2: --subtree \"0 INDI\"" wall '"$cli" -q --subtree "0 INDI" "$shaped" "$output" 2>/dev/null'
+    fi
+done
 bytes=$fileBytes
 same_file=1
 row "wiedhaak window, tree" printed '"$bench" tree "$tag" "$input" "$output"'

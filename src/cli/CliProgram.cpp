@@ -13,6 +13,7 @@
 #include "RegistryStore.h"
 #include "RunChecks.h"
 #include "StatusTexts.h"
+#include "TextKey.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -256,7 +257,8 @@ std::unique_ptr<InputFile> OpenInput(const std::string& input) {
 std::string FirstFew(const std::vector<std::string>& texts, std::size_t total) {
     std::string list;
     for (const std::string& text : texts) {
-        list += (list.empty() ? "" : ", ") + text;
+        list += list.empty() ? "" : ", ";
+        list += ShownText(text);
     }
     return total > texts.size() ? list + ", ..." : list;
 }
@@ -325,8 +327,19 @@ std::string KindsText(const std::vector<std::pair<std::string, std::uint64_t>>& 
         {"OBJE", "media", "media"},        {"NOTE", "notitie", "notities"}, {"REPO", "archief", "archieven"},
         {"SUBM", "inzender", "inzenders"},
     };
+    // A file can give every record a tag of its own: past the first few kinds, the rest are summed.
+    constexpr std::size_t kMostKinds = 8;
     std::string kinds;
-    for (const auto& [tag, number] : byTag) {
+    std::uint64_t others = 0;
+    for (std::size_t k = 0; k < byTag.size(); ++k) {
+        const auto& [tag, number] = byTag[k];
+        if (total) {
+            *total += number;
+        }
+        if (k >= kMostKinds) {
+            others += number;
+            continue;
+        }
         const auto known = std::find_if(std::begin(kKinds), std::end(kKinds),
                                         [&](const Kind& kind) { return tag == kind.tag; });
         const std::string kind =
@@ -335,9 +348,9 @@ std::string KindsText(const std::vector<std::pair<std::string, std::uint64_t>>& 
             : number == 1 ? known->one
                           : known->many;
         kinds += (kinds.empty() ? "" : ", ") + std::to_string(number) + " " + kind;
-        if (total) {
-            *total += number;
-        }
+    }
+    if (others > 0) {
+        kinds += ", " + std::to_string(others) + (others == 1 ? " record" : " records") + " van andere soorten";
     }
     return kinds;
 }

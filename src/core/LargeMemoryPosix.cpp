@@ -3,7 +3,8 @@
 
 #include <sys/mman.h>
 
-#include <cstdlib>
+#include <cstdint>
+#include <new>
 
 namespace wiedhaak {
 
@@ -17,23 +18,36 @@ std::size_t Rounded(std::size_t bytes) {
 
 }  // namespace
 
+// Mapped on its own rather than taken from the heap, so that what is given back leaves the process at once:
+// the plan's batches are gone before the run starts, and do not count twice.
 void* AllocateLarge(std::size_t bytes) {
-    if (bytes > static_cast<std::size_t>(-1) - kLargePage) {
+    if (bytes > static_cast<std::size_t>(-1) - 2 * kLargePage) {
         throw std::bad_alloc();
     }
-    void* memory = std::aligned_alloc(kLargePage, Rounded(bytes));
-    if (!memory) {
+    const std::size_t size = Rounded(bytes);
+    // A large page must start on its own boundary: map one more, and give back what lies outside it.
+    void* mapped = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
         throw std::bad_alloc();
     }
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kLargePage - 1) / kLargePage * kLargePage;
+    if (aligned > start) {
+        munmap(mapped, aligned - start);
+    }
+    if (const std::size_t after = kLargePage - (aligned - start); after > 0) {
+        munmap(reinterpret_cast<void*>(aligned + size), after);
+    }
+    void* const memory = reinterpret_cast<void*>(aligned);
 #ifdef MADV_HUGEPAGE
     // Only advice: where the system has no large pages the memory is used as it is.
-    madvise(memory, Rounded(bytes), MADV_HUGEPAGE);
+    madvise(memory, size, MADV_HUGEPAGE);
 #endif
     return memory;
 }
 
-void FreeLarge(void* memory, std::size_t) noexcept {
-    std::free(memory);
+void FreeLarge(void* memory, std::size_t bytes) noexcept {
+    munmap(memory, Rounded(bytes));
 }
 
 }  // namespace wiedhaak

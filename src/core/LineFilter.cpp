@@ -3,6 +3,7 @@
 
 #include "GedcomLine.h"
 #include "LineBreaks.h"
+#include "TextKey.h"
 #include "TextOps.h"
 #include "Utf16LineReader.h"
 #include "VectorState.h"
@@ -765,7 +766,10 @@ PointersFound FindPointers(const std::unordered_set<std::string>& records, Lines
             if (close == decltype(line)::npos) {
                 break;
             }
-            const std::string pointer = Utf8Of(line.substr(open, close - open + 1));
+            std::string pointer = Utf8Of(line.substr(open, close - open + 1));
+            if (pointer.size() > kTextKeptWhole) {
+                pointer = TextKey(pointer);
+            }
             if (close > open + 1 && records.count(pointer) != 0) {
                 if (!counted) {
                     ++found.lines;

@@ -67,7 +67,8 @@ struct RunResult {
     RunCounters counters;
     std::uint32_t elapsedMs = 0;
     std::optional<EndOfInputMark> endMark;  // only when bytes followed the Ctrl-Z
-    // Subtree mode: the cross-references (@S1@, as UTF-8) of the level-0 records it removed, in order.
+    // Subtree mode: the cross-references (@S1@, as UTF-8) of the level-0 records it removed, in order, as
+    // TextKey keeps them.
     std::vector<std::string> removedRecords;
     // With a record plan: the kept lines left out because they pointed to a record that went (their deeper
     // lines not counted).
@@ -101,8 +102,8 @@ void PlanRecords(RecordPlanner& planner, LineReader& file);
 RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,
                         TickClock& clock, RunObserver& observer, RemovedLines* removed = nullptr);
 
-// Which lines of a file point to one of the records (cross-references with their @s, as UTF-8): their
-// number, and the first few of those pointers in the order found. Reads the file to its end, in any
+// Which lines of a file point to one of the records (cross-references with their @s, as UTF-8, by their
+// TextKey): their number, and the first few of those pointers (as keys) in the order found. Reads the file to its end, in any
 // encoding the filter reads, and closes it. Throws FileError as a run does.
 struct PointersFound {
     std::uint64_t lines = 0;

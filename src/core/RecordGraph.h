@@ -3,9 +3,11 @@
 
 #include "LargeMemory.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <bit>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <type_traits>
@@ -60,31 +62,37 @@ struct Link {
     LinkKind Kind() const { return static_cast<LinkKind>(packed >> kKindShift); }
 };
 
-// An array that grows by chunks and never moves what it holds: growing it copies nothing, and memory is
-// taken as it fills. What a plan holds per record and per link is written once and read a few times.
+// An array that grows by chunks of a large page each: growing it copies nothing, and memory is taken as it
+// fills. What a plan holds per record and per link is written once and read a few times. Its first chunk
+// starts small, in ordinary memory, so that a small file takes no large page per array; only when that is
+// full is it moved, once, to a large page.
 template <typename T>
 class ChunkedArray {
 public:
     ChunkedArray() = default;
-    ChunkedArray(ChunkedArray&& other) noexcept : chunks_(std::move(other.chunks_)), size_(other.size_) {
+    ChunkedArray(ChunkedArray&& other) noexcept
+        : chunks_(std::move(other.chunks_)), size_(other.size_), capacity_(other.capacity_) {
         other.chunks_.clear();
         other.size_ = 0;
+        other.capacity_ = 0;
     }
     ChunkedArray& operator=(ChunkedArray&& other) noexcept {
         if (this != &other) {
             Free();
             chunks_ = std::move(other.chunks_);
             size_ = other.size_;
+            capacity_ = other.capacity_;
             other.chunks_.clear();
             other.size_ = 0;
+            other.capacity_ = 0;
         }
         return *this;
     }
     ~ChunkedArray() { Free(); }
 
     void push_back(const T& value) {
-        if (size_ == chunks_.size() * kChunk) {
-            chunks_.push_back(static_cast<T*>(AllocateLarge(kChunk * sizeof(T))));
+        if (size_ == capacity_) {
+            Grow();
         }
         (*this)[size_++] = value;
     }
@@ -97,8 +105,31 @@ private:
     // A chunk fills a large page, about.
     static constexpr unsigned kChunkBits = std::bit_width((std::size_t{2} << 20) / sizeof(T)) - 1;
     static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
+    static constexpr std::size_t kSmallChunk = std::min(kChunk, (std::size_t{64} << 10) / sizeof(T));
+
+    bool Small() const { return capacity_ == kSmallChunk && kSmallChunk < kChunk; }
+
+    void Grow() {
+        if (chunks_.empty()) {
+            chunks_.push_back(static_cast<T*>(::operator new(kSmallChunk * sizeof(T))));
+            capacity_ = kSmallChunk;
+        } else if (Small()) {
+            T* const chunk = static_cast<T*>(AllocateLarge(kChunk * sizeof(T)));
+            std::memcpy(chunk, chunks_[0], size_ * sizeof(T));
+            ::operator delete(chunks_[0]);
+            chunks_[0] = chunk;
+            capacity_ = kChunk;
+        } else {
+            chunks_.push_back(static_cast<T*>(AllocateLarge(kChunk * sizeof(T))));
+            capacity_ += kChunk;
+        }
+    }
 
     void Free() noexcept {
+        if (Small()) {
+            ::operator delete(chunks_[0]);
+            return;
+        }
         for (T* chunk : chunks_) {
             FreeLarge(chunk, kChunk * sizeof(T));
         }
@@ -106,6 +137,7 @@ private:
 
     std::vector<T*> chunks_;
     std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
 };
 
 // A structure marked private: the line (counted from 0, the level-0 line, within its record) whose lines

@@ -4,7 +4,9 @@
 #include "GedcomLine.h"
 #include "LineBreaks.h"
 #include "LineReader.h"
+#include "Sha256.h"
 #include "Subtrees.h"
+#include "TextKey.h"
 #include "TextOps.h"
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 namespace wiedhaak {
 
@@ -98,7 +101,8 @@ TagKind KindOf(std::string_view tag) {
 
 // Cross-references and their numbers in an open-addressing table whose slots hold a short cross-reference
 // (up to 11 bytes) themselves, so that a look-up mostly reads one slot; a longer one is kept in a run of
-// bytes, its slot holding a fingerprint and where it stands.
+// bytes, its slot holding a fingerprint and where it stands. One longer than kTextKeptWhole is kept by its
+// SHA-256 digest instead, so that the table grows with the number of cross-references, not their lengths.
 class HashedXrefs {
 public:
     // The number of the cross-reference; when it has none yet, newId() gives it one.
@@ -108,37 +112,54 @@ public:
         if (10 * (static_cast<std::uint64_t>(held_) + 1) > 7 * slots_.size()) {
             Grow();
         }
-        const std::uint64_t hash = Hash(xref);
-        Entry& entry = slots_[Slot(xref, hash)];
-        if (entry.id == 0) {
-            const std::uint32_t id = newId();
-            entry = Made(xref, hash);
-            entry.id = id + 1;
-            ++held_;
-        }
-        return entry.id - 1;
+        return WithKey(xref, [&](std::string_view key, bool digest) {
+            const std::uint64_t hash = Hash(key);
+            Entry& entry = slots_[Slot(key, digest, hash)];
+            if (entry.id == 0) {
+                const std::uint32_t id = newId();
+                entry = Made(key, digest, hash);
+                entry.id = id + 1;
+                ++held_;
+            }
+            return entry.id - 1;
+        });
     }
 
     std::uint32_t Find(std::string_view xref) const {
         if (slots_.empty()) {
             return kNone;
         }
-        const std::uint32_t id = slots_[Slot(xref, Hash(xref))].id;
-        return id == 0 ? kNone : id - 1;
+        return WithKey(xref, [&](std::string_view key, bool digest) {
+            const std::uint32_t id = slots_[Slot(key, digest, Hash(key))].id;
+            return id == 0 ? kNone : id - 1;
+        });
     }
 
 private:
     static constexpr std::size_t kInline = 11;
-    static constexpr std::uint8_t kLong = 0xFF;
+    static constexpr std::uint8_t kLong = 0xFF;    // the cross-reference stands in the run of bytes
+    static constexpr std::uint8_t kDigest = 0xFE;  // its digest does
 
     struct Entry {
         std::uint32_t id = 0;      // the number plus one; 0 for an empty slot
-        std::uint8_t size = 0;     // of a short cross-reference; kLong for a long one
-        char bytes[kInline] = {};  // a short one; of a long one its fingerprint, start and size (4 + 4 + 3)
+        std::uint8_t size = 0;     // of a short cross-reference; kLong or kDigest for one in the run of bytes
+        char bytes[kInline] = {};  // a short one; of another its fingerprint, start and size (4 + 4 + 3)
     };
     static_assert(sizeof(Entry) == 16);
 
-    static std::uint64_t Hash(std::string_view xref) { return std::hash<std::string_view>()(xref); }
+    // Calls use with the key of the cross-reference: itself, or for a long one its digest.
+    template <typename Use>
+    static std::uint32_t WithKey(std::string_view xref, Use&& use) {
+        if (xref.size() <= kTextKeptWhole) {
+            return use(xref, false);
+        }
+        const Sha256Digest digest = Sha256(xref);
+        return use(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()), true);
+    }
+
+    static std::uint64_t Hash(std::string_view key) { return std::hash<std::string_view>()(key); }
+
+    static bool Inline(std::string_view key, bool digest) { return !digest && key.size() <= kInline; }
 
     struct LongPlace {
         std::uint32_t fingerprint;
@@ -153,21 +174,21 @@ private:
         return place;
     }
 
-    Entry Made(std::string_view xref, std::uint64_t hash) {
+    Entry Made(std::string_view key, bool digest, std::uint64_t hash) {
         Entry entry;
-        if (xref.size() <= kInline) {
-            entry.size = static_cast<std::uint8_t>(xref.size());
-            std::memcpy(entry.bytes, xref.data(), xref.size());
+        if (Inline(key, digest)) {
+            entry.size = static_cast<std::uint8_t>(key.size());
+            std::memcpy(entry.bytes, key.data(), key.size());
             return entry;
         }
-        if (long_.size() + xref.size() > UINT32_MAX || xref.size() >= (1u << 24)) {
+        if (long_.size() + key.size() > UINT32_MAX) {
             throw std::bad_alloc();
         }
         const LongPlace place{static_cast<std::uint32_t>(hash >> 32),
                               static_cast<std::uint32_t>(long_.size()),
-                              static_cast<std::uint32_t>(xref.size())};
-        long_.append(xref);
-        entry.size = kLong;
+                              static_cast<std::uint32_t>(key.size())};
+        long_.append(key);
+        entry.size = digest ? kDigest : kLong;
         std::memcpy(entry.bytes, &place.fingerprint, 4);
         std::memcpy(entry.bytes + 4, &place.start, 4);
         std::memcpy(entry.bytes + 8, &place.size, 3);
@@ -175,25 +196,25 @@ private:
     }
 
     std::string_view KeyOf(const Entry& entry) const {
-        if (entry.size != kLong) {
+        if (entry.size != kLong && entry.size != kDigest) {
             return std::string_view(entry.bytes, entry.size);
         }
         const LongPlace place = PlaceOf(entry);
         return std::string_view(long_).substr(place.start, place.size);
     }
 
-    bool Holds(const Entry& entry, std::string_view xref, std::uint64_t hash) const {
-        if (xref.size() <= kInline) {
-            return entry.size == xref.size() && std::memcmp(entry.bytes, xref.data(), xref.size()) == 0;
+    bool Holds(const Entry& entry, std::string_view key, bool digest, std::uint64_t hash) const {
+        if (Inline(key, digest)) {
+            return entry.size == key.size() && std::memcmp(entry.bytes, key.data(), key.size()) == 0;
         }
-        return entry.size == kLong && PlaceOf(entry).fingerprint == static_cast<std::uint32_t>(hash >> 32) &&
-               KeyOf(entry) == xref;
+        return entry.size == (digest ? kDigest : kLong) &&
+               PlaceOf(entry).fingerprint == static_cast<std::uint32_t>(hash >> 32) && KeyOf(entry) == key;
     }
 
-    std::size_t Slot(std::string_view xref, std::uint64_t hash) const {
+    std::size_t Slot(std::string_view key, bool digest, std::uint64_t hash) const {
         const std::size_t mask = slots_.size() - 1;
         std::size_t slot = hash & mask;
-        while (slots_[slot].id != 0 && !Holds(slots_[slot], xref, hash)) {
+        while (slots_[slot].id != 0 && !Holds(slots_[slot], key, digest, hash)) {
             slot = (slot + 1) & mask;
         }
         return slot;
@@ -205,12 +226,12 @@ private:
         for (const Entry& entry : old) {
             if (entry.id != 0) {
                 const std::string_view key = KeyOf(entry);
-                slots_[Slot(key, Hash(key))] = entry;
+                slots_[Slot(key, entry.size == kDigest, Hash(key))] = entry;
             }
         }
     }
 
-    std::string long_;  // the long cross-references, one after the other
+    std::string long_;  // the cross-references and digests not held in their slots, one after the other
     std::vector<Entry> slots_;
     std::uint32_t held_ = 0;
 };
@@ -943,14 +964,27 @@ private:
         return XrefOf(pointer);
     }
 
+    // A file has a handful of record tags, looked for one by one; any more (a file can give every record
+    // its own) are looked up in a hash table.
     std::uint32_t TagNumber(std::string_view tag) {
-        for (std::uint32_t t = 0; t < batch_.tags.size(); ++t) {
+        const std::size_t few = std::min(batch_.tags.size(), kFewTags);
+        for (std::uint32_t t = 0; t < few; ++t) {
             if (EqualsUpperCased(tag, batch_.tags[t])) {
                 return t;
             }
         }
-        batch_.tags.push_back(UpperCased(tag));
-        return static_cast<std::uint32_t>(batch_.tags.size() - 1);
+        std::string upper = UpperCased(tag);
+        if (batch_.tags.size() > kFewTags) {
+            if (const auto found = moreTags_.find(upper); found != moreTags_.end()) {
+                return found->second;
+            }
+        }
+        const auto number = static_cast<std::uint32_t>(batch_.tags.size());
+        if (number >= kFewTags) {
+            moreTags_.emplace(upper, number);
+        }
+        batch_.tags.push_back(std::move(upper));
+        return number;
     }
 
     // Keeps a link of the record, a line of level 1: of its tag's kind where the living rule follows it (FAMC
@@ -996,6 +1030,8 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> openPointers_;  // (level, link), levels rising
     Subtrees<char> subtrees_;  // the subtrees the run takes out, line by line as the run reads them
     std::int64_t privateLevel_ = -1;  // of the structure marked private being read; -1 for none
+    static constexpr std::size_t kFewTags = 16;
+    std::unordered_map<std::string, std::uint32_t> moreTags_;  // the tags after the first few, by number
     std::uint32_t privateFirstLink_ = 0;
 };
 
@@ -1031,6 +1067,13 @@ public:
     }
 
     void Lines(std::string_view wholeLines) {
+        // Past a small file's worth, a batch takes at once what it can come to: one short of its size, and
+        // the most lines one reading hands on (no more than the reader holds). So it grows once, into one
+        // large page, and a small file takes little memory.
+        if (current_.size() + wholeLines.size() > std::max(current_.capacity(), kSmallBatch)) {
+            current_.reserve(std::max(batchBytes_ + LineReader::kDefaultHeldSize - 1,
+                                      current_.size() + wholeLines.size()));
+        }
         current_.append(wholeLines);
         DispatchWhenFull();
     }
@@ -1168,9 +1211,9 @@ private:
     // A batch to fill: one taken over already, so that its memory is used again.
     std::unique_ptr<Batch> SpareBatch() {
         if (spareBatches_.empty()) {
-            auto batch = std::make_unique<Batch>();
-            batch->lines.reserve(batchBytes_ + LineReader::kDefaultReadSize);
-            return batch;
+            // Its lines grow as they are read into it, so that a small file takes little memory; once used,
+            // a batch keeps what it took.
+            return std::make_unique<Batch>();
         }
         std::unique_ptr<Batch> batch = std::move(spareBatches_.back());
         spareBatches_.pop_back();
@@ -1326,15 +1369,16 @@ private:
 
     // The plan's number of a tag a batch read, upper-cased.
     std::uint32_t TagNumber(const std::string& upper) {
-        auto found = tagNumbers_.find(upper);
+        std::string key = TextKey(upper);
+        auto found = tagNumbers_.find(key);
         if (found != tagNumbers_.end()) {
             return found->second;
         }
         const auto number = static_cast<std::uint32_t>(tags_.size());
-        tags_.push_back(upper);
+        tags_.push_back(key);
         tagGoesWhole_.push_back(std::find(rules_.recordTags.begin(), rules_.recordTags.end(), upper) !=
                                 rules_.recordTags.end());
-        tagNumbers_.emplace(upper, number);
+        tagNumbers_.emplace(std::move(key), number);
         return number;
     }
 
@@ -1375,11 +1419,11 @@ private:
         }
         for (std::size_t t = 0; t < tags_.size(); ++t) {
             if (byTag[t] > 0) {
-                counts_.removedByTag.emplace_back(tags_[t], byTag[t]);
+                counts_.removedByTag.emplace_back(ShownText(tags_[t]), byTag[t]);
             }
             for (int reason = 0; reason < kRemovalReasons; ++reason) {
                 if (const std::uint64_t n = byReason[reason * tags_.size() + t]; n > 0) {
-                    counts_.removedByReason[reason].emplace_back(tags_[t], n);
+                    counts_.removedByReason[reason].emplace_back(ShownText(tags_[t]), n);
                 }
             }
         }
@@ -1404,6 +1448,7 @@ private:
     // The lines read are handed on in batches of whole records, read by this thread and one more; what
     // they hold is taken over in their order.
     static constexpr std::size_t kMostHandedOn = 4;
+    static constexpr std::size_t kSmallBatch = 64 * 1024;
     std::size_t batchBytes_;
     LargeString current_;                               // the batch being filled
     std::size_t searchedUpTo_ = 0;                      // in it, for a level-0 line

@@ -51,7 +51,54 @@ auto WithFirst(const Pairs& pairs, std::uint32_t record) {
 
 }  // namespace
 
-LifeVerdict Verdict(const RecordGraph& graph, std::uint32_t person, int currentYear, int longestLife) {
+FamilyYears::FamilyYears(const RecordGraph& graph) : graph_(graph) {}
+
+const FamilyYears::MemberYears& FamilyYears::Members(std::uint32_t family) {
+    auto [found, isNew] = members_.try_emplace(family, MemberYears{kNoYear, kNoYear});
+    MemberYears& years = found->second;
+    if (isNew) {
+        for (std::uint32_t i = graph_.linkStart[family]; i < graph_.linkStart[family + 1]; ++i) {
+            const Link link = graph_.links[i];
+            if (link.Target() == Link::kNoTarget) {
+                continue;
+            }
+            const std::int16_t year = graph_.records[link.Target()].earliestYear;
+            if (link.Kind() == LinkKind::Chil) {
+                years.child = std::min(years.child, year);
+            } else if (link.Kind() == LinkKind::Husb || link.Kind() == LinkKind::Wife) {
+                years.partner = std::min(years.partner, year);
+            }
+        }
+    }
+    return years;
+}
+
+int FamilyYears::ChildrenOfOwnFamilies(std::uint32_t record) {
+    auto [found, isNew] = childrenOfOwnFamilies_.try_emplace(record, kNoYear);
+    std::int16_t& year = found->second;
+    if (isNew) {
+        AnyLinked(graph_, record, LinkKind::Fams, [&](std::uint32_t family) {
+            year = static_cast<std::int16_t>(std::min<int>(year, Child(family)));
+            return false;
+        });
+    }
+    return year;
+}
+
+int FamilyYears::Grandchild(std::uint32_t family) {
+    auto [found, isNew] = grandchildren_.try_emplace(family, kNoYear);
+    std::int16_t& year = found->second;
+    if (isNew) {
+        AnyLinked(graph_, family, LinkKind::Chil, [&](std::uint32_t child) {
+            year = static_cast<std::int16_t>(std::min<int>(year, ChildrenOfOwnFamilies(child)));
+            return false;
+        });
+    }
+    return year;
+}
+
+LifeVerdict Verdict(const RecordGraph& graph, FamilyYears& families, std::uint32_t person, int currentYear,
+                    int longestLife) {
     const int y = currentYear;
     const int n = longestLife;
     const Record& record = graph.records[person];
@@ -65,31 +112,16 @@ LifeVerdict Verdict(const RecordGraph& graph, std::uint32_t person, int currentY
         return LifeVerdict::LivingBornDated;
     }
     const bool oldParent = AnyLinked(graph, person, LinkKind::Famc, [&](std::uint32_t family) {
-        auto old = [&](std::uint32_t parent) { return DatedBy(graph, parent, y - n - 45); };
-        return AnyLinked(graph, family, LinkKind::Husb, old) || AnyLinked(graph, family, LinkKind::Wife, old);
+        return families.Partner(family) <= y - n - 45;
     });
     if (oldParent) {
         return LifeVerdict::OldParent;
     }
-    const bool oldFamily = AnyLinked(graph, person, LinkKind::Fams, [&](std::uint32_t family) {
-        if (DatedBy(graph, family, y - n + 10)) {
-            return true;
-        }
-        auto oldPartner = [&](std::uint32_t partner) {
-            return partner != person && DatedBy(graph, partner, y - n - 40);
-        };
-        if (AnyLinked(graph, family, LinkKind::Husb, oldPartner) ||
-            AnyLinked(graph, family, LinkKind::Wife, oldPartner)) {
-            return true;
-        }
-        return AnyLinked(graph, family, LinkKind::Chil, [&](std::uint32_t child) {
-            return DatedBy(graph, child, y - n + 15) ||
-                   AnyLinked(graph, child, LinkKind::Fams, [&](std::uint32_t childFamily) {
-                       return AnyLinked(graph, childFamily, LinkKind::Chil, [&](std::uint32_t grandchild) {
-                           return DatedBy(graph, grandchild, y - n + 30);
-                       });
-                   });
-        });
+    const bool oldFamily = AnyLinked(graph, person, LinkKind::Fams, [&](std::uint32_t f) {
+        // The other partners: the person's own year among them tells nothing new, as one that early has
+        // made the person dead by its own date already.
+        return DatedBy(graph, f, y - n + 10) || families.Partner(f) <= y - n - 40 ||
+               families.Child(f) <= y - n + 15 || families.Grandchild(f) <= y - n + 30;
     });
     if (oldFamily) {
         return LifeVerdict::OldFamily;
@@ -358,13 +390,14 @@ RecordDecisions DecideRecords(const RecordGraph& graph, const RecordRules& rules
         }
     }
     if (rules.livingYears) {
+        FamilyYears families(graph);
         for (std::uint32_t r = 0; r < records; ++r) {
             // A second record of a cross-reference goes as the first does; one that goes already is no
             // question of life.
             if (!(graph.records[r].flags & kIndividual) || Goes(decisions, r) || !graph.DecidesForItself(r)) {
                 continue;
             }
-            const LifeVerdict verdict = Verdict(graph, r, rules.currentYear, *rules.livingYears);
+            const LifeVerdict verdict = Verdict(graph, families, r, rules.currentYear, *rules.livingYears);
             ++decisions.verdicts[static_cast<int>(verdict)];
             if (verdict >= LifeVerdict::LivingBornDated) {
                 Remove(decisions, r, RemovalReason::Living);

@@ -2,17 +2,17 @@
 #pragma once
 
 #include "LargeMemory.h"
+#include "RecordGraph.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace wiedhaak {
-
-struct RecordGraph;
 
 // What whole records to leave out. A record is a level-0 line with every later line up to the next level-0
 // line; lines before the first level-0 line belong to none.
@@ -84,8 +84,38 @@ struct RecordDecisions {
 
 // The rules, in the order the README gives them.
 
+// What the living rule asks of a record as a family: the earliest years of its partners (HUSB, WIFE), of
+// its children (CHIL) and of its children's children (the CHIL of their FAMS families). Each is reckoned
+// once per family, when first asked, not once per member who asks: so the rule takes time linear in the
+// records and links, however many members a family has.
+class FamilyYears {
+public:
+    explicit FamilyYears(const RecordGraph& graph);
+
+    int Partner(std::uint32_t family) { return Members(family).partner; }
+    int Child(std::uint32_t family) { return Members(family).child; }
+    int Grandchild(std::uint32_t family);
+
+private:
+    struct MemberYears {
+        std::int16_t partner;
+        std::int16_t child;
+    };
+    const MemberYears& Members(std::uint32_t family);
+    // The earliest child of the families the record is a partner in.
+    int ChildrenOfOwnFamilies(std::uint32_t record);
+
+    // Few individuals get as far as their relatives' years, so the years are kept for the records asked
+    // about only, rather than in arrays over every record, which would cost more to fill than the asking.
+    const RecordGraph& graph_;
+    std::unordered_map<std::uint32_t, MemberYears> members_;
+    std::unordered_map<std::uint32_t, std::int16_t> grandchildren_;
+    std::unordered_map<std::uint32_t, std::int16_t> childrenOfOwnFamilies_;
+};
+
 // The living rule: whether the individual counts as dead, and why, or as living.
-LifeVerdict Verdict(const RecordGraph& graph, std::uint32_t person, int currentYear, int longestLife);
+LifeVerdict Verdict(const RecordGraph& graph, FamilyYears& families, std::uint32_t person, int currentYear,
+                    int longestLife);
 
 // Private marks: whether a RESN value marks what it stands in as private: one of its words (split on commas
 // and blanks) is confidential or privacy, in any case.
@@ -103,8 +133,7 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
 // level-0 line and links, when it can be pointed to.
 bool BecomesPlaceholder(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t record);
 
-// Decides every record of the graph by the rules. Takes time linear in the records and links, but for the
-// living rule's look at relatives.
+// Decides every record of the graph by the rules, in time linear in the records and links.
 RecordDecisions DecideRecords(const RecordGraph& graph, const RecordRules& rules);
 
 }  // namespace wiedhaak

@@ -3,6 +3,7 @@
 
 #include "GedcomLine.h"
 #include "TextEncoding.h"
+#include "TextKey.h"
 #include "TextOps.h"
 
 #include <array>
@@ -74,8 +75,8 @@ class Subtrees {
 public:
     using View = std::basic_string_view<Unit>;
 
-    // The cross-references of the level-0 records that open a subtree go to removedRecords (as UTF-8),
-    // when it is given.
+    // The cross-references of the level-0 records that open a subtree go to removedRecords (as UTF-8, by
+    // their TextKey), when it is given.
     explicit Subtrees(const std::vector<std::string>& givenTexts,
                       std::vector<std::string>* removedRecords = nullptr)
         : removedRecords_(removedRecords) {
@@ -169,9 +170,9 @@ private:
             if ((!match.level || *match.level == level) && TagAt(line, at, View(match.tag))) {
                 if (level == 0 && !xref.empty() && removedRecords_) {
                     if constexpr (std::is_same_v<Unit, char>) {
-                        removedRecords_->emplace_back(xref);
+                        removedRecords_->push_back(TextKey(xref));
                     } else {
-                        removedRecords_->push_back(Utf8FromUtf16(xref));
+                        removedRecords_->push_back(TextKey(Utf8FromUtf16(xref)));
                     }
                 }
                 return true;

@@ -335,6 +335,29 @@ TEST(Cli, PrunePointersTakesThePointersToRecordsASubtreeTook) {
     EXPECT_NE(pruned.err.find("records verwijderd: 1 (1 media)"), std::string::npos) << pruned.err;
 }
 
+// What a file chooses to write does not make the messages long: a cross-reference of 10,000 bytes is shown
+// by its first and last bytes, and past the first few kinds of records the rest are summed.
+TEST(Cli, MessagesStayShortWhateverTheFileWrites) {
+    TempDir dir;
+    const std::string media = "@M" + std::string(10000, 'x') + "1@";
+    std::string gedcom = "0 @I1@ INDI\n1 OBJE " + media + "\n0 " + media + " OBJE\n";
+    for (int kind = 0; kind < 12; ++kind) {
+        gedcom += "0 @X" + std::to_string(kind) + "@ _KIND" + std::to_string(kind) + "\n1 RESN privacy\n";
+    }
+    WriteFile(dir.File("in.ged"), gedcom);
+    CliRun warned = RunCli({"-q", "--subtree", "0 OBJE", dir.File("in.ged"), dir.File("uit.ged")});
+    EXPECT_EQ(warned.err,
+              "wiedhaak-cli: 1 regel verwijst nog naar een verwijderd record (@Mxxxxxxxxxxxxxxxxxxxxxx..."
+              "xxxxxxxxxx1@)\n");
+    CliRun kinds = RunCli({"--private", dir.File("in.ged"), dir.File("uit.ged")});
+    EXPECT_EQ(kinds.exitCode, 0) << kinds.err;
+    EXPECT_NE(kinds.err.find("records verwijderd: 12 (1 record _KIND0, 1 record _KIND1, 1 record _KIND2, "
+                             "1 record _KIND3, 1 record _KIND4, 1 record _KIND5, 1 record _KIND6, "
+                             "1 record _KIND7, 4 records van andere soorten)"),
+              std::string::npos)
+        << kinds.err;
+}
+
 TEST(Cli, SameFileUnderAnotherNameIsRefused) {
     TempDir dir;
     WriteFile(dir.File("in.ged"), kFamily);

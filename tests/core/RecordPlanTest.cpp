@@ -8,6 +8,7 @@
 #include "PlannedRun.h"
 #include "RecordPlan.h"
 #include "TempDir.h"
+#include "TextKey.h"
 #include "TextOps.h"
 #include "WrittenFiles.h"
 
@@ -124,6 +125,16 @@ const LivingCase kLivingCases[] = {
      "0 @P@ INDI\n1 FAMS @F@\n0 @C@ INDI\n1 FAMS @Q@\n0 @G@ INDI\n1 BIRT\n2 DATE 1937\n"
      "0 @F@ FAM\n1 WIFE @P@\n1 CHIL @C@\n0 @Q@ FAM\n1 HUSB @C@\n1 CHIL @G@\n",
      {"@P@", "@F@", "@Q@", "@C@", "@G@"}},
+    // A family's years are asked of the family as a whole: the person's own, several families of a child.
+    {"own_year_is_the_families_earliest",
+     "0 @P@ INDI\n1 FAMS @F@\n1 BIRT\n2 DATE 1950\n0 @Q@ INDI\n1 BIRT\n2 DATE 1960\n"
+     "0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n1 HUSB @P@\n",
+     {"@P@", "@F@", "@Q@"}},
+    {"old_grandchild_in_a_childs_second_family",
+     "0 @P@ INDI\n1 FAMS @F@\n0 @C@ INDI\n1 FAMS @Q@\n1 FAMS @G@\n0 @Q@ FAM\n1 HUSB @C@\n"
+     "0 @X@ INDI\n1 BIRT\n2 DATE 1936\n0 @G@ FAM\n1 HUSB @C@\n1 CHIL @X@\n"
+     "0 @F@ FAM\n1 WIFE @P@\n1 CHIL @C@\n",
+     {"@F@", "@Q@", "@C@", "@G@"}},
     {"family_goes_with_its_partners",
      "0 @P@ INDI\n1 FAMS @F@\n0 @Q@ INDI\n1 FAMS @F@\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n",
      {"@P@", "@F@", "@Q@"}},
@@ -214,12 +225,14 @@ const RecordTextCase kRecordTextCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, RecordTexts, ::testing::ValuesIn(kRecordTextCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Many records, with cross-references short and long (kept in two ways), each family pointing to its
-// partners: the right ones go, however the table of cross-references grew.
+// Many records, with cross-references short and long (kept in three ways: in the table's slot, in its run
+// of bytes, by a digest), each family pointing to its partners: the right ones go, however the table of
+// cross-references grew.
 TEST(RecordPlan, ThousandsOfShortAndLongCrossReferences) {
     auto xref = [](const char* kind, int number) {
+        const std::string filler = number % 4 ? "_VERY_LONG_NUMBER_" : std::string(kTextKeptWhole, '_');
         return number % 2 ? "@" + std::string(kind) + std::to_string(number) + "@"
-                          : "@" + std::string(kind) + "_VERY_LONG_NUMBER_" + std::to_string(number) + "@";
+                          : "@" + std::string(kind) + filler + std::to_string(number) + "@";
     };
     std::string gedcom;
     for (int i = 0; i < 5000; ++i) {
@@ -251,6 +264,12 @@ TEST(RecordPlan, CrossReferencesOfEveryShapeStayApart) {
         "@I1234567@", "@I0123456@",    "@1234567@",    "@A1B2C3@",
         "@X1100000@",  // too far ahead when read first
         "@X1100001@",  // read after many others: within reach by then
+        // Long ones, kept whole or by their digest, that differ in one byte: in the middle, at the end.
+        "@" + std::string(kTextKeptWhole - 2, 'L') + "@",
+        "@" + std::string(kTextKeptWhole - 3, 'L') + "M@",
+        "@" + std::string(40, 'L') + "1" + std::string(40, 'L') + "@",
+        "@" + std::string(40, 'L') + "2" + std::string(40, 'L') + "@",
+        "@" + std::string(kTextKeptWhole, 'L') + "@",
     };
     for (char prefix = 'A'; prefix <= 'T'; ++prefix) {
         // More prefixes than get a range.

@@ -5,6 +5,7 @@
 #include "LineWords.h"
 #include "MemoryFiles.h"
 #include "TempDir.h"
+#include "TextKey.h"
 #include "TextOps.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,22 @@ TEST(RemovedRecords, AreTheCrossReferencesOfRemovedLevelZeroLines) {
                  "0 @S1@ SOUR\n1 TITL a\n0 @I1@ INDI\n1 SOUR @S1@\n2 PAGE 3\n0 SOUR\n0 @S2@ SOUR\n0 TRLR\n");
     EXPECT_EQ(run.result.removedRecords, (std::vector<std::string>{"@S1@", "@S2@"}));
     EXPECT_EQ(run.output, "0 @I1@ INDI\r\n0 TRLR\r\n");
+}
+
+// A long cross-reference is kept by its key, so that many of them take little memory; the pointers to it
+// are found by the same key, and one that differs in a byte in its middle is another.
+TEST(RemovedRecords, LongCrossReferencesAreKeptByTheirKeys) {
+    const std::string gone = "@S" + std::string(50, 'x') + "1" + std::string(50, 'x') + "@";
+    const std::string kept = "@S" + std::string(50, 'x') + "2" + std::string(50, 'x') + "@";
+    const std::string gedcom = "0 " + gone + " SOUR\n0 " + kept + " NOTE\n0 @I1@ INDI\n1 SOUR " + gone +
+                               "\n1 NOTE " + kept + "\n1 NOTE zie " + gone + "\n0 TRLR\n";
+    FilterRun run = Filtered(FilterMode::Subtree, {"SOUR"}, gedcom);
+    EXPECT_EQ(run.result.removedRecords, (std::vector<std::string>{TextKey(gone)}));
+
+    LineReader file(std::make_unique<MemoryInputFile>(gedcom));
+    PointersFound found = FindPointersTo(run.result.removedRecords, file);
+    EXPECT_EQ(found.lines, 3u);  // its own level-0 line, the source citation and the note's text
+    EXPECT_EQ(found.first, (std::vector<std::string>{TextKey(gone)}));
 }
 
 TEST(PointersToRemovedRecords, AreCountedPerLineWithTheFirstFewNamed) {

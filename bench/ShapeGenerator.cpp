@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writes GEDCOM files of shapes that no family-tree program writes but a file from a stranger may have: the
+// worst cases known for the record rules, so that the benchmark shows they cost what reading costs.
+//
+//   gedcom-shapes crossed N OUTPUT       a family of N children, each of them a partner in one second
+//                                        family of the same N children; nobody dated
+//   gedcom-shapes one-husband N OUTPUT   N individuals, all children of one family that names every one
+//                                        of them as its husband
+//   gedcom-shapes long-xrefs N OUTPUT    N/2 individuals and N/2 families whose cross-references are 100 KB
+//                                        long each, linked to each other
+//   gedcom-shapes note-chain N OUTPUT    a living person whose note starts a chain of N notes, each pointing
+//                                        to the next, and a ring of N notes that only point to each other
+//   gedcom-shapes deep N OUTPUT          an individual with N lines nested each below the one before, each
+//                                        pointing to a private person and marked private
+//   gedcom-shapes many-kinds N OUTPUT    N records marked private, each with a tag of its own
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void Line(std::FILE* file, const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), file);
+    std::fputc('\n', file);
+}
+
+std::string Id(char prefix, std::uint64_t number) {
+    std::string id(1, '@');
+    id += prefix;
+    id += std::to_string(number);
+    id += '@';
+    return id;
+}
+
+void Crossed(std::FILE* out, std::uint64_t n) {
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        Line(out, "0 " + Id('I', i) + " INDI");
+        Line(out, "1 FAMC @F1@");
+        Line(out, "1 FAMS @F2@");
+    }
+    Line(out, "0 @F1@ FAM");
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        Line(out, "1 CHIL " + Id('I', i));
+    }
+    Line(out, "0 @F2@ FAM");
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        Line(out, "1 HUSB " + Id('I', i));
+    }
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        Line(out, "1 CHIL " + Id('I', i));
+    }
+}
+
+void OneHusband(std::FILE* out, std::uint64_t n) {
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        Line(out, "0 " + Id('I', i) + " INDI");
+        Line(out, "1 FAMC @F1@");
+    }
+    Line(out, "0 @F1@ FAM");
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        Line(out, "1 HUSB " + Id('I', i));
+    }
+}
+
+void LongXrefs(std::FILE* out, std::uint64_t n) {
+    constexpr std::size_t kLength = 100 * 1000;
+    auto xref = [&](char kind, std::uint64_t number) {
+        std::string id = Id(kind, number);
+        id.insert(2, kLength - id.size(), 'x');
+        return id;
+    };
+    const std::uint64_t half = n / 2;
+    for (std::uint64_t i = 0; i < half; ++i) {
+        Line(out, "0 " + xref('I', i) + " INDI");
+        Line(out, "1 FAMC " + xref('F', (i + 1) % half));
+        Line(out, "1 FAMS " + xref('F', i));
+    }
+    for (std::uint64_t i = 0; i < half; ++i) {
+        Line(out, "0 " + xref('F', i) + " FAM");
+        Line(out, "1 HUSB " + xref('I', i));
+        Line(out, "1 CHIL " + xref('I', (i + half - 1) % half));
+    }
+}
+
+void NoteChain(std::FILE* out, std::uint64_t n) {
+    Line(out, "0 @I1@ INDI");
+    Line(out, "1 BIRT");
+    Line(out, "2 DATE 1990");
+    Line(out, "1 NOTE @N1@");
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        Line(out, "0 " + Id('N', i) + " NOTE");
+        if (i < n) {
+            Line(out, "1 NOTE " + Id('N', i + 1));
+        }
+    }
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        Line(out, "0 " + Id('R', i) + " NOTE");
+        Line(out, "1 NOTE " + Id('R', i % n + 1));
+    }
+}
+
+void Deep(std::FILE* out, std::uint64_t n) {
+    Line(out, "0 @I1@ INDI");
+    Line(out, "1 RESN privacy");
+    Line(out, "0 @I2@ INDI");
+    for (std::uint64_t level = 1; level <= n; ++level) {
+        Line(out, std::to_string(level) + " ASSO @I1@");
+        Line(out, std::to_string(level + 1) + " RESN privacy");
+    }
+}
+
+void ManyKinds(std::FILE* out, std::uint64_t n) {
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        Line(out, "0 " + Id('X', i) + " _KIND" + std::to_string(i));
+        Line(out, "1 RESN privacy");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: gedcom-shapes crossed|one-husband|long-xrefs|note-chain|deep|many-kinds N OUTPUT\n");
+        return 2;
+    }
+    const std::string shape = argv[1];
+    const std::uint64_t n = std::strtoull(argv[2], nullptr, 10);
+    std::FILE* out = std::fopen(argv[3], "wb");
+    if (!out) {
+        std::perror(argv[3]);
+        return 1;
+    }
+    Line(out, "0 HEAD");
+    Line(out, "1 CHAR UTF-8");
+    if (shape == "crossed") {
+        Crossed(out, n);
+    } else if (shape == "one-husband") {
+        OneHusband(out, n);
+    } else if (shape == "long-xrefs") {
+        LongXrefs(out, n);
+    } else if (shape == "note-chain") {
+        NoteChain(out, n);
+    } else if (shape == "deep") {
+        Deep(out, n);
+    } else if (shape == "many-kinds") {
+        ManyKinds(out, n);
+    } else {
+        std::fprintf(stderr, "gedcom-shapes: unknown shape %s\n", argv[1]);
+        return 2;
+    }
+    Line(out, "0 TRLR");
+    if (std::fclose(out) != 0) {
+        std::perror(argv[3]);
+        return 1;
+    }
+    return 0;
+}
