@@ -42,6 +42,20 @@ void Remove(RecordDecisions& decisions, std::uint32_t record, RemovalReason reas
     decisions.reason[record] = reason;
 }
 
+// Two bits per record, so that the whole fits in the processor's nearer caches: the links of a file point
+// all over it, and a byte per record would miss the cache at nearly every link of a large file.
+class TwoBitsPerRecord {
+public:
+    explicit TwoBitsPerRecord(std::uint32_t records) : words_((records + 31) / 32, 0) {}
+    void Set(std::uint32_t record, unsigned bits) {
+        words_[record / 32] |= std::uint64_t{bits} << (2 * (record % 32));
+    }
+    unsigned Get(std::uint32_t record) const { return (words_[record / 32] >> (2 * (record % 32))) & 3; }
+
+private:
+    std::vector<std::uint64_t> words_;
+};
+
 // The pairs of a list sorted by their first whose first is this record.
 template <typename Pairs>
 auto WithFirst(const Pairs& pairs, std::uint32_t record) {
@@ -263,8 +277,10 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
     // One in question stays when a record that stays uses it by a line that stays, starting from the
     // records that stay whatever comes on; so a ring of notes that only point to each other goes when
     // nothing else uses it.
-    enum : std::uint8_t { kGoes = 1, kLinksOnly = 2, kMayGo = 4, kPointedTo = 8, kUsed = 16 };
+    enum : std::uint8_t { kGoes = 1, kMayGo = 2, kLinksOnly = 4, kPointedTo = 8, kUsed = 16 };
     LargeVector<std::uint8_t> state(records, 0);
+    // What a link asks of the record it points to: kGoes and kMayGo.
+    TwoBitsPerRecord pointedTo(records);
     bool anyMayGo = false;
     for (std::uint32_t r = 0; r < records; ++r) {
         const RecordFate fate = decisions.fate[r];
@@ -277,6 +293,7 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
             state[r] = kMayGo;
             anyMayGo = true;
         }
+        pointedTo.Set(r, state[r] & (kGoes | kMayGo));
     }
     if (!anyMayGo) {
         MarkPointersToRemoved(graph, decisions);
@@ -299,7 +316,7 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
     for (std::uint32_t r = 0; r < records; ++r) {
         const std::uint8_t own = state[r];
         const std::uint32_t first = graph.FirstOf(r);
-        const bool inQuestionFirst = (own & kGoes) == 0 && (state[first] & kMayGo);
+        const bool inQuestionFirst = (own & kGoes) == 0 && (pointedTo.Get(first) & kMayGo);
         if (inQuestionFirst) {
             ofRecordsInQuestion.emplace_back(first, r);
         }
@@ -310,7 +327,7 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
             if (target == Link::kNoTarget) {
                 continue;
             }
-            const std::uint8_t pointed = state[target];
+            const unsigned pointed = pointedTo.Get(target);
             if (pointed & kGoes) {
                 decisions.pointsToRemoved[r] = 1;
             }
