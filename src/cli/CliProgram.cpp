@@ -315,8 +315,9 @@ RecordRules RecordRulesOf(const CliOptions& options) {
     return rules;
 }
 
-// The records of each tag as "3 personen, 2 gezinnen"; with their total.
-std::string KindsText(const std::vector<std::pair<std::string, std::uint64_t>>& byTag, std::uint64_t* total) {
+// The records of each tag as "3 personen, 2 gezinnen", then those of other kinds together; with their total.
+std::string KindsText(const std::vector<std::pair<std::string, std::uint64_t>>& byTag, std::uint64_t others,
+                      std::uint64_t* total) {
     struct Kind {
         const char* tag;
         const char* one;
@@ -330,7 +331,9 @@ std::string KindsText(const std::vector<std::pair<std::string, std::uint64_t>>& 
     // A file can give every record a tag of its own: past the first few kinds, the rest are summed.
     constexpr std::size_t kMostKinds = 8;
     std::string kinds;
-    std::uint64_t others = 0;
+    if (total) {
+        *total += others;
+    }
     for (std::size_t k = 0; k < byTag.size(); ++k) {
         const auto& [tag, number] = byTag[k];
         if (total) {
@@ -350,7 +353,8 @@ std::string KindsText(const std::vector<std::pair<std::string, std::uint64_t>>& 
         kinds += (kinds.empty() ? "" : ", ") + std::to_string(number) + " " + kind;
     }
     if (others > 0) {
-        kinds += ", " + std::to_string(others) + (others == 1 ? " record" : " records") + " van andere soorten";
+        kinds += (kinds.empty() ? "" : ", ") + std::to_string(others) +
+                 (others == 1 ? " record van andere soorten" : " records van andere soorten");
     }
     return kinds;
 }
@@ -360,7 +364,7 @@ std::string KindsText(const std::vector<std::pair<std::string, std::uint64_t>>& 
 void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const CliOptions& options) {
     const RecordPlanCounts& counts = plan.Counts();
     std::uint64_t total = 0;
-    const std::string kinds = KindsText(counts.removedByTag, &total);
+    const std::string kinds = KindsText(counts.removedByTag, counts.removedOfOtherKinds, &total);
     PrintError("records verwijderd: " + std::to_string(total) + (kinds.empty() ? "" : " (" + kinds + ")") +
                "; regels met een verwijzing ernaar verwijderd: " + std::to_string(result.pointerLines));
     static const char* const kReasons[kRemovalReasons] = {
@@ -373,9 +377,10 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
     };
     std::string reasons;
     for (int reason = 0; reason < kRemovalReasons; ++reason) {
-        if (!counts.removedByReason[reason].empty()) {
+        if (!counts.removedByReason[reason].empty() || counts.removedOfOtherKindsByReason[reason] > 0) {
             reasons += (reasons.empty() ? "" : "; ") + std::string(kReasons[reason]) + ": " +
-                       KindsText(counts.removedByReason[reason], nullptr);
+                       KindsText(counts.removedByReason[reason], counts.removedOfOtherKindsByReason[reason],
+                                 nullptr);
         }
     }
     if (!reasons.empty()) {

@@ -1327,8 +1327,11 @@ private:
             std::rethrow_exception(batch.error);
         }
         std::vector<std::uint32_t> tagOf;
+        std::vector<bool> tagGoesWhole;  // whether its records go whatever they hold
         for (const std::string& tag : batch.tags) {
             tagOf.push_back(TagNumber(tag));
+            tagGoesWhole.push_back(std::find(rules_.recordTags.begin(), rules_.recordTags.end(), tag) !=
+                                   rules_.recordTags.end());
         }
         const std::string_view lines = batch.lines;
         auto code = [&](const BatchXref& xref) {
@@ -1345,7 +1348,7 @@ private:
         for (const BatchRecord& read : batch.records) {
             Record record;
             record.tag = tagOf[read.tag];
-            record.flags = read.flags | (tagGoesWhole_[record.tag] ? kTagGoesWhole : 0);
+            record.flags = read.flags | (tagGoesWhole[read.tag] ? kTagGoesWhole : 0);
             record.earliestYear = read.earliestYear;
             if (read.xref.size > 0) {
                 record.xref = code(read.xref);
@@ -1367,17 +1370,20 @@ private:
         }
     }
 
-    // The plan's number of a tag a batch read, upper-cased.
+    // The plan's number of a tag a batch read, upper-cased, by which the removed records are counted. A
+    // file can give every record a tag of its own: past the first kNamedKinds, the tags share the number
+    // kOtherKinds, and are counted together.
     std::uint32_t TagNumber(const std::string& upper) {
         std::string key = TextKey(upper);
         auto found = tagNumbers_.find(key);
         if (found != tagNumbers_.end()) {
             return found->second;
         }
+        if (tags_.size() == kNamedKinds) {
+            return kOtherKinds;
+        }
         const auto number = static_cast<std::uint32_t>(tags_.size());
         tags_.push_back(key);
-        tagGoesWhole_.push_back(std::find(rules_.recordTags.begin(), rules_.recordTags.end(), upper) !=
-                                rules_.recordTags.end());
         tagNumbers_.emplace(std::move(key), number);
         return number;
     }
@@ -1408,13 +1414,15 @@ private:
     }
 
     void Count(const RecordDecisions& decisions) {
-        std::vector<std::uint64_t> byTag(tags_.size(), 0);
-        std::vector<std::uint64_t> byReason(tags_.size() * kRemovalReasons, 0);
+        // The tags with a name of their own, and then the others together.
+        const std::size_t kinds = tags_.size() + 1;
+        std::vector<std::uint64_t> byTag(kinds, 0);
+        std::vector<std::uint64_t> byReason(kinds * kRemovalReasons, 0);
         for (std::uint32_t r = 0; r < graph_.Records(); ++r) {
             if (decisions.fate[r] == RecordFate::Removed) {
-                const std::uint32_t tag = graph_.records[r].tag;
+                const std::uint32_t tag = std::min<std::uint32_t>(graph_.records[r].tag, tags_.size());
                 ++byTag[tag];
-                ++byReason[static_cast<std::size_t>(decisions.reason[r]) * tags_.size() + tag];
+                ++byReason[static_cast<std::size_t>(decisions.reason[r]) * kinds + tag];
             }
         }
         for (std::size_t t = 0; t < tags_.size(); ++t) {
@@ -1422,10 +1430,14 @@ private:
                 counts_.removedByTag.emplace_back(ShownText(tags_[t]), byTag[t]);
             }
             for (int reason = 0; reason < kRemovalReasons; ++reason) {
-                if (const std::uint64_t n = byReason[reason * tags_.size() + t]; n > 0) {
+                if (const std::uint64_t n = byReason[reason * kinds + t]; n > 0) {
                     counts_.removedByReason[reason].emplace_back(ShownText(tags_[t]), n);
                 }
             }
+        }
+        counts_.removedOfOtherKinds = byTag[tags_.size()];
+        for (int reason = 0; reason < kRemovalReasons; ++reason) {
+            counts_.removedOfOtherKindsByReason[reason] = byReason[reason * kinds + tags_.size()];
         }
         std::copy(std::begin(decisions.verdicts), std::end(decisions.verdicts), std::begin(counts_.verdicts));
         counts_.familiesShortened = decisions.familiesShortened;
@@ -1436,8 +1448,9 @@ private:
     ReadingRules reading_;
     std::vector<std::uint32_t> namedXrefs_;
     XrefTable xrefs_;
-    std::vector<std::string> tags_;
-    std::vector<bool> tagGoesWhole_;  // per tag, whether its records go whatever they hold
+    static constexpr std::uint32_t kNamedKinds = 256;
+    static constexpr std::uint32_t kOtherKinds = kNamedKinds;
+    std::vector<std::string> tags_;  // by number, up to kNamedKinds
     std::map<std::string, std::uint32_t> tagNumbers_;
     RecordGraph graph_;
 

@@ -19,6 +19,9 @@ struct RecordPlanCounts {
     std::vector<std::pair<std::string, std::uint64_t>> removedByTag;
     // The same, per reason (indexed by RemovalReason).
     std::vector<std::pair<std::string, std::uint64_t>> removedByReason[kRemovalReasons];
+    // Records taken out whose tags are past the many a file can have that are named above, together.
+    std::uint64_t removedOfOtherKinds = 0;
+    std::uint64_t removedOfOtherKindsByReason[kRemovalReasons] = {};
     // Individuals under the living rule, by verdict (indexed by LifeVerdict).
     std::uint64_t verdicts[7] = {};
     // Families that stay with their links only, having lost a member.

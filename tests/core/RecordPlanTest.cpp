@@ -182,6 +182,28 @@ TEST(LivingRule, CountsEachVerdict) {
     EXPECT_EQ(counts.removedByTag, (std::vector<std::pair<std::string, std::uint64_t>>{{"INDI", 3}}));
 }
 
+// A file can give every record a tag of its own: past the many that are named, the records are counted
+// together, and a tag that takes its records whole does so wherever it stands.
+TEST(RecordPlan, CountsRecordsOfManyKinds) {
+    std::string gedcom = "0 HEAD\n";
+    for (int kind = 0; kind < 300; ++kind) {
+        gedcom += "0 @X" + std::to_string(kind) + "@ _K" + std::to_string(kind) + "\n1 RESN privacy\n";
+    }
+    gedcom += "0 @Y1@ _K299\n0 @Z1@ _LAST\n0 TRLR\n";
+    RecordRules rules;
+    rules.privateMarks = true;
+    rules.recordTags = {"_LAST"};
+    RecordPlanCounts counts;
+    EXPECT_EQ(Removed(gedcom, rules, {"@X0@", "@X299@", "@Y1@", "@Z1@"}, &counts),
+              (std::vector<std::string>{"@X0@", "@X299@", "@Z1@"}));
+    // 256 tags are named: HEAD, which stays, and _K0 to _K254.
+    ASSERT_EQ(counts.removedByTag.size(), 255u);
+    EXPECT_EQ(counts.removedByTag.front(), (std::pair<std::string, std::uint64_t>{"_K0", 1}));
+    EXPECT_EQ(counts.removedOfOtherKinds, 46u);  // _K255 to _K299, and _LAST
+    EXPECT_EQ(counts.removedOfOtherKindsByReason[static_cast<int>(RemovalReason::Private)], 45u);
+    EXPECT_EQ(counts.removedOfOtherKindsByReason[static_cast<int>(RemovalReason::Subtree)], 1u);
+}
+
 struct RecordTextCase {
     const char* name;
     std::vector<std::string> texts;
