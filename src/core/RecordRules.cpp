@@ -87,28 +87,28 @@ const FamilyYears::MemberYears& FamilyYears::Members(std::uint32_t family) {
     return years;
 }
 
-int FamilyYears::ChildrenOfOwnFamilies(std::uint32_t record) {
-    auto [found, isNew] = childrenOfOwnFamilies_.try_emplace(record, kNoYear);
+template <typename YearOf>
+int FamilyYears::Earliest(Known& known, std::uint32_t record, LinkKind kind, YearOf yearOf) {
+    auto [found, isNew] = known.try_emplace(record, kNoYear);
+    // A reference stays valid however the table grows while the years linked to are asked.
     std::int16_t& year = found->second;
     if (isNew) {
-        AnyLinked(graph_, record, LinkKind::Fams, [&](std::uint32_t family) {
-            year = static_cast<std::int16_t>(std::min<int>(year, Child(family)));
+        AnyLinked(graph_, record, kind, [&](std::uint32_t target) {
+            year = static_cast<std::int16_t>(std::min<int>(year, yearOf(target)));
             return false;
         });
     }
     return year;
 }
 
+int FamilyYears::ChildrenOfOwnFamilies(std::uint32_t record) {
+    return Earliest(childrenOfOwnFamilies_, record, LinkKind::Fams,
+                    [this](std::uint32_t family) { return Child(family); });
+}
+
 int FamilyYears::Grandchild(std::uint32_t family) {
-    auto [found, isNew] = grandchildren_.try_emplace(family, kNoYear);
-    std::int16_t& year = found->second;
-    if (isNew) {
-        AnyLinked(graph_, family, LinkKind::Chil, [&](std::uint32_t child) {
-            year = static_cast<std::int16_t>(std::min<int>(year, ChildrenOfOwnFamilies(child)));
-            return false;
-        });
-    }
-    return year;
+    return Earliest(grandchildren_, family, LinkKind::Chil,
+                    [this](std::uint32_t child) { return ChildrenOfOwnFamilies(child); });
 }
 
 LifeVerdict Verdict(const RecordGraph& graph, FamilyYears& families, std::uint32_t person, int currentYear,

@@ -101,7 +101,11 @@ private:
         std::int16_t partner;
         std::int16_t child;
     };
+    using Known = std::unordered_map<std::uint32_t, std::int16_t>;
     const MemberYears& Members(std::uint32_t family);
+    // The earliest of yearOf over the records the record links to by links of the kind, kept in known.
+    template <typename YearOf>
+    int Earliest(Known& known, std::uint32_t record, LinkKind kind, YearOf yearOf);
     // The earliest child of the families the record is a partner in.
     int ChildrenOfOwnFamilies(std::uint32_t record);
 
@@ -109,8 +113,8 @@ private:
     // about only, rather than in arrays over every record, which would cost more to fill than the asking.
     const RecordGraph& graph_;
     std::unordered_map<std::uint32_t, MemberYears> members_;
-    std::unordered_map<std::uint32_t, std::int16_t> grandchildren_;
-    std::unordered_map<std::uint32_t, std::int16_t> childrenOfOwnFamilies_;
+    Known grandchildren_;
+    Known childrenOfOwnFamilies_;
 };
 
 // The living rule: whether the individual counts as dead, and why, or as living.
