@@ -68,9 +68,12 @@ auto WithFirst(const Pairs& pairs, std::uint32_t record) {
 FamilyYears::FamilyYears(const RecordGraph& graph) : graph_(graph) {}
 
 const FamilyYears::MemberYears& FamilyYears::Members(std::uint32_t family) {
-    auto [found, isNew] = members_.try_emplace(family, MemberYears{kNoYear, kNoYear});
-    MemberYears& years = found->second;
-    if (isNew) {
+    if (members_.empty()) {
+        members_.assign(graph_.Records(), MemberYears{kUnknown, kUnknown});
+    }
+    MemberYears& years = members_[family];
+    if (years.partner == kUnknown) {
+        years = {kNoYear, kNoYear};
         for (std::uint32_t i = graph_.linkStart[family]; i < graph_.linkStart[family + 1]; ++i) {
             const Link link = graph_.links[i];
             if (link.Target() == Link::kNoTarget) {
@@ -89,10 +92,12 @@ const FamilyYears::MemberYears& FamilyYears::Members(std::uint32_t family) {
 
 template <typename YearOf>
 int FamilyYears::Earliest(Known& known, std::uint32_t record, LinkKind kind, YearOf yearOf) {
-    auto [found, isNew] = known.try_emplace(record, kNoYear);
-    // A reference stays valid however the table grows while the years linked to are asked.
-    std::int16_t& year = found->second;
-    if (isNew) {
+    if (known.empty()) {
+        known.assign(graph_.Records(), kUnknown);
+    }
+    std::int16_t& year = known[record];
+    if (year == kUnknown) {
+        year = kNoYear;
         AnyLinked(graph_, record, kind, [&](std::uint32_t target) {
             year = static_cast<std::int16_t>(std::min<int>(year, yearOf(target)));
             return false;

@@ -5,10 +5,10 @@
 #include "RecordGraph.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,7 +101,9 @@ private:
         std::int16_t partner;
         std::int16_t child;
     };
-    using Known = std::unordered_map<std::uint32_t, std::int16_t>;
+    // Per record, its years once reckoned; kUnknown before.
+    using Known = LargeVector<std::int16_t>;
+    static constexpr std::int16_t kUnknown = std::numeric_limits<std::int16_t>::min();
     const MemberYears& Members(std::uint32_t family);
     // The earliest of yearOf over the records the record links to by links of the kind, kept in known.
     template <typename YearOf>
@@ -109,10 +111,10 @@ private:
     // The earliest child of the families the record is a partner in.
     int ChildrenOfOwnFamilies(std::uint32_t record);
 
-    // Few individuals get as far as their relatives' years, so the years are kept for the records asked
-    // about only, rather than in arrays over every record, which would cost more to fill than the asking.
+    // Most files have nobody whose relatives' years are asked (a death or an old date tells first): the
+    // arrays are made only once one is, so that filling them costs nothing then.
     const RecordGraph& graph_;
-    std::unordered_map<std::uint32_t, MemberYears> members_;
+    LargeVector<MemberYears> members_;
     Known grandchildren_;
     Known childrenOfOwnFamilies_;
 };
