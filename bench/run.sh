@@ -8,7 +8,8 @@
 #                                      the main window of the Windows build (needs scripts/build-qt-windows.sh)
 # Prints a table of wall-clock seconds, throughput, peak memory (maximum resident set size) and the time as a
 # multiple of dd's, the floor, measured in turn with each row's runs (on the same file; "-" for the rows
-# before dd's, the other file and Wine); then the same for the file in UTF-16, against dd on that file.
+# before dd's, the other file and Wine); then the same for the file in UTF-16, and for the file written with
+# CR LF breaks in 8 bits and in UTF-16, each against dd on that file.
 # cat copies inside the kernel where it can (copy_file_range), so no program reads the bytes; dd reads and
 # writes them through a program in 256 KiB pieces, as wiedhaak-cli does. bench/crlf-copy does that too and
 # puts a CR before each LF, as the modes write every kept line with CR LF, but decides nothing.
@@ -185,4 +186,24 @@ row "dd bs=256K, UTF-16" wall 'dd if="$utf16" of="$output" bs=256K status=none'
 row "--tree, UTF-16" wall '"$cli" -q --tree "$tag" "$utf16" "$output"'
 row "--subtree, UTF-16" wall '"$cli" -q --subtree "$tag" "$utf16" "$output"'
 row "--line, UTF-16" wall '"$cli" -q --line "$line" "$utf16" "$output"'
+# The file as the genealogy programs of Windows write it, with CR LF breaks, in 8 bits and in UTF-16; each
+# against dd on that file.
+crlf="$work/synthetic-${size}mb-crlf.ged"
+[ -f "$crlf" ] || "$root/build/bench/gedcom-generator" "$size" "$crlf" --crlf
+utf16crlf="$work/synthetic-${size}mb-crlf-utf16.ged"
+if [ ! -f "$utf16crlf" ]; then
+    { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE "$crlf"; } >"$utf16crlf"
+fi
+export crlf utf16crlf
+bytes=$(stat -c %s "$crlf")
+row "dd bs=256K, CR LF" wall 'dd if="$crlf" of="$output" bs=256K status=none'
+row "--tree, CR LF" wall '"$cli" -q --tree "$tag" "$crlf" "$output"'
+row "--subtree, CR LF" wall '"$cli" -q --subtree "$tag" "$crlf" "$output"'
+row "--line, CR LF" wall '"$cli" -q --line "$line" "$crlf" "$output"'
+row "--list-tags, CR LF" wall '"$cli" --list-tags "$crlf" > "$output"'
+bytes=$(stat -c %s "$utf16crlf")
+row "dd bs=256K, UTF-16 CR LF" wall 'dd if="$utf16crlf" of="$output" bs=256K status=none'
+row "--tree, UTF-16 CR LF" wall '"$cli" -q --tree "$tag" "$utf16crlf" "$output"'
+row "--subtree, UTF-16 CR LF" wall '"$cli" -q --subtree "$tag" "$utf16crlf" "$output"'
+row "--line, UTF-16 CR LF" wall '"$cli" -q --line "$line" "$utf16crlf" "$output"'
 rm -f "$output" "$work/time.txt"
