@@ -110,7 +110,7 @@ private:
     bool Small() const { return capacity_ == kSmallChunk && kSmallChunk < kChunk; }
 
     void Grow() {
-        if (chunks_.empty()) {
+        if (chunks_.empty() && kSmallChunk < kChunk) {
             chunks_.push_back(static_cast<T*>(::operator new(kSmallChunk * sizeof(T))));
             capacity_ = kSmallChunk;
         } else if (Small()) {
