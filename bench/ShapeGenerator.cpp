@@ -122,12 +122,33 @@ void ManyKinds(std::FILE* out, std::uint64_t n) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: gedcom-shapes crossed|one-husband|long-xrefs|note-chain|deep|many-kinds N OUTPUT\n");
+    struct Shape {
+        const char* name;
+        void (*write)(std::FILE*, std::uint64_t);
+    };
+    static const Shape kShapes[] = {
+        {"crossed", Crossed},       {"one-husband", OneHusband}, {"long-xrefs", LongXrefs},
+        {"note-chain", NoteChain}, {"deep", Deep},              {"many-kinds", ManyKinds},
+    };
+    const Shape* shape = nullptr;
+    for (const Shape& known : kShapes) {
+        if (argc == 4 && std::strcmp(argv[1], known.name) == 0) {
+            shape = &known;
+        }
+    }
+    char* numberEnd = nullptr;
+    const std::uint64_t n = argc == 4 ? std::strtoull(argv[2], &numberEnd, 10) : 0;
+    if (!shape || n == 0 || *numberEnd != '\0' || argv[2][0] == '-') {
+        std::fprintf(stderr,
+                     "usage: gedcom-shapes SHAPE N OUTPUT\n"
+                     "  SHAPE: crossed, one-husband, long-xrefs, note-chain, deep or many-kinds\n"
+                     "  N: a whole number from 1 on (long-xrefs: from 2 on)\n");
         return 2;
     }
-    const std::string shape = argv[1];
-    const std::uint64_t n = std::strtoull(argv[2], nullptr, 10);
+    if (std::strcmp(shape->name, "long-xrefs") == 0 && n < 2) {
+        std::fprintf(stderr, "gedcom-shapes: long-xrefs needs N of 2 or more\n");
+        return 2;
+    }
     std::FILE* out = std::fopen(argv[3], "wb");
     if (!out) {
         std::perror(argv[3]);
@@ -135,22 +156,7 @@ int main(int argc, char* argv[]) {
     }
     Line(out, "0 HEAD");
     Line(out, "1 CHAR UTF-8");
-    if (shape == "crossed") {
-        Crossed(out, n);
-    } else if (shape == "one-husband") {
-        OneHusband(out, n);
-    } else if (shape == "long-xrefs") {
-        LongXrefs(out, n);
-    } else if (shape == "note-chain") {
-        NoteChain(out, n);
-    } else if (shape == "deep") {
-        Deep(out, n);
-    } else if (shape == "many-kinds") {
-        ManyKinds(out, n);
-    } else {
-        std::fprintf(stderr, "gedcom-shapes: unknown shape %s\n", argv[1]);
-        return 2;
-    }
+    shape->write(out, n);
     Line(out, "0 TRLR");
     if (std::fclose(out) != 0) {
         std::perror(argv[3]);

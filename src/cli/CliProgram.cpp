@@ -372,7 +372,8 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
         "als privé gemarkeerd",
         "mogelijk levend",
         "met --subtree en --prune-pointers",
-        "met te weinig koppelingen over", "alleen gebruikt door wat wegging",
+        "met te weinig koppelingen over",
+        "alleen gebruikt door wat wegging",
         "met dezelfde verwijzing als een record dat wegging",
     };
     std::string reasons;

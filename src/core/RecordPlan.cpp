@@ -1420,7 +1420,8 @@ private:
         std::vector<std::uint64_t> byReason(kinds * kRemovalReasons, 0);
         for (std::uint32_t r = 0; r < graph_.Records(); ++r) {
             if (decisions.fate[r] == RecordFate::Removed) {
-                const std::uint32_t tag = std::min<std::uint32_t>(graph_.records[r].tag, tags_.size());
+                // kOtherKinds is tags_.size() once that many have a name.
+                const std::uint32_t tag = graph_.records[r].tag;
                 ++byTag[tag];
                 ++byReason[static_cast<std::size_t>(decisions.reason[r]) * kinds + tag];
             }

@@ -277,11 +277,10 @@ void FollowFirstRecords(const RecordGraph& graph, RecordDecisions& decisions) {
 
 void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& decisions) {
     const std::uint32_t records = graph.Records();
-    // Per record in one byte, so that a link asks once: whether it goes, whether it keeps its links only,
-    // and whether it is in question: neither individual nor family, with a cross-reference, staying so far.
-    // One in question stays when a record that stays uses it by a line that stays, starting from the
-    // records that stay whatever comes on; so a ring of notes that only point to each other goes when
-    // nothing else uses it.
+    // Per record in one byte: whether it goes, whether it keeps its links only, and whether it is in
+    // question: neither individual nor family, with a cross-reference, staying so far. One in question stays
+    // when a record that stays uses it by a line that stays, starting from the records that stay whatever
+    // comes on; so a ring of notes that only point to each other goes when nothing else uses it.
     enum : std::uint8_t { kGoes = 1, kMayGo = 2, kLinksOnly = 4, kPointedTo = 8, kUsed = 16 };
     LargeVector<std::uint8_t> state(records, 0);
     // What a link asks of the record it points to: kGoes and kMayGo.

@@ -254,6 +254,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "de standaardinvoer kan maar een keer gelezen worden"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Standard error says each of the texts, wherever in it.
+void ExpectSays(const CliRun& run, std::initializer_list<const char*> texts) {
+    for (const char* said : texts) {
+        EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
+    }
+}
+
 // Whole records out with the pointers to them, the subtrees in the same run, every removed line listed, and a
 // summary that says what went and why.
 TEST(Cli, RecordsAndTheLivingGoWithThePointersToThem) {
@@ -272,15 +279,13 @@ TEST(Cli, RecordsAndTheLivingGoWithThePointersToThem) {
     EXPECT_EQ(ReadFile(dir.File("weg.txt")),
               "6\t1 _UID 1\r\n7\t0 @I2@ INDI\r\n8\t1 BIRT\r\n9\t2 DATE 2001\r\n10\t1 FAMC @F1@\r\n"
               "11\t0 @I3@ INDI\r\n12\t1 RESN Confidential\r\n18\t1 CHIL @I2@\r\n20\t1 NOTE zie @I2@\r\n");
-    for (const char* said : {
-             "records verwijderd: 2 (2 personen); regels met een verwijzing ernaar verwijderd: 1",
-             "waarom: genoemd met --record: 1 persoon; mogelijk levend: 1 persoon",
-             "gezinnen ingekort tot hun koppelingen: 1; plaatshouders: 0",
-             "2 met overlijden, begrafenis of crematie (a)",
-             "1 met een recente geboortedatum",
-         }) {
-        EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
-    }
+    ExpectSays(run, {
+        "records verwijderd: 2 (2 personen); regels met een verwijzing ernaar verwijderd: 1",
+        "waarom: genoemd met --record: 1 persoon; mogelijk levend: 1 persoon",
+        "gezinnen ingekort tot hun koppelingen: 1; plaatshouders: 0",
+        "2 met overlijden, begrafenis of crematie (a)",
+        "1 met een recente geboortedatum",
+    });
 }
 
 // The README's example of a tree made ready to share: the living person with the note only he used, the
@@ -299,14 +304,12 @@ TEST(Cli, PublishingLeavesNothingAboutTheLivingAndThePrivate) {
               "1 NAME Kees /Jansen/\r\n1 DEAT Y\r\n1 FAMC @F1@\r\n0 @F1@ FAM\r\n1 HUSB @I1@\r\n"
               "1 CHIL @I3@\r\n"
               "0 TRLR\r\n");
-    for (const char* said : {
-             "records verwijderd: 2 (1 persoon, 1 notitie); regels met een verwijzing ernaar verwijderd: 1",
-             "waarom: mogelijk levend: 1 persoon; alleen gebruikt door wat wegging: 1 notitie",
-             "gezinnen ingekort tot hun koppelingen: 1; plaatshouders: 0; als privé gemarkeerde gegevens "
-             "verwijderd: 1",
-         }) {
-        EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
-    }
+    ExpectSays(run, {
+        "records verwijderd: 2 (1 persoon, 1 notitie); regels met een verwijzing ernaar verwijderd: 1",
+        "waarom: mogelijk levend: 1 persoon; alleen gebruikt door wat wegging: 1 notitie",
+        "gezinnen ingekort tot hun koppelingen: 1; plaatshouders: 0; als privé gemarkeerde gegevens "
+        "verwijderd: 1",
+    });
     CliRun kept = RunCli({"--living", "--private", "--keep-links", dir.File("in.ged"), dir.File("vorm.ged")});
     EXPECT_EQ(kept.exitCode, 0) << kept.err;
     EXPECT_EQ(ReadFile(dir.File("vorm.ged")),
