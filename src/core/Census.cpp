@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Census.h"
 
+#include "LineBreaks.h"
 #include "TextOps.h"
 #include "Utf16LineReader.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace wiedhaak {
@@ -14,26 +17,31 @@ namespace {
 constexpr std::string_view kCrossReferenceMark = "@..@ ";
 
 // Lines per key, in an open-addressing table: the keys are few and short, and a key is looked up for
-// every line, so a cheap hash and no division matter here.
+// every line, so a cheap hash and no division matter here. A key of up to 16 bytes (nearly every "level
+// tag") is known by two words read from it and its length, and compared by them, without a loop over its
+// bytes.
 class KeyCounts {
 public:
     // Counts a line of the key; false, counting nothing, for a new key when the table is full.
     bool Add(std::string_view key) {
-        std::uint64_t hash = Hash(key);
-        std::size_t mask = slots_.size() - 1;
+        const Words words = WordsOf(key);
+        const bool isShort = key.size() <= kShortKey;
+        const std::uint64_t hash = isShort ? ShortHash(words, key.size()) : LongHash(key);
+        const std::size_t mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& slot = slots_[i];
             if (slot.lines == 0) {
                 if (used_ == kCensusMaxKeys) {
                     return false;
                 }
-                slot = Slot{hash, std::string(key), 1};
+                slot = Slot{hash, words, key.size(), std::string(key), 1};
                 if (++used_ * 2 > slots_.size()) {
                     Grow();
                 }
                 return true;
             }
-            if (slot.hash == hash && slot.key == key) {
+            if (slot.hash == hash && slot.size == key.size() &&
+                (isShort ? slot.words == words : slot.key == key)) {
                 ++slot.lines;
                 return true;
             }
@@ -50,19 +58,57 @@ public:
     }
 
 private:
-    struct Slot {
-        std::uint64_t hash = 0;
-        std::string key;
-        std::uint64_t lines = 0;  // 0: the slot is free
+    static constexpr std::size_t kShortKey = 16;
+
+    // Two words that, with the length, tell a key of up to 16 bytes from every other: its first and its
+    // last 8 bytes (overlapping below 16), 4 and 4 below 8, and its first, middle and last byte below 4.
+    struct Words {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        friend bool operator==(const Words&, const Words&) = default;
     };
 
-    static std::uint64_t Hash(std::string_view key) {
+    static Words WordsOf(std::string_view key) noexcept {
+        const char* p = key.data();
+        const std::size_t n = key.size();
+        Words words;
+        if (n >= 8) {
+            std::memcpy(&words.head, p, 8);
+            std::memcpy(&words.tail, p + std::min<std::size_t>(n, kShortKey) - 8, 8);
+        } else if (n >= 4) {
+            std::uint32_t head;
+            std::uint32_t tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + n - 4, 4);
+            words = {head, tail};
+        } else if (n > 0) {
+            auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
+            words.head = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+        }
+        return words;
+    }
+
+    static std::uint64_t ShortHash(const Words& words, std::size_t size) noexcept {
+        std::uint64_t hash =
+            (words.head * 0x9E3779B97F4A7C15ull) ^ (words.tail * 0xC2B2AE3D27D4EB4Full) ^ size;
+        return hash ^ (hash >> 29);
+    }
+
+    static std::uint64_t LongHash(std::string_view key) noexcept {
         std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
         for (char c : key) {
             hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         }
         return hash ^ (hash >> 29);
     }
+
+    struct Slot {
+        std::uint64_t hash = 0;
+        Words words;
+        std::size_t size = 0;
+        std::string key;
+        std::uint64_t lines = 0;  // 0: the slot is free
+    };
 
     void Grow() {
         std::vector<Slot> old(slots_.size() * 2);
@@ -88,6 +134,29 @@ private:
 class Counter {
 public:
     void Add(std::string_view trimmed) {
+        // Most lines have the common shape: a level, one blank and a tag that is no cross-reference, none
+        // of them longer than is kept. Their key is the line up to the tag's end.
+        const std::size_t size = trimmed.size();
+        std::size_t levelEnd = 0;
+        while (levelEnd < size && !IsBlank(trimmed[levelEnd])) {
+            ++levelEnd;
+        }
+        if (levelEnd + 1 < size && levelEnd <= kCensusMaxWord && !IsBlank(trimmed[levelEnd + 1]) &&
+            trimmed[levelEnd + 1] != '@') {
+            std::size_t tagEnd = levelEnd + 2;
+            while (tagEnd < size && !IsBlank(trimmed[tagEnd])) {
+                ++tagEnd;
+            }
+            if (tagEnd - levelEnd - 1 <= kCensusMaxWord) {
+                Count(trimmed.substr(0, tagEnd));
+                return;
+            }
+        }
+        AddAnyShape(trimmed);
+    }
+
+    // Any line: blanks between the words, a cross-reference as tag, a word longer than is kept.
+    void AddAnyShape(std::string_view trimmed) {
         auto word = [&trimmed](std::size_t from) {
             while (from < trimmed.size() && IsBlank(trimmed[from])) {
                 ++from;
@@ -179,21 +248,55 @@ void CountBreak(Census& census, LineBreak lineBreak) {
     }
 }
 
-// Of a line longer than may be held, only its first part is looked at; the rest is passed over.
+// Counts a line by its level and tag, its break left out.
+template <typename Unit, typename ToText>
+void CountText(std::basic_string_view<Unit> line, Counter& counter, Census& census, ToText& toText) {
+    auto trimmed = Trimmed(line);
+    ++census.lines;
+    if (!trimmed.empty()) {
+        std::string_view text = toText(trimmed);
+        counter.Add(text);
+        if (census.declaredCharset.empty() && text.substr(0, 7) == "1 CHAR ") {
+            census.declaredCharset = std::string(Trimmed(text.substr(7)).substr(0, kCensusMaxWord));
+        }
+    }
+}
+
+// The lines that stand whole in the reader's buffer are walked there, as a run walks them; ReadLine takes
+// the others (a line across two reads, or too long to hold). Of a line longer than may be held, only its
+// first part is looked at; the rest is passed over.
 template <typename Reader, typename ToText>
 void CountLines(Reader& reader, Census& census, ToText toText) {
+    using View = decltype(reader.WholeBufferedLines());
+    using Unit = typename View::value_type;
     Counter counter;
-    while (!reader.AtEnd()) {
-        auto trimmed = Trimmed(reader.ReadLine());
-        ++census.lines;
-        if (!trimmed.empty()) {
-            std::string_view text = toText(trimmed);
-            counter.Add(text);
-            if (census.declaredCharset.empty() && text.substr(0, 7) == "1 CHAR ") {
-                census.declaredCharset = std::string(Trimmed(text.substr(7)).substr(0, kCensusMaxWord));
-            }
+    auto countWhole = [&](const Unit* line, std::size_t size, const Unit* wholeEnd) {
+        if (*line == Unit(LineReader::kEndOfInput)) {
+            return false;
         }
-        reader.PassOverRestOfCutLine();
+        CountText(View(line, size), counter, census, toText);
+        const Unit* after = line + size;
+        CountBreak(census, *after == Unit('\n')                              ? LineBreak::Lf
+                           : after + 1 < wholeEnd && after[1] == Unit('\n') ? LineBreak::CrLf
+                                                                            : LineBreak::Cr);
+        return true;
+    };
+    while (!reader.AtEnd()) {
+        const View whole = reader.WholeBufferedLines();
+        const Unit* begin = whole.data();
+        const Unit* wholeEnd = begin + whole.size();
+        const Unit* end = ForEachLine(begin, wholeEnd, reader.HeldSize(),
+                                      [&](const Unit* line, std::size_t size) {
+                                          return countWhole(line, size, wholeEnd);
+                                      });
+        if (end != begin) {
+            reader.TakeBufferedLines(static_cast<std::size_t>(end - begin));
+            continue;
+        }
+        CountText(reader.ReadLine(), counter, census, toText);
+        if (reader.LineWasCut()) {
+            reader.PassOverRestOfCutLine();
+        }
         CountBreak(census, reader.LastBreak());
     }
     census.entries = counter.Entries();

@@ -107,5 +107,107 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(std::get<3>(info.param));
     });
 
+// A file with CR LF breaks, as Windows programs write them, comes out as it stands less the lines that go,
+// whatever else is among its breaks and wherever its reads end. Each line is given with its break; "1 X"
+// lines go (single-line mode).
+struct CrLfCase {
+    const char* name;
+    std::vector<std::string> lines;  // each with its break, as in the file
+    std::string output;              // in 8 bits
+    std::vector<std::uint64_t> removed;
+    std::uint64_t linesRead;
+};
+
+const CrLfCase kCrLfCases[] = {
+    {"crlf only", {"0 HEAD\r\n", "1 A\r\n", "2 B\r\n", "0 TRLR\r\n"}, "0 HEAD\r\n1 A\r\n2 B\r\n0 TRLR\r\n", {},
+     4},
+    {"removed lines in between",
+     {"0 HEAD\r\n", "1 X\r\n", "1 A\r\n", "1 X\r\n", "1 X\r\n", "2 B\r\n", "1 X\r\n"},
+     "0 HEAD\r\n1 A\r\n2 B\r\n",
+     {2, 4, 5, 7}, 7},
+    {"an lf line among them", {"0 HEAD\r\n", "1 A\n", "2 B\r\n", "1 X\n", "0 TRLR\r\n"},
+     "0 HEAD\r\n1 A\r\n2 B\r\n0 TRLR\r\n", {4}, 5},
+    {"a lone cr among them", {"0 HEAD\r\n", "1 A\r", "2 B\r\n", "0 TRLR\r"},
+     "0 HEAD\r\n1 A\r\n2 B\r\n0 TRLR\r\n", {}, 4},
+    {"a cr that ends the file", {"0 HEAD\r\n", "1 X\r\n", "0 TRLR\r"}, "0 HEAD\r\n0 TRLR\r\n", {2}, 3},
+    {"no break after the last line", {"0 HEAD\r\n", "1 A\r\n", "0 TRLR"}, "0 HEAD\r\n1 A\r\n0 TRLR\r\n", {},
+     3},
+    {"empty lines among them", {"0 HEAD\r\n", "\r\n", "1 A\r\n", "\r\n", "0 TRLR\r\n"},
+     "0 HEAD\r\n1 A\r\n0 TRLR\r\n", {2, 4}, 5},
+    {"ctrl-z after kept lines", {"0 HEAD\r\n", "1 A\r\n", "\x1A" "1 B\r\n"}, "0 HEAD\r\n1 A\r\n", {}, 2},
+    {"a line longer than is held",
+     {"0 HEAD\r\n", "1 A\r\n", "1 NOTE " + std::string(200, 'n') + "\r\n", "2 B\r\n", "1 X\r\n",
+      "0 TRLR\r\n"},
+     "0 HEAD\r\n1 A\r\n1 NOTE " + std::string(200, 'n') + "\r\n2 B\r\n0 TRLR\r\n",
+     {5}, 6},
+};
+
+enum class CrLfEncoding { EightBit, Utf16LE, Utf16BE };
+
+std::string InCrLfEncoding(const std::string& text, CrLfEncoding encoding) {
+    if (encoding == CrLfEncoding::EightBit) {
+        return text;
+    }
+    const bool big = encoding == CrLfEncoding::Utf16BE;
+    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : text) {
+        bytes += big ? '\0' : c;
+        bytes += big ? c : '\0';
+    }
+    return bytes;
+}
+
+// The line numbers told removed.
+class RemovedNumbers final : public RemovedLines {
+public:
+    void Removed(std::uint64_t lineNumber, std::string_view, bool more) override {
+        if (!more) {
+            numbers.push_back(lineNumber);
+        }
+    }
+    std::vector<std::uint64_t> numbers;
+};
+
+class CrLfFiles
+    : public ::testing::TestWithParam<std::tuple<CrLfCase, CrLfEncoding, std::size_t, std::size_t>> {};
+
+// The output is byte for byte the kept lines with CR LF, whether they fit in the writer's buffer or not,
+// wherever a read ends, and with the removed lines told in between.
+TEST_P(CrLfFiles, KeepTheirLinesByteForByte) {
+    const auto& [c, encoding, readSize, writeBuffer] = GetParam();
+    std::string text;
+    for (const std::string& line : c.lines) {
+        text += line;
+    }
+    auto sink = std::make_shared<std::string>();
+    // Held: 128 bytes, less than the long line, which then goes by pieces.
+    LineReader input(std::make_unique<MemoryInputFile>(InCrLfEncoding(text, encoding), readSize), readSize,
+                     128);
+    LineWriter output(std::make_unique<MemoryOutputFile>(sink), writeBuffer);
+    test::StoppedClock clock;
+    RunObserver observer;
+    RemovedNumbers removed;
+    RunResult result =
+        RunLineFilter(FilterMode::SingleLine, std::vector<std::string>{"1 X"}, input, output, clock, observer, &removed);
+    EXPECT_EQ(*sink, InCrLfEncoding(c.output, encoding));
+    EXPECT_EQ(removed.numbers, c.removed);
+    EXPECT_EQ(result.counters, (RunCounters{c.linesRead, c.linesRead - c.removed.size()}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CrLfFiles,
+    ::testing::Combine(::testing::ValuesIn(kCrLfCases),
+                       ::testing::Values(CrLfEncoding::EightBit, CrLfEncoding::Utf16LE, CrLfEncoding::Utf16BE),
+                       ::testing::Values(5, 64, 4096),
+                       ::testing::Values(16, 64, LineWriter::kDefaultBufferSize)),
+    [](const auto& info) {
+        const CrLfEncoding encoding = std::get<1>(info.param);
+        const char* encodingName = encoding == CrLfEncoding::EightBit  ? "8bit"
+                                   : encoding == CrLfEncoding::Utf16LE ? "utf16le"
+                                                                      : "utf16be";
+        return test::CaseName(std::get<0>(info.param).name) + "_" + encodingName + "_read" +
+               std::to_string(std::get<2>(info.param)) + "_write" + std::to_string(std::get<3>(info.param));
+    });
+
 }  // namespace
 }  // namespace wiedhaak

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -279,6 +280,35 @@ TEST(TakeCensus, ReadsUtf16AsText) {
     EXPECT_EQ(census.lines, 3u);
     EXPECT_EQ(census.declaredCharset, "UNICODE");
     EXPECT_EQ(census.entries.size(), 3u);
+}
+
+// Keys of every length up to past the short ones kept by their words: those that differ in a single byte,
+// wherever it stands, count apart.
+TEST(TakeCensus, KeysThatDifferInOneByteCountApart) {
+    std::map<std::string, std::uint64_t> expected;
+    std::string file;
+    std::uint64_t lines = 1;
+    for (std::size_t size = 1; size <= 20; ++size) {
+        const std::string base(size, 'A');
+        for (std::size_t at = 0; at <= size; ++at) {
+            std::string tag = base;
+            if (at < size) {
+                tag[at] = 'B';
+            }
+            expected[tag] = lines;
+            for (std::uint64_t i = 0; i < lines; ++i) {
+                file += "1 " + tag + "\n";
+            }
+            lines = lines % 7 + 1;
+        }
+    }
+    const Census census = CensusOf(file);
+    std::map<std::string, std::uint64_t> counted;
+    for (const CensusEntry& entry : census.entries) {
+        EXPECT_EQ(entry.level, "1");
+        counted[entry.tag] += entry.lines;
+    }
+    EXPECT_EQ(counted, expected);
 }
 
 // The census counts the first kCensusMaxKeys distinct levels and tags one by one and the lines of all later
