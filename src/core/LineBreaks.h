@@ -111,11 +111,13 @@ const Unit* ForEachLine(const Unit* begin, const Unit* end, std::size_t maxSize,
             const Unit* at = chunk + std::countr_zero(breaks) / sizeof(Unit);
             breaks &= breaks - 1;
             if (at < line) {
-                continue;  // the LF of a CR LF
+                continue;  // the LF of a CR LF whose CR ended the chunk before
             }
             const Unit* next = at + 1;
             if (*at == Unit('\r') && next < end && *next == Unit('\n')) {
                 ++next;
+                // The LF's bit is the next one, when it stands in this chunk: passed over at once.
+                breaks &= breaks - 1;
             }
             const auto size = static_cast<std::size_t>(at - line);
             if (size > maxSize || !take(line, size)) {

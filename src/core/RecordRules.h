@@ -82,7 +82,7 @@ struct RecordDecisions {
     std::uint64_t placeholders = 0;       // individuals and families that stay as placeholders
 };
 
-// The rules, in the order the README gives them.
+// The rules, in the order docs/private-records.md gives them.
 
 // What the living rule asks of a record as a family: the earliest years of its partners (HUSB, WIFE), of
 // its children (CHIL) and of its children's children (the CHIL of their FAMS families). Each is reckoned
