@@ -6,9 +6,14 @@
 #include "Utf16LineReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace wiedhaak {
 
@@ -23,7 +28,7 @@ constexpr std::string_view kCrossReferenceMark = "@..@ ";
 class KeyCounts {
 public:
     // Counts a line of the key; false, counting nothing, for a new key when the table is full.
-    bool Add(std::string_view key) {
+    [[gnu::always_inline]] bool Add(std::string_view key) {
         const Words words = WordsOf(key);
         const bool isShort = key.size() <= kShortKey;
         const std::uint64_t hash = isShort ? ShortHash(words, key.size()) : LongHash(key);
@@ -129,8 +134,23 @@ private:
     std::size_t used_ = 0;
 };
 
+// Bit i set when byte i of the 16 at p is blank (a code from 0 to 32, as IsBlank has it).
+inline unsigned BlanksAmongFirst16(const char* p) noexcept {
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i space = _mm_set1_epi8(' ');
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, space), space)));
+#else
+    unsigned blanks = 0;
+    for (int i = 0; i < 16; ++i) {
+        blanks |= unsigned{IsBlank(p[i])} << i;
+    }
+    return blanks;
+#endif
+}
+
 // Counts lines by their key "level tag", without building a string for most lines: the key is the span
-// of the line from the level to the end of the tag when one blank stands between them.
+// of the line from the level to the end of the tag when one space stands between them.
 class Counter {
 public:
     void Add(std::string_view trimmed) {
@@ -138,16 +158,35 @@ public:
         // of them longer than is kept. Their key is the line up to the tag's end.
         const std::size_t size = trimmed.size();
         std::size_t levelEnd = 0;
-        while (levelEnd < size && !IsBlank(trimmed[levelEnd])) {
-            ++levelEnd;
-        }
-        if (levelEnd + 1 < size && levelEnd <= kCensusMaxWord && !IsBlank(trimmed[levelEnd + 1]) &&
-            trimmed[levelEnd + 1] != '@') {
-            std::size_t tagEnd = levelEnd + 2;
+        std::size_t tagEnd = 0;
+        if (size >= 16) {
+            // The blanks among the first 16 bytes tell where the level ends and, most often, the tag.
+            const unsigned blanks = BlanksAmongFirst16(trimmed.data());
+            levelEnd = blanks == 0 ? 16 : static_cast<std::size_t>(std::countr_zero(blanks));
+            if (levelEnd >= 15) {
+                AddAnyShape(trimmed);
+                return;
+            }
+            // The tag ends at the next blank, or goes on past the 16 bytes.
+            const unsigned afterLevel = blanks >> (levelEnd + 1);
+            tagEnd = afterLevel == 0 ? 16
+                                     : levelEnd + 1 + static_cast<std::size_t>(std::countr_zero(afterLevel));
+        } else {
+            while (levelEnd < size && !IsBlank(trimmed[levelEnd])) {
+                ++levelEnd;
+            }
+            tagEnd = levelEnd + 1;
             while (tagEnd < size && !IsBlank(trimmed[tagEnd])) {
                 ++tagEnd;
             }
-            if (tagEnd - levelEnd - 1 <= kCensusMaxWord) {
+        }
+        // One blank after the level (a space: the key keeps it): the tag starts right after it.
+        if (levelEnd + 1 < size && tagEnd > levelEnd + 1 && trimmed[levelEnd] == ' ' &&
+            trimmed[levelEnd + 1] != '@') {
+            while (tagEnd < size && !IsBlank(trimmed[tagEnd])) {
+                ++tagEnd;
+            }
+            if (levelEnd <= kCensusMaxWord && tagEnd - levelEnd - 1 <= kCensusMaxWord) {
                 Count(trimmed.substr(0, tagEnd));
                 return;
             }
@@ -181,7 +220,7 @@ public:
             auto [nextBegin, nextEnd] = word(tagEnd);
             key_.assign(level).append(" ").append(kCrossReferenceMark).append(kept(nextBegin, nextEnd));
             Count(key_);
-        } else if (whole && (tag.empty() || tagBegin == levelEnd + 1)) {
+        } else if (whole && (tag.empty() || (tagBegin == levelEnd + 1 && trimmed[levelEnd] == ' '))) {
             Count(trimmed.substr(0, tag.empty() ? levelEnd : tagEnd));
         } else {
             key_.assign(level).append(" ").append(tag);
@@ -221,7 +260,7 @@ public:
     std::uint64_t Others() const { return others_; }
 
 private:
-    void Count(std::string_view key) {
+    [[gnu::always_inline]] void Count(std::string_view key) {
         if (!counts_.Add(key)) {
             ++others_;
         }

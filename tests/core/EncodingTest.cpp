@@ -311,6 +311,34 @@ TEST(TakeCensus, KeysThatDifferInOneByteCountApart) {
     EXPECT_EQ(counted, expected);
 }
 
+// Lines of every shape count by their level and tag, whatever stands between them and however long they
+// are: short lines and lines of 16 bytes and more are read apart.
+TEST(TakeCensus, CountsEveryShapeOfLineByLevelAndTag) {
+    struct ShapeCase {
+        const char* line;
+        CensusEntry entry;
+    };
+    const ShapeCase cases[] = {
+        {"1 NAME Jan /Jansen/", {"1", "NAME", 1}},
+        {"1 SEX M", {"1", "SEX", 1}},
+        {"1  NAME  Piet Pietersen", {"1", "NAME", 1}},
+        {"1\tNAME Klaas Klaassen", {"1", "NAME", 1}},
+        {"1\tNAME", {"1", "NAME", 1}},
+        {"0 @I12345@ INDI extra", {"0", "@..@ INDI", 1}},
+        {"123456789012345 TAG x", {"123456789012345", "TAG", 1}},
+        {"12345678901234 TAG x", {"12345678901234", "TAG", 1}},
+        {"1 ABCDEFGHIJKLMNOPQRS value", {"1", "ABCDEFGHIJKLMNOPQRS", 1}},
+        {"1 ABCDEFGHIJKLMN", {"1", "ABCDEFGHIJKLMN", 1}},
+        {"1 ABCDEFGHIJKLM x", {"1", "ABCDEFGHIJKLM", 1}},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "", 1}},
+        {"7", {"7", "", 1}},
+    };
+    for (const ShapeCase& c : cases) {
+        const Census census = CensusOf(std::string(c.line) + "\r\n");
+        EXPECT_EQ(census.entries, std::vector<CensusEntry>{c.entry}) << c.line;
+    }
+}
+
 // The census counts the first kCensusMaxKeys distinct levels and tags one by one and the lines of all later
 // ones together; a word longer than kCensusMaxWord counts by its start, and a line longer than the reader
 // holds costs no more memory than that: its break is still counted.
