@@ -154,7 +154,7 @@ inline unsigned BlanksAmongFirst16(const char* p) noexcept {
 class Counter {
 public:
     void Add(std::string_view trimmed) {
-        // Most lines have the common shape: a level, one blank and a tag that is no cross-reference, none
+        // Most lines have the common shape: a level, one space and a tag that is no cross-reference, none
         // of them longer than is kept. Their key is the line up to the tag's end.
         const std::size_t size = trimmed.size();
         std::size_t levelEnd = 0;
