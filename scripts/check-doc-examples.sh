@@ -7,6 +7,10 @@
 # - each row of the table under those numbered lines must remove exactly the lines it names.
 # CTest runs it (doc_examples); it prints what differs and exits 1 when anything does.
 set -euo pipefail
+if [ $# -ne 1 ] || [ ! -x "$1" ]; then
+    echo "usage: $0 WIEDHAAK_CLI (the built wiedhaak-cli program)" >&2
+    exit 2
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 cli=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$(mktemp -d)
@@ -24,7 +28,10 @@ awk '/^```$/ { inside = !inside; if (!inside && found) exit; next }
 # The seven lines of "More examples".
 awk '/^## More examples/ { section = 1 } section && /^```$/ { if (inside) exit; inside = 1; next }
      section && inside { print }' "$guide" >"$work/in.ged"
-[ -s "$work/stamboom.ged" ] && [ -s "$work/in.ged" ] || { echo "no example lines found in $guide" >&2; exit 1; }
+if [ ! -s "$work/stamboom.ged" ] || [ ! -s "$work/in.ged" ]; then
+    echo "no example lines found in $guide" >&2
+    exit 1
+fi
 
 # Every command of a ```sh block.
 while IFS= read -r command; do
@@ -39,8 +46,8 @@ done < <(awk '/^```sh$/ { inside = 1; next } /^```$/ { inside = 0 } inside && /^
 # The table of the three modes: | `command` | removes | why |.
 while IFS=$'\t' read -r options removes; do
     expected=$(tr -d ' ' <<<"$removes")
-    # shellcheck disable=SC2086
-    if ! (cd "$work" && eval "wiedhaak-cli -q $options --removed weg.txt stamboom.ged uit.ged" 2>/dev/null); then
+    run="wiedhaak-cli -q $options --removed weg.txt stamboom.ged uit.ged"
+    if ! (cd "$work" && eval "$run" 2>/dev/null); then
         echo "FAILED: wiedhaak-cli $options" >&2
         failed=1
         continue
@@ -50,7 +57,8 @@ while IFS=$'\t' read -r options removes; do
         echo "wiedhaak-cli $options removes lines $got, the guide says $expected" >&2
         failed=1
     fi
-done < <(awk -F'|' '/^\| `--/ { options = $2; gsub(/^ *`|` *$/, "", options); sub(/` \(or.*$/, "", options);
+done < <(awk -F'|' '/^\| `--/ { options = $2; gsub(/^ *`|` *$/, "", options);
+                                  sub(/` \(or.*$/, "", options);
                                   removes = $3; gsub(/^ +| +$/, "", removes); print options "\t" removes }' \
              "$guide" | grep -P '\t[0-9, ]+$')
 

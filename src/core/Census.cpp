@@ -186,7 +186,8 @@ public:
             while (tagEnd < size && !IsBlank(trimmed[tagEnd])) {
                 ++tagEnd;
             }
-            if (levelEnd <= kCensusMaxWord && tagEnd - levelEnd - 1 <= kCensusMaxWord) {
+            // The level, ended within 16 bytes, is never longer than is kept; the tag may be.
+            if (tagEnd - levelEnd - 1 <= kCensusMaxWord) {
                 Count(trimmed.substr(0, tagEnd));
                 return;
             }
@@ -309,25 +310,22 @@ void CountLines(Reader& reader, Census& census, ToText toText) {
     using View = decltype(reader.WholeBufferedLines());
     using Unit = typename View::value_type;
     Counter counter;
-    auto countWhole = [&](const Unit* line, std::size_t size, const Unit* wholeEnd) {
-        if (*line == Unit(LineReader::kEndOfInput)) {
-            return false;
-        }
-        CountText(View(line, size), counter, census, toText);
-        const Unit* after = line + size;
-        CountBreak(census, *after == Unit('\n')                              ? LineBreak::Lf
-                           : after + 1 < wholeEnd && after[1] == Unit('\n') ? LineBreak::CrLf
-                                                                            : LineBreak::Cr);
-        return true;
-    };
     while (!reader.AtEnd()) {
         const View whole = reader.WholeBufferedLines();
         const Unit* begin = whole.data();
         const Unit* wholeEnd = begin + whole.size();
-        const Unit* end = ForEachLine(begin, wholeEnd, reader.HeldSize(),
-                                      [&](const Unit* line, std::size_t size) {
-                                          return countWhole(line, size, wholeEnd);
-                                      });
+        auto count = [&](const Unit* line, std::size_t size) {
+            if (*line == Unit(LineReader::kEndOfInput)) {
+                return false;
+            }
+            CountText(View(line, size), counter, census, toText);
+            const Unit* after = line + size;
+            CountBreak(census, *after == Unit('\n')                              ? LineBreak::Lf
+                               : after + 1 < wholeEnd && after[1] == Unit('\n') ? LineBreak::CrLf
+                                                                                : LineBreak::Cr);
+            return true;
+        };
+        const Unit* end = ForEachLine(begin, wholeEnd, reader.HeldSize(), count);
         if (end != begin) {
             reader.TakeBufferedLines(static_cast<std::size_t>(end - begin));
             continue;

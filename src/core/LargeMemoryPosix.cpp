@@ -26,7 +26,8 @@ void* AllocateLarge(std::size_t bytes) {
     }
     const std::size_t size = Rounded(bytes);
     // A large page must start on its own boundary: map one more, and give back what lies outside it.
-    void* mapped = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* mapped =
+        mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) {
         throw std::bad_alloc();
     }

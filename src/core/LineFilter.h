@@ -103,8 +103,8 @@ RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader&
                         TickClock& clock, RunObserver& observer, RemovedLines* removed = nullptr);
 
 // Which lines of a file point to one of the records (cross-references with their @s, as UTF-8, by their
-// TextKey): their number, and the first few of those pointers (as keys) in the order found. Reads the file to its end, in any
-// encoding the filter reads, and closes it. Throws FileError as a run does.
+// TextKey): their number, and the first few of those pointers (as keys) in the order found. Reads the file
+// to its end, in any encoding the filter reads, and closes it. Throws FileError as a run does.
 struct PointersFound {
     std::uint64_t lines = 0;
     std::vector<std::string> first;

@@ -288,8 +288,9 @@ TEST(Cli, RecordsAndTheLivingGoWithThePointersToThem) {
     });
 }
 
-// The example of a tree made ready to share in docs/private-records.md: the living person with the note only he used, the
-// birth marked private, the family's marriage; with placeholders, the living person's links stay.
+// The example of a tree made ready to share in docs/private-records.md: the living person with the note
+// only he used, the birth marked private, the family's marriage; with placeholders, the living person's
+// links stay.
 TEST(Cli, PublishingLeavesNothingAboutTheLivingAndThePrivate) {
     TempDir dir;
     WriteFile(dir.File("in.ged"),

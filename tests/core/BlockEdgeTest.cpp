@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LineFilter.h"
 #include "MemoryFiles.h"
+#include "RemovedList.h"
+#include "WrittenFiles.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +15,11 @@
 namespace wiedhaak {
 namespace {
 
+using test::Encoded;
+using test::Encoding;
 using test::MemoryInputFile;
 using test::MemoryOutputFile;
+using test::RemovedList;
 
 // Lines of many lengths, so that with every read size some breaks fall on the edge of a read, a CR LF is
 // split between two reads, and a line spans several reads.
@@ -59,18 +64,6 @@ const BreakStyle kBreaks[] = {
     {"mixed", {"\n", "\r\n", "\r", "\n", "\r\n"}},
 };
 
-std::string Encoded(const std::string& text, bool utf16) {
-    if (!utf16) {
-        return text;
-    }
-    std::string bytes = "\xFF\xFE";
-    for (char c : text) {
-        bytes += c;
-        bytes += '\0';
-    }
-    return bytes;
-}
-
 class BlockEdges : public ::testing::TestWithParam<std::tuple<ModeCase, BreakStyle, bool, std::size_t>> {};
 
 // The same lines come out, with the same counts, whatever the break style, the encoding and the size of the
@@ -85,15 +78,16 @@ TEST_P(BlockEdges, DoNotChangeWhatIsKept) {
     for (std::size_t index : mode.kept) {
         expected += kLines[index] + "\r\n";
     }
+    const Encoding encoding = utf16 ? Encoding::Utf16LE : Encoding::EightBit;
     auto sink = std::make_shared<std::string>();
     // The reader asks for at most readSize bytes, and the file gives them in pieces of readSize too.
-    LineReader input(std::make_unique<MemoryInputFile>(Encoded(text, utf16), readSize),
+    LineReader input(std::make_unique<MemoryInputFile>(Encoded(text, encoding), readSize),
                      std::max<std::size_t>(readSize, 2));
     LineWriter output(std::make_unique<MemoryOutputFile>(sink), 64);
     test::StoppedClock clock;
     RunObserver observer;
     RunResult result = RunLineFilter(mode.mode, mode.texts, input, output, clock, observer);
-    EXPECT_EQ(*sink, Encoded(expected, utf16));
+    EXPECT_EQ(*sink, Encoded(expected, encoding));
     EXPECT_EQ(result.counters, (RunCounters{kLines.size(), mode.kept.size()}));
 }
 
@@ -114,62 +108,37 @@ struct CrLfCase {
     const char* name;
     std::vector<std::string> lines;  // each with its break, as in the file
     std::string output;              // in 8 bits
-    std::vector<std::uint64_t> removed;
+    std::vector<std::string> removed;  // as --removed lists them
     std::uint64_t linesRead;
 };
 
 const CrLfCase kCrLfCases[] = {
-    {"crlf only", {"0 HEAD\r\n", "1 A\r\n", "2 B\r\n", "0 TRLR\r\n"}, "0 HEAD\r\n1 A\r\n2 B\r\n0 TRLR\r\n", {},
-     4},
+    {"crlf only", {"0 HEAD\r\n", "1 A\r\n", "2 B\r\n", "0 TRLR\r\n"}, "0 HEAD\r\n1 A\r\n2 B\r\n0 TRLR\r\n",
+     {}, 4},
     {"removed lines in between",
      {"0 HEAD\r\n", "1 X\r\n", "1 A\r\n", "1 X\r\n", "1 X\r\n", "2 B\r\n", "1 X\r\n"},
      "0 HEAD\r\n1 A\r\n2 B\r\n",
-     {2, 4, 5, 7}, 7},
+     {"2\t1 X", "4\t1 X", "5\t1 X", "7\t1 X"}, 7},
     {"an lf line among them", {"0 HEAD\r\n", "1 A\n", "2 B\r\n", "1 X\n", "0 TRLR\r\n"},
-     "0 HEAD\r\n1 A\r\n2 B\r\n0 TRLR\r\n", {4}, 5},
+     "0 HEAD\r\n1 A\r\n2 B\r\n0 TRLR\r\n", {"4\t1 X"}, 5},
     {"a lone cr among them", {"0 HEAD\r\n", "1 A\r", "2 B\r\n", "0 TRLR\r"},
      "0 HEAD\r\n1 A\r\n2 B\r\n0 TRLR\r\n", {}, 4},
-    {"a cr that ends the file", {"0 HEAD\r\n", "1 X\r\n", "0 TRLR\r"}, "0 HEAD\r\n0 TRLR\r\n", {2}, 3},
+    {"a cr that ends the file", {"0 HEAD\r\n", "1 X\r\n", "0 TRLR\r"}, "0 HEAD\r\n0 TRLR\r\n", {"2\t1 X"},
+     3},
     {"no break after the last line", {"0 HEAD\r\n", "1 A\r\n", "0 TRLR"}, "0 HEAD\r\n1 A\r\n0 TRLR\r\n", {},
      3},
     {"empty lines among them", {"0 HEAD\r\n", "\r\n", "1 A\r\n", "\r\n", "0 TRLR\r\n"},
-     "0 HEAD\r\n1 A\r\n0 TRLR\r\n", {2, 4}, 5},
+     "0 HEAD\r\n1 A\r\n0 TRLR\r\n", {"2\t", "4\t"}, 5},
     {"ctrl-z after kept lines", {"0 HEAD\r\n", "1 A\r\n", "\x1A" "1 B\r\n"}, "0 HEAD\r\n1 A\r\n", {}, 2},
     {"a line longer than is held",
      {"0 HEAD\r\n", "1 A\r\n", "1 NOTE " + std::string(200, 'n') + "\r\n", "2 B\r\n", "1 X\r\n",
       "0 TRLR\r\n"},
      "0 HEAD\r\n1 A\r\n1 NOTE " + std::string(200, 'n') + "\r\n2 B\r\n0 TRLR\r\n",
-     {5}, 6},
-};
-
-enum class CrLfEncoding { EightBit, Utf16LE, Utf16BE };
-
-std::string InCrLfEncoding(const std::string& text, CrLfEncoding encoding) {
-    if (encoding == CrLfEncoding::EightBit) {
-        return text;
-    }
-    const bool big = encoding == CrLfEncoding::Utf16BE;
-    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
-    for (char c : text) {
-        bytes += big ? '\0' : c;
-        bytes += big ? c : '\0';
-    }
-    return bytes;
-}
-
-// The line numbers told removed.
-class RemovedNumbers final : public RemovedLines {
-public:
-    void Removed(std::uint64_t lineNumber, std::string_view, bool more) override {
-        if (!more) {
-            numbers.push_back(lineNumber);
-        }
-    }
-    std::vector<std::uint64_t> numbers;
+     {"5\t1 X"}, 6},
 };
 
 class CrLfFiles
-    : public ::testing::TestWithParam<std::tuple<CrLfCase, CrLfEncoding, std::size_t, std::size_t>> {};
+    : public ::testing::TestWithParam<std::tuple<CrLfCase, Encoding, std::size_t, std::size_t>> {};
 
 // The output is byte for byte the kept lines with CR LF, whether they fit in the writer's buffer or not,
 // wherever a read ends, and with the removed lines told in between.
@@ -181,32 +150,28 @@ TEST_P(CrLfFiles, KeepTheirLinesByteForByte) {
     }
     auto sink = std::make_shared<std::string>();
     // Held: 128 bytes, less than the long line, which then goes by pieces.
-    LineReader input(std::make_unique<MemoryInputFile>(InCrLfEncoding(text, encoding), readSize), readSize,
-                     128);
+    LineReader input(std::make_unique<MemoryInputFile>(Encoded(text, encoding), readSize), readSize, 128);
     LineWriter output(std::make_unique<MemoryOutputFile>(sink), writeBuffer);
     test::StoppedClock clock;
     RunObserver observer;
-    RemovedNumbers removed;
-    RunResult result =
-        RunLineFilter(FilterMode::SingleLine, std::vector<std::string>{"1 X"}, input, output, clock, observer, &removed);
-    EXPECT_EQ(*sink, InCrLfEncoding(c.output, encoding));
-    EXPECT_EQ(removed.numbers, c.removed);
+    RemovedList removed;
+    RunResult result = RunLineFilter(FilterMode::SingleLine, std::vector<std::string>{"1 X"}, input, output,
+                                     clock, observer, &removed);
+    EXPECT_EQ(*sink, Encoded(c.output, encoding));
+    EXPECT_EQ(removed.lines, c.removed);
     EXPECT_EQ(result.counters, (RunCounters{c.linesRead, c.linesRead - c.removed.size()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CrLfFiles,
     ::testing::Combine(::testing::ValuesIn(kCrLfCases),
-                       ::testing::Values(CrLfEncoding::EightBit, CrLfEncoding::Utf16LE, CrLfEncoding::Utf16BE),
+                       ::testing::Values(Encoding::EightBit, Encoding::Utf16LE, Encoding::Utf16BE),
                        ::testing::Values(5, 64, 4096),
                        ::testing::Values(16, 64, LineWriter::kDefaultBufferSize)),
     [](const auto& info) {
-        const CrLfEncoding encoding = std::get<1>(info.param);
-        const char* encodingName = encoding == CrLfEncoding::EightBit  ? "8bit"
-                                   : encoding == CrLfEncoding::Utf16LE ? "utf16le"
-                                                                      : "utf16be";
-        return test::CaseName(std::get<0>(info.param).name) + "_" + encodingName + "_read" +
-               std::to_string(std::get<2>(info.param)) + "_write" + std::to_string(std::get<3>(info.param));
+        return test::CaseName(std::get<0>(info.param).name) + "_" + test::NameOf(std::get<1>(info.param)) +
+               "_read" + std::to_string(std::get<2>(info.param)) + "_write" +
+               std::to_string(std::get<3>(info.param));
     });
 
 }  // namespace

@@ -251,27 +251,34 @@ INSTANTIATE_TEST_SUITE_P(
                                   "1 BIRT\r\n0 TRLR\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-Census CensusOf(const std::string& bytes) {
-    LineReader reader(std::make_unique<MemoryInputFile>(bytes, 3), 4);
+// The census of the bytes, read 4 bytes at a time unless told otherwise (the file giving one less each
+// time): most lines then stand across reads.
+Census CensusOf(const std::string& bytes, std::size_t readSize = 4) {
+    LineReader reader(std::make_unique<MemoryInputFile>(bytes, readSize - 1), readSize);
     return TakeCensus(reader);
 }
 
+// Read a few bytes at a time, and whole in the reader's buffer, where its lines are walked.
 TEST(TakeCensus, CountsLinesByLevelAndTagWithTheFilesShape) {
-    Census census = CensusOf(
-        "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\n1 NAME Jan\n1  NAME  Piet\n1 _UID 1\n0 @I2@ INDI\r1 NAME "
-        "Klaas\r\n"
-        "\n10 DEEP\n2 DATE 1900\n0 TRLR");
-    EXPECT_EQ(census.encoding, (DetectedEncoding{TextEncoding::Bytes, false}));
-    EXPECT_EQ(census.lines, 12u);
-    EXPECT_EQ(census.crLfBreaks, 3u);
-    EXPECT_EQ(census.lfBreaks, 7u);
-    EXPECT_EQ(census.crBreaks, 1u);
-    EXPECT_EQ(census.declaredCharset, "UTF-8");
-    const std::vector<CensusEntry> expected = {
-        {"0", "@..@ INDI", 2}, {"0", "HEAD", 1}, {"0", "TRLR", 1}, {"1", "NAME", 3},
-        {"1", "CHAR", 1},      {"1", "_UID", 1}, {"2", "DATE", 1}, {"10", "DEEP", 1},
-    };
-    EXPECT_EQ(census.entries, expected);
+    for (std::size_t readSize : {std::size_t{4}, std::size_t{4096}}) {
+        SCOPED_TRACE(testing::Message() << "reads of " << readSize);
+        Census census = CensusOf(
+            "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\n1 NAME Jan\n1  NAME  Piet\n1 _UID 1\n0 @I2@ INDI\r1 NAME "
+            "Klaas\r\n"
+            "\n10 DEEP\n2 DATE 1900\n0 TRLR",
+            readSize);
+        EXPECT_EQ(census.encoding, (DetectedEncoding{TextEncoding::Bytes, false}));
+        EXPECT_EQ(census.lines, 12u);
+        EXPECT_EQ(census.crLfBreaks, 3u);
+        EXPECT_EQ(census.lfBreaks, 7u);
+        EXPECT_EQ(census.crBreaks, 1u);
+        EXPECT_EQ(census.declaredCharset, "UTF-8");
+        const std::vector<CensusEntry> expected = {
+            {"0", "@..@ INDI", 2}, {"0", "HEAD", 1}, {"0", "TRLR", 1}, {"1", "NAME", 3},
+            {"1", "CHAR", 1},      {"1", "_UID", 1}, {"2", "DATE", 1}, {"10", "DEEP", 1},
+        };
+        EXPECT_EQ(census.entries, expected);
+    }
 }
 
 TEST(TakeCensus, ReadsUtf16AsText) {

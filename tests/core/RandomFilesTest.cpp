@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LineFilter.h"
 #include "MemoryFiles.h"
+#include "WrittenFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 namespace wiedhaak {
 namespace {
 
+using test::Encoded;
+using test::Encoding;
 using test::MemoryInputFile;
 using test::MemoryOutputFile;
 
@@ -205,21 +208,6 @@ std::string Joined(const std::vector<std::string>& lines, Breaks breaks, std::mt
         afterCr = kind == 2;
     }
     return text;
-}
-
-enum class Encoding { EightBit, Utf16LE, Utf16BE };
-
-std::string Encoded(std::string_view text, Encoding encoding) {
-    if (encoding == Encoding::EightBit) {
-        return std::string(text);
-    }
-    const bool big = encoding == Encoding::Utf16BE;
-    std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
-    for (char c : text) {
-        bytes += big ? '\0' : c;
-        bytes += big ? c : '\0';
-    }
-    return bytes;
 }
 
 // Where two outputs first differ, with a little of each from there; empty when they are equal. (A whole

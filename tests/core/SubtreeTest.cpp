@@ -4,6 +4,7 @@
 #include "LineFilter.h"
 #include "LineWords.h"
 #include "MemoryFiles.h"
+#include "RemovedList.h"
 #include "TempDir.h"
 #include "TextKey.h"
 #include "TextOps.h"
@@ -21,22 +22,7 @@ namespace {
 
 using test::MemoryInputFile;
 using test::MemoryOutputFile;
-
-// Keeps the removed lines as "number<TAB>text", pieces of one line joined.
-class RemovedList final : public RemovedLines {
-public:
-    void Removed(std::uint64_t lineNumber, std::string_view text, bool more) override {
-        if (!continuing_) {
-            lines.push_back(std::to_string(lineNumber) + "\t");
-        }
-        lines.back() += text;
-        continuing_ = more;
-    }
-    std::vector<std::string> lines;
-
-private:
-    bool continuing_ = false;
-};
+using test::RemovedList;
 
 struct FilterRun {
     std::string output;

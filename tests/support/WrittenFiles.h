@@ -2,18 +2,30 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wiedhaak::test {
 
-// The bytes of an ASCII text in UTF-16, little-endian, with its byte-order mark.
-inline std::string Utf16(const std::string& ascii) {
-    std::string bytes = "\xFF\xFE";
+// The bytes of an ASCII text in UTF-16, little- or big-endian, with its byte-order mark.
+inline std::string Utf16(std::string_view ascii, bool bigEndian = false) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (char c : ascii) {
-        bytes += c;
-        bytes += '\0';
+        bytes += bigEndian ? '\0' : c;
+        bytes += bigEndian ? c : '\0';
     }
     return bytes;
+}
+
+// An ASCII text as the bytes of a file: as it stands, or in UTF-16 of either byte order.
+enum class Encoding { EightBit, Utf16LE, Utf16BE };
+
+inline std::string Encoded(std::string_view ascii, Encoding encoding) {
+    return encoding == Encoding::EightBit ? std::string(ascii) : Utf16(ascii, encoding == Encoding::Utf16BE);
+}
+
+inline const char* NameOf(Encoding encoding) {
+    return encoding == Encoding::EightBit ? "8bit" : encoding == Encoding::Utf16LE ? "utf16le" : "utf16be";
 }
 
 // How a test file is written: 8-bit with one of the three line breaks, or UTF-16 with LF.
