@@ -274,10 +274,9 @@ public:
         }
         const char* const begin = xref.data() + 1;              // after the first @
         const char* const end = xref.data() + xref.size() - 1;  // the last @
-        if (xref.size() + readableBefore >= 9) {
-            if (const std::optional<Numbered> read = NumberedByWord(begin, end)) {
-                return *read;
-            }
+        Numbered read;
+        if (xref.size() + readableBefore >= 9 && NumberedByWord(begin, end, read)) {
+            return read;
         }
         // The digits at the end, read from the last one: their value, and the first of them that is no 0.
         const char* digits = end;
@@ -320,32 +319,67 @@ public:
 
     // The code of a cross-reference read already as NumberedOf reads it.
     std::uint32_t Code(const Numbered& numbered, std::string_view xref) {
-        ++given_;
         if (numbered.prefix == 0) {
+            ++given_;
             return Hashed(xref);
         }
-        const std::size_t p = PrefixOf(numbered.prefix);
+        return CodeOfNumbered(PrefixOf(numbered.prefix), numbered.number, [xref] { return xref; });
+    }
+
+    // The number of a prefix (as Numbered has it) for CodeOfNumbered: made when there is room for another;
+    // kNoPrefix when there is not.
+    std::size_t PrefixOf(std::uint64_t packed) {
+        if (last_ < prefixes_.size() && prefixes_[last_].packed == packed) {
+            return last_;
+        }
+        for (std::size_t p = 0; p < prefixes_.size(); ++p) {
+            if (prefixes_[p].packed == packed) {
+                return last_ = p;
+            }
+        }
+        if (prefixes_.size() == kMaxPrefixes) {
+            return kNoPrefix;
+        }
+        prefixes_.push_back({packed});
+        return last_ = prefixes_.size() - 1;
+    }
+
+    // The code of a numbered cross-reference whose prefix has number p (or kNoPrefix); xref() gives its
+    // text, asked for only where the number gets no place in the prefix's range.
+    template <typename Text>
+    std::uint32_t CodeOfNumbered(std::size_t p, std::uint32_t number, Text&& xref) {
+        ++given_;
         if (p == kNoPrefix) {
-            return Hashed(xref);
+            return Hashed(xref());
         }
         Prefix& prefix = prefixes_[p];
-        if (numbered.number >= prefix.extent) {
+        if (number >= prefix.extent) {
             // The ranges together stay within a few slots per cross-reference given.
-            const std::uint64_t grown = extents_ + numbered.number + 1 - prefix.extent;
+            const std::uint64_t grown = extents_ + number + 1 - prefix.extent;
             if (grown > 4 * given_ + kFreeSlots || grown + hashedIds_ >= kCodes - 1) {
                 prefix.someHashed = true;
-                return Hashed(xref);
+                return Hashed(xref());
             }
             extents_ = grown;
-            prefix.extent = numbered.number + 1;
+            prefix.extent = number + 1;
         }
         // One refused while its range was smaller is in the hash table.
         if (prefix.someHashed) {
-            if (const std::uint32_t id = hashed_.Find(xref); id != kNone) {
+            if (const std::uint32_t id = hashed_.Find(xref()); id != kNone) {
                 return id;
             }
         }
-        return kNumbered | static_cast<std::uint32_t>(p) << kNumberBits | numbered.number;
+        return kNumbered | static_cast<std::uint32_t>(p) << kNumberBits | number;
+    }
+
+    // The size of a numbered cross-reference's text, its @s included.
+    static std::size_t SizeOf(const Numbered& numbered) {
+        std::size_t digits = 1;
+        for (std::uint32_t rest = numbered.number; rest >= 10; rest /= 10) {
+            ++digits;
+        }
+        const auto prefixBytes = static_cast<std::size_t>(64 - std::countl_zero(numbered.prefix) + 7) / 8;
+        return prefixBytes + digits + 2;
     }
 
     // Ends the reading: from here on codes have indexes.
@@ -397,8 +431,9 @@ private:
 
     // The cross-reference [begin - 1, end] read with the 8 bytes before its last @ as one word (they may
     // begin before it: its first @ ends the digits), for a number of 1 to 7 digits without a leading 0;
-    // nothing for any other, which NumberedOf reads byte by byte.
-    static std::optional<Numbered> NumberedByWord(const char* begin, const char* end) {
+    // false for any other, which NumberedOf reads byte by byte. The result is handed back through read, which
+    // stays in registers, where an optional would go through memory.
+    static bool NumberedByWord(const char* begin, const char* end, Numbered& read) {
         // The first of the bytes in the word's lowest byte.
         std::uint64_t word = 0;
         if constexpr (std::endian::native == std::endian::little) {
@@ -416,14 +451,15 @@ private:
         const int digitCount = std::countl_zero(nonDigits) / 8;
         const char* const digits = end - digitCount;
         if (digitCount == 0 || digitCount == 8 || (digitCount > 1 && *digits == '0')) {
-            return std::nullopt;
+            return false;
         }
         // The digits' values, the bytes before them 0 (as leading zeros), summed in pairs, fours and eights.
         std::uint64_t value = word & 0x0F0F0F0F0F0F0F0Fu & (~std::uint64_t{0} << (8 * (8 - digitCount)));
         value = (value * 2561) >> 8;
         value = ((value & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
         value = ((value & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32;
-        return WithPrefix(begin, digits, static_cast<std::uint32_t>(value));
+        read = WithPrefix(begin, digits, static_cast<std::uint32_t>(value));
+        return true;
     }
 
     // A number with the prefix [begin, end): 1 to kMaxPrefixSize bytes, none of them @ or blank.
@@ -448,23 +484,6 @@ private:
         std::uint32_t base = 0;    // the index of its number 0
         bool someHashed = false;   // a number of it went to the hash table
     };
-
-    // The number of the prefix, made when there is room for another; kNoPrefix when there is not.
-    std::size_t PrefixOf(std::uint64_t packed) {
-        if (last_ < prefixes_.size() && prefixes_[last_].packed == packed) {
-            return last_;
-        }
-        for (std::size_t p = 0; p < prefixes_.size(); ++p) {
-            if (prefixes_[p].packed == packed) {
-                return last_ = p;
-            }
-        }
-        if (prefixes_.size() == kMaxPrefixes) {
-            return kNoPrefix;
-        }
-        prefixes_.push_back({packed});
-        return last_ = prefixes_.size() - 1;
-    }
 
     std::uint32_t Hashed(std::string_view xref) {
         return hashed_.Intern(xref, [this] {
@@ -534,11 +553,17 @@ bool MatchesAny(std::string_view line, const std::vector<std::string>& upperText
     return false;
 }
 
-// A cross-reference as a batch holds it: read as the table reads it, and where it stands in the batch.
+// A cross-reference as a batch holds it, in few bytes, since the thread that takes the batch over reads all
+// of them: where it stands in the batch, and in code either its number and its prefix's number among the
+// batch's prefixes (as NumberedOf reads it), or kOtherXref and its size.
 struct BatchXref {
-    XrefTable::Numbered numbered;
-    std::size_t start = 0;
-    std::uint32_t size = 0;  // 0 for no cross-reference
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    static constexpr std::uint32_t kOtherXref = 0x80000000u;
+    static constexpr unsigned kPrefixShift = 24;  // numbers stay below 1 << 24
+    static constexpr std::size_t kPrefixes = 16;
+
+    std::uint32_t code = kNone;
+    std::uint32_t start = 0;
 };
 
 struct BatchRecord {
@@ -562,6 +587,7 @@ struct Batch {
     LargeVector<BatchRecord> records;
     LargeVector<BatchLink> links;
     std::vector<std::string> tags;  // upper-cased
+    std::vector<std::uint64_t> prefixes;  // of the numbered cross-references, as Numbered has them
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pointerParents;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> linesGoing;
     std::vector<PrivateStructure> privateStructures;
@@ -574,6 +600,7 @@ struct Batch {
         records.clear();
         links.clear();
         tags.clear();
+        prefixes.clear();
         pointerParents.clear();
         linesGoing.clear();
         privateStructures.clear();
@@ -809,8 +836,15 @@ private:
     }
 
     // A line of this level was read: the structures of the lines before it of the same or a higher level end.
-    [[gnu::noinline]] void Opened(std::uint64_t level, std::string_view line) {
+    // Most lines end none that is looked at: the rest is apart, so that they take no call.
+    void Opened(std::uint64_t level, std::string_view line) {
         minLevelSincePointer_ = std::min(minLevelSincePointer_, level);
+        if (static_cast<std::int64_t>(level) <= privateLevel_ || anySubtrees_) {
+            EndsStructures(level, line);
+        }
+    }
+
+    [[gnu::noinline]] void EndsStructures(std::uint64_t level, std::string_view line) {
         if (static_cast<std::int64_t>(level) <= privateLevel_) {
             ClosePrivate();
         }
@@ -873,7 +907,7 @@ private:
         }
         BatchRecord& record = batch_.records.back();
         if (level == 1 || parentLevel == 0) {
-            if (record.xref.size > 0 || (record.flags & kBrokenXref)) {
+            if (record.xref.code != BatchXref::kNone || (record.flags & kBrokenXref)) {
                 record.flags |= kPrivateMark;
             }
             return;
@@ -939,19 +973,46 @@ private:
         }
     }
 
-    BatchXref XrefOf(std::string_view xref) const {
+    BatchXref XrefOf(std::string_view xref) {
         return XrefOf(
             xref, XrefTable::NumberedOf(xref, static_cast<std::size_t>(xref.data() - batch_.lines.data())));
     }
 
-    BatchXref XrefOf(std::string_view xref, const XrefTable::Numbered& numbered) const {
-        return {numbered, static_cast<std::size_t>(xref.data() - batch_.lines.data()),
-                static_cast<std::uint32_t>(xref.size())};
+    BatchXref XrefOf(std::string_view xref, const XrefTable::Numbered& numbered) {
+        // A batch ends at a level-0 line after about batchBytes; only a record of 4 GB gets this far.
+        const auto at = static_cast<std::size_t>(xref.data() - batch_.lines.data());
+        if (at > std::numeric_limits<std::uint32_t>::max()) {
+            throw std::bad_alloc();
+        }
+        const auto start = static_cast<std::uint32_t>(at);
+        if (numbered.prefix != 0) {
+            if (const std::size_t p = PrefixOf(numbered.prefix); p < BatchXref::kPrefixes) {
+                return {static_cast<std::uint32_t>(p) << BatchXref::kPrefixShift | numbered.number, start};
+            }
+        }
+        return {BatchXref::kOtherXref | static_cast<std::uint32_t>(xref.size()), start};
+    }
+
+    // The number of the prefix among the batch's; kPrefixes when it has as many others already.
+    std::size_t PrefixOf(std::uint64_t packed) {
+        auto& prefixes = batch_.prefixes;
+        if (lastPrefix_ < prefixes.size() && prefixes[lastPrefix_] == packed) {
+            return lastPrefix_;
+        }
+        const auto found = std::find(prefixes.begin(), prefixes.end(), packed);
+        if (found == prefixes.end() && prefixes.size() == BatchXref::kPrefixes) {
+            return BatchXref::kPrefixes;
+        }
+        lastPrefix_ = static_cast<std::size_t>(found - prefixes.begin());
+        if (found == prefixes.end()) {
+            prefixes.push_back(packed);
+        }
+        return lastPrefix_;
     }
 
     // The cross-reference of the line's one pointer, read from at, just after its tag; none when the line
     // has no such pointer.
-    std::optional<BatchXref> PointerXref(std::string_view line, std::size_t at, std::string_view tag) const {
+    std::optional<BatchXref> PointerXref(std::string_view line, std::size_t at, std::string_view tag) {
         std::string_view pointer;
         XrefTable::Numbered numbered;
         if (XrefTable::SimplePointer(line, at, pointer, numbered)) {
@@ -1033,6 +1094,7 @@ private:
     static constexpr std::size_t kFewTags = 16;
     std::unordered_map<std::string, std::uint32_t> moreTags_;  // the tags after the first few, by number
     std::uint32_t privateFirstLink_ = 0;
+    std::size_t lastPrefix_ = 0;  // the batch's prefix found last
 };
 
 }  // namespace
@@ -1334,8 +1396,19 @@ private:
                                    rules_.recordTags.end());
         }
         const std::string_view lines = batch.lines;
+        std::array<std::size_t, BatchXref::kPrefixes> prefixOf{};
+        for (std::size_t p = 0; p < batch.prefixes.size(); ++p) {
+            prefixOf[p] = xrefs_.PrefixOf(batch.prefixes[p]);
+        }
         auto code = [&](const BatchXref& xref) {
-            return xrefs_.Code(xref.numbered, std::string_view(lines.data() + xref.start, xref.size));
+            if (xref.code & BatchXref::kOtherXref) {
+                return xrefs_.Code(lines.substr(xref.start, xref.code & ~BatchXref::kOtherXref));
+            }
+            const std::size_t p = xref.code >> BatchXref::kPrefixShift;
+            const std::uint32_t number = xref.code & ((1u << BatchXref::kPrefixShift) - 1);
+            return xrefs_.CodeOfNumbered(prefixOf[p], number, [&] {
+                return lines.substr(xref.start, XrefTable::SizeOf({batch.prefixes[p], number}));
+            });
         };
         const auto linkBase = static_cast<std::uint32_t>(graph_.links.size());
         const auto recordBase = graph_.Records();
@@ -1350,7 +1423,7 @@ private:
             record.tag = tagOf[read.tag];
             record.flags = read.flags | (tagGoesWhole[read.tag] ? kTagGoesWhole : 0);
             record.earliestYear = read.earliestYear;
-            if (read.xref.size > 0) {
+            if (read.xref.code != BatchXref::kNone) {
                 record.xref = code(read.xref);
             }
             graph_.linkStart.push_back(static_cast<std::uint32_t>(graph_.links.size()));

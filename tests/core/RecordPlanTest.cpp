@@ -31,11 +31,12 @@ using test::Utf16;
 using test::Written;
 using test::WrittenAs;
 
-// Plans over the lines of the text (one per line) and returns the cross-references among `asked` whose
-// records go, in the order asked.
+// Plans over the lines of the text (one per line), in batches of batchBytes, and returns the
+// cross-references among `asked` whose records go, in the order asked.
 std::vector<std::string> Removed(const std::string& gedcom, const RecordRules& rules,
-                                 const std::vector<std::string>& asked, RecordPlanCounts* counts = nullptr) {
-    RecordPlanner planner(rules);
+                                 const std::vector<std::string>& asked, RecordPlanCounts* counts = nullptr,
+                                 std::size_t batchBytes = RecordPlanner::kBatchBytes) {
+    RecordPlanner planner(rules, batchBytes);
     std::istringstream lines(gedcom);
     for (std::string line; std::getline(lines, line);) {
         planner.Line(line);
@@ -309,10 +310,14 @@ TEST(RecordPlan, CrossReferencesOfEveryShapeStayApart) {
         gedcom += "0 " + shapes[i] + " INDI\n1 NAME x\n";
     }
     gedcom += "0 " + shapes.back() + " INDI\n0 TRLR\n";
-    for (const std::string& named : shapes) {
-        RecordRules rules;
-        rules.recordTexts = {named};
-        EXPECT_EQ(Removed(gedcom, rules, shapes), std::vector<std::string>{named}) << named;
+    // In one batch, and in batches of a few records, each with prefixes of its own in its own order.
+    for (const std::size_t batchBytes : {RecordPlanner::kBatchBytes, std::size_t{64}}) {
+        for (const std::string& named : shapes) {
+            RecordRules rules;
+            rules.recordTexts = {named};
+            EXPECT_EQ(Removed(gedcom, rules, shapes, nullptr, batchBytes), std::vector<std::string>{named})
+                << named << ", batches of " << batchBytes;
+        }
     }
 }
 
