@@ -3,8 +3,11 @@
 
 #include "RecordGraph.h"
 #include "TextOps.h"
+#include "TwoHalves.h"
 
 #include <algorithm>
+#include <bit>
+#include <vector>
 
 namespace wiedhaak {
 
@@ -283,32 +286,31 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
     // comes on; so a ring of notes that only point to each other goes when nothing else uses it.
     enum : std::uint8_t { kGoes = 1, kMayGo = 2, kLinksOnly = 4, kPointedTo = 8, kUsed = 16 };
     LargeVector<std::uint8_t> state(records, 0);
-    // What a link asks of the record it points to: kGoes and kMayGo.
+    // What a link asks of the record it points to: kGoes and kMayGo. In two halves, the second starting
+    // at a word of its own.
     TwoBitsPerRecord pointedTo(records);
-    bool anyMayGo = false;
-    for (std::uint32_t r = 0; r < records; ++r) {
-        const RecordFate fate = decisions.fate[r];
-        if (fate == RecordFate::Removed) {
-            state[r] = kGoes;
-        } else if (fate != RecordFate::Kept) {
-            state[r] = kLinksOnly;
-        } else if (!(graph.records[r].flags & (kIndividual | kFamily)) &&
-                   graph.records[r].xref != kNoRecord && graph.DecidesForItself(r)) {
-            state[r] = kMayGo;
-            anyMayGo = true;
+    bool anyMayGo[2] = {false, false};
+    const std::uint32_t middleWord = records / 2 / 32 * 32;
+    InTwoHalves(records >= kWorthTwoThreads, [&](int half) {
+        for (std::uint32_t r = half == 0 ? 0 : middleWord; r < (half == 0 ? middleWord : records); ++r) {
+            const RecordFate fate = decisions.fate[r];
+            if (fate == RecordFate::Removed) {
+                state[r] = kGoes;
+            } else if (fate != RecordFate::Kept) {
+                state[r] = kLinksOnly;
+            } else if (!(graph.records[r].flags & (kIndividual | kFamily)) &&
+                       graph.records[r].xref != kNoRecord && graph.DecidesForItself(r)) {
+                state[r] = kMayGo;
+                anyMayGo[half] = true;
+            }
+            pointedTo.Set(r, state[r] & (kGoes | kMayGo));
         }
-        pointedTo.Set(r, state[r] & (kGoes | kMayGo));
-    }
-    if (!anyMayGo) {
+    });
+    if (!anyMayGo[0] && !anyMayGo[1]) {
         MarkPointersToRemoved(graph, decisions);
         return;
     }
     decisions.pointsToRemoved.assign(records, 0);
-    std::vector<std::uint32_t> toFollow;
-    // Records whose first record is in question, asked after once it is known whether it was pointed to.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> ofRecordsInQuestion;  // (first, record)
-    // The records pointing to records in question: (the record pointed to, the one pointing).
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> pointingToThem;
     // Which lines go whatever becomes of the records in question, in the order of the file: those of the
     // records that go, those a record keeping its links only leaves out, those in structures that go, those
     // pointing to a record that goes, and those below a pointer line that goes.
@@ -316,41 +318,81 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
     for (const auto& [begin, end] : graph.linesGoing) {
         std::fill(gone.begin() + begin, gone.begin() + end, 1);
     }
-    std::size_t parent = 0;
-    for (std::uint32_t r = 0; r < records; ++r) {
-        const std::uint8_t own = state[r];
-        const std::uint32_t first = graph.FirstOf(r);
-        const bool inQuestionFirst = (own & kGoes) == 0 && (pointedTo.Get(first) & kMayGo);
-        if (inQuestionFirst) {
-            ofRecordsInQuestion.emplace_back(first, r);
+    // What the records' lines point to, read in two halves of about as many links each, on two threads:
+    // each half marks its own lines and records, and lists what it found for the records in question.
+    struct Found {
+        // Records whose first record is in question, asked after once it is known whether it was pointed
+        // to: (first, record).
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ofRecordsInQuestion;
+        // The records pointing to records in question: (the record pointed to, the one pointing).
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> pointingToThem;
+        std::vector<std::uint32_t> used;  // records in question used for sure, maybe more than once
+    };
+    Found found[2];
+    std::uint32_t middle = 0;  // the first record of the second half
+    for (std::uint32_t step = std::bit_floor(records); step > 0; step /= 2) {
+        if (middle + step <= records && graph.linkStart[middle + step] < graph.links.size() / 2) {
+            middle += step;
         }
-        const bool usesForSure = (own & kGoes) == 0 && !inQuestionFirst;
-        for (std::uint32_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
-            const Link link = graph.links[i];
-            const std::uint32_t target = link.Target();
-            if (target == Link::kNoTarget) {
-                continue;
+    }
+    const std::uint32_t halves[3] = {0, middle, records};
+    InTwoHalves(graph.links.size() >= kWorthTwoThreads, [&](int half) {
+        Found& mine = found[half];
+        const std::uint32_t firstLink = graph.linkStart[halves[half]];
+        std::size_t parent = static_cast<std::size_t>(
+            std::lower_bound(graph.pointerParents.begin(), graph.pointerParents.end(),
+                             std::pair{firstLink, 0u},
+                             [](const auto& a, const auto& b) { return a.first < b.first; }) -
+            graph.pointerParents.begin());
+        for (std::uint32_t r = halves[half]; r < halves[half + 1]; ++r) {
+            const std::uint8_t own = state[r];
+            const std::uint32_t first = graph.FirstOf(r);
+            const bool inQuestionFirst = (own & kGoes) == 0 && (pointedTo.Get(first) & kMayGo);
+            if (inQuestionFirst) {
+                mine.ofRecordsInQuestion.emplace_back(first, r);
             }
-            const unsigned pointed = pointedTo.Get(target);
-            if (pointed & kGoes) {
-                decisions.pointsToRemoved[r] = 1;
-            }
-            bool goes = gone[i] || (own & kGoes) || ((own & kLinksOnly) && !IsFamilyLink(link.Kind())) ||
-                        (pointed & kGoes);
-            while (parent < graph.pointerParents.size() && graph.pointerParents[parent].first < i) {
-                ++parent;
-            }
-            if (parent < graph.pointerParents.size() && graph.pointerParents[parent].first == i) {
-                goes = goes || gone[graph.pointerParents[parent].second];
-            }
-            gone[i] = goes;
-            if (pointed & kMayGo) {
-                state[target] |= kPointedTo;
-                pointingToThem.emplace_back(target, r);
-                if (usesForSure && !goes && !(state[target] & kUsed)) {
-                    state[target] |= kUsed;
-                    toFollow.push_back(target);
+            const bool usesForSure = (own & kGoes) == 0 && !inQuestionFirst;
+            for (std::uint32_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
+                const Link link = graph.links[i];
+                const std::uint32_t target = link.Target();
+                if (target == Link::kNoTarget) {
+                    continue;
                 }
+                const unsigned pointed = pointedTo.Get(target);
+                if (pointed & kGoes) {
+                    decisions.pointsToRemoved[r] = 1;
+                }
+                bool goes = gone[i] || (own & kGoes) ||
+                            ((own & kLinksOnly) && !IsFamilyLink(link.Kind())) || (pointed & kGoes);
+                while (parent < graph.pointerParents.size() && graph.pointerParents[parent].first < i) {
+                    ++parent;
+                }
+                // The pointer line above it stands in the same record, and so in the same half.
+                if (parent < graph.pointerParents.size() && graph.pointerParents[parent].first == i) {
+                    goes = goes || gone[graph.pointerParents[parent].second];
+                }
+                gone[i] = goes;
+                if (pointed & kMayGo) {
+                    mine.pointingToThem.emplace_back(target, r);
+                    if (usesForSure && !goes) {
+                        mine.used.push_back(target);
+                    }
+                }
+            }
+        }
+    });
+    std::vector<std::uint32_t> toFollow;
+    auto ofRecordsInQuestion = std::move(found[0].ofRecordsInQuestion);
+    ofRecordsInQuestion.insert(ofRecordsInQuestion.end(), found[1].ofRecordsInQuestion.begin(),
+                               found[1].ofRecordsInQuestion.end());
+    for (const Found& half : found) {
+        for (const auto& [target, r] : half.pointingToThem) {
+            state[target] |= kPointedTo;
+        }
+        for (const std::uint32_t target : half.used) {
+            if (!(state[target] & kUsed)) {
+                state[target] |= kUsed;
+                toFollow.push_back(target);
             }
         }
     }
@@ -385,9 +427,11 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
             Remove(decisions, r, r == first ? RemovalReason::OnlyUsedByRemoved : RemovalReason::SameXref);
         }
     }
-    for (const auto& [target, r] : pointingToThem) {
-        if (Goes(decisions, target)) {
-            decisions.pointsToRemoved[r] = 1;
+    for (const Found& half : found) {
+        for (const auto& [target, r] : half.pointingToThem) {
+            if (Goes(decisions, target)) {
+                decisions.pointsToRemoved[r] = 1;
+            }
         }
     }
 }

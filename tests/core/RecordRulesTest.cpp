@@ -343,13 +343,13 @@ TEST(RecordRulesCounts, SayWhatWentAndWhy) {
 
 
 // A tree of people in families with notes, sources, repositories and media shared among them, restriction
-// marks at every level, made the same way every time.
-std::vector<std::string> TreeWithSharedRecords() {
+// marks at every level, made the same way every time; `times` as large.
+std::vector<std::string> TreeWithSharedRecords(int times = 1) {
     std::mt19937 random(20261216);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    const int people = 800;
-    const int families = 300;
-    const int notes = 120;
+    const int people = 800 * times;
+    const int families = 300 * times;
+    const int notes = 120 * times;
     const char* const marks[] = {"privacy", "CONFIDENTIAL, LOCKED", "locked", "confidential"};
     std::vector<std::string> lines = {"0 HEAD", "1 SUBM @U1@", "0 @U1@ SUBM", "1 NAME x"};
     for (int i = 1; i <= people; ++i) {
@@ -442,7 +442,9 @@ std::map<std::string, ReadRecord> RecordsOf(const std::vector<std::string>& line
 // changed keeps at least two links and nothing else, and no private mark is left.
 TEST(RecordRulesFiles, LeaveNothingThatTellsAboutWhatWent) {
     std::vector<std::pair<std::string, std::string>> files = {
-        {"made tree", test::WrittenAs(TreeWithSharedRecords(), Written::CrLf)}};
+        {"made tree", test::WrittenAs(TreeWithSharedRecords(), Written::CrLf)},
+        // With enough pointer lines that two threads decide.
+        {"made tree, 20 times as large", test::WrittenAs(TreeWithSharedRecords(20), Written::Lf)}};
     for (const char* name : {"royal92.ged", "john_of_sea.ged", "maximal70.ged", "burzyn551.ged"}) {
         if (auto path = test::FixturePath(name)) {
             files.emplace_back(name, test::ReadFile(*path));
@@ -460,6 +462,8 @@ TEST(RecordRulesFiles, LeaveNothingThatTellsAboutWhatWent) {
             rules.keepLinks = keepLinks;
             const Planned run = PlanAndRun(rules, {}, bytes, 64 * 1024);
             const std::string which = name + (keepLinks ? " with placeholders" : "");
+            // However the threads share the work, the same file comes out.
+            EXPECT_EQ(PlanAndRun(rules, {}, bytes, 64 * 1024).output, run.output) << which;
             const auto output = RecordsOf(test::SplitLines(run.output, "\r\n"));
             std::set<std::string> pointedAfter;
             for (const auto& [xref, record] : output) {
