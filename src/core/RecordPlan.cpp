@@ -8,7 +8,6 @@
 #include "Subtrees.h"
 #include "TextKey.h"
 #include "TextOps.h"
-#include "TwoHalves.h"
 
 #include <algorithm>
 #include <array>
@@ -1165,15 +1164,12 @@ public:
             }
         }
         graph_.linkStart.push_back(static_cast<std::uint32_t>(graph_.links.size()));
-        // Each link to the first record of its cross-reference, in two halves.
-        const std::size_t links = graph_.links.size();
-        InTwoHalves(links >= kWorthTwoThreads, [&](int half) {
-            for (std::size_t l = half == 0 ? 0 : links / 2; l < (half == 0 ? links / 2 : links); ++l) {
-                const Link link = graph_.links[l];
-                const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(link.Target())];
-                graph_.links[l] = Link::To(first == kNoRecord ? Link::kNoTarget : first, link.Kind());
-            }
-        });
+        // Each link to the first record of its cross-reference.
+        for (std::size_t l = 0; l < graph_.links.size(); ++l) {
+            const Link link = graph_.links[l];
+            const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(link.Target())];
+            graph_.links[l] = Link::To(first == kNoRecord ? Link::kNoTarget : first, link.Kind());
+        }
         const RecordDecisions decisions = DecideRecords(graph_, rules_);
         // A cross-reference goes as its first record does, kept as a bit that the run asks after.
         removedXrefs_.assign(xrefCount, false);
