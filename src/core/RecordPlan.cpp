@@ -662,33 +662,44 @@ private:
         }
     }
 
+    // A line read in the common way: a one-digit level, a blank and the tag. It takes no call unless it
+    // tells something (the general reading, TakeLine, takes the others).
     template <bool kTexts, bool kStructures>
-    void Line(std::string_view line) {
-        std::size_t at = 0;
-        std::optional<std::uint64_t> level;
-        std::string_view tag;
-        TagKind kind = TagKind::Other;
-        if (line.size() > 2 && line[0] >= '1' && line[0] <= '9' && line[1] == ' ' && !IsBlank(line[2]) &&
-            line[2] != '@') {
-            // Most lines: a one-digit level, a blank and the tag. Only a tag of four units can be one looked
-            // for (a blank among them never equals a letter).
-            level = static_cast<std::uint64_t>(line[0] - '0');
-            if (line.size() == 6 || (line.size() > 6 && IsBlank(line[6]))) {
-                tag = std::string_view(line.data() + 2, 4);
-                at = 6;
-                kind = KindOf(tag);
-            }
-        } else {
-            level = ReadLevel(line, at);
-            if (level == 0u) {
-                StartRecord(line, at);
-                return;
-            }
-            if (level) {
-                tag = TagOfLine(line, at);
-                kind = KindOf(tag);
-            }
+    [[gnu::always_inline]] void Line(std::string_view line) {
+        if (!(line.size() > 2 && line[0] >= '1' && line[0] <= '9' && line[1] == ' ' && !IsBlank(line[2]) &&
+              line[2] != '@')) {
+            GeneralLine<kTexts, kStructures>(line);
+            return;
         }
+        const auto level = static_cast<std::uint64_t>(line[0] - '0');
+        // Only a tag of four units can be one looked for (a blank among them never equals a letter).
+        TagKind kind = TagKind::Other;
+        if (line.size() == 6 || (line.size() > 6 && IsBlank(line[6]))) {
+            kind = KindOf(std::string_view(line.data() + 2, 4));
+        }
+        TakeLine<kTexts, kStructures>(line, level, 6, kind);
+    }
+
+    template <bool kTexts, bool kStructures>
+    [[gnu::noinline]] void GeneralLine(std::string_view line) {
+        std::size_t at = 0;
+        const std::optional<std::uint64_t> level = ReadLevel(line, at);
+        if (level == 0u) {
+            StartRecord(line, at);
+            return;
+        }
+        TagKind kind = TagKind::Other;
+        if (level) {
+            kind = KindOf(TagOfLine(line, at));
+        }
+        TakeLine<kTexts, kStructures>(line, level, at, kind);
+    }
+
+    // A line of this level (none for a line without one) and kind, read up to at: after its tag, when its
+    // kind is looked for.
+    template <bool kTexts, bool kStructures>
+    [[gnu::always_inline]] void TakeLine(std::string_view line, std::optional<std::uint64_t> level,
+                                         std::size_t at, TagKind kind) {
         if (kStructures && level) {
             Opened(*level, line);
         }
@@ -707,7 +718,7 @@ private:
             }
             return;
         }
-        LookedFor(line, level, at, tag, kind);
+        LookedFor(line, level, at, std::string_view(line.data() + at - 4, 4), kind);
     }
 
     // Marks the record the line stands in when the line equals one of the texts.
