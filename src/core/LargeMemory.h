@@ -15,8 +15,10 @@ void* AllocateLarge(std::size_t bytes);
 // Gives back memory of AllocateLarge, with the size it was asked for.
 void FreeLarge(void* memory, std::size_t bytes) noexcept;
 
-// From this many bytes on an allocation is taken as large.
-inline constexpr std::size_t kLargeAllocation = std::size_t{1} << 20;
+// From this many bytes on an allocation is taken as large. Filling a page the first time cost about 15 µs per
+// 4 KB page and 140 µs per 2 MB page on the machine this was measured on (a virtual one): from a quarter
+// of a large page on, the large page is the quicker, for at most 1.75 MB more memory per array.
+inline constexpr std::size_t kLargeAllocation = std::size_t{256} << 10;
 
 // An allocator that takes large blocks by AllocateLarge, and the others as usual.
 template <typename T>
