@@ -236,6 +236,27 @@ private:
     std::uint32_t held_ = 0;
 };
 
+// The number of a prefix (packed as XrefTable::Numbered has it) among the entries of a table, whose prefixes
+// prefixOf reads; the one found last is looked at first. One not among them is added while the table has
+// fewer than `most` entries; `most` when it is full.
+template <typename Table, typename PrefixOf>
+std::size_t NumberOfPrefix(Table& table, std::size_t& last, std::uint64_t packed, std::size_t most,
+                           PrefixOf&& prefixOf) {
+    if (last < table.size() && prefixOf(table[last]) == packed) {
+        return last;
+    }
+    for (std::size_t p = 0; p < table.size(); ++p) {
+        if (prefixOf(table[p]) == packed) {
+            return last = p;
+        }
+    }
+    if (table.size() == most) {
+        return most;
+    }
+    table.push_back({packed});
+    return last = table.size() - 1;
+}
+
 // Cross-references, each given a code as it is read and, once the reading is over, an index from 0 on for
 // arrays. Most programs write them as a few letters and a number ("@I12@", "@F3@"): their code is made of
 // the two without a look-up, so that reading does not wait on memory, and their index is the number's place
@@ -329,19 +350,7 @@ public:
     // The number of a prefix (as Numbered has it) for CodeOfNumbered: made when there is room for another;
     // kNoPrefix when there is not.
     std::size_t PrefixOf(std::uint64_t packed) {
-        if (last_ < prefixes_.size() && prefixes_[last_].packed == packed) {
-            return last_;
-        }
-        for (std::size_t p = 0; p < prefixes_.size(); ++p) {
-            if (prefixes_[p].packed == packed) {
-                return last_ = p;
-            }
-        }
-        if (prefixes_.size() == kMaxPrefixes) {
-            return kNoPrefix;
-        }
-        prefixes_.push_back({packed});
-        return last_ = prefixes_.size() - 1;
+        return NumberOfPrefix(prefixes_, last_, packed, kNoPrefix, [](const Prefix& p) { return p.packed; });
     }
 
     // The code of a numbered cross-reference whose prefix has number p (or kNoPrefix); xref() gives its
@@ -1006,19 +1015,8 @@ private:
 
     // The number of the prefix among the batch's; kPrefixes when it has as many others already.
     std::size_t PrefixOf(std::uint64_t packed) {
-        auto& prefixes = batch_.prefixes;
-        if (lastPrefix_ < prefixes.size() && prefixes[lastPrefix_] == packed) {
-            return lastPrefix_;
-        }
-        const auto found = std::find(prefixes.begin(), prefixes.end(), packed);
-        if (found == prefixes.end() && prefixes.size() == BatchXref::kPrefixes) {
-            return BatchXref::kPrefixes;
-        }
-        lastPrefix_ = static_cast<std::size_t>(found - prefixes.begin());
-        if (found == prefixes.end()) {
-            prefixes.push_back(packed);
-        }
-        return lastPrefix_;
+        return NumberOfPrefix(batch_.prefixes, lastPrefix_, packed, BatchXref::kPrefixes,
+                              [](std::uint64_t prefix) { return prefix; });
     }
 
     // The cross-reference of the line's one pointer, read from at, just after its tag; none when the line
