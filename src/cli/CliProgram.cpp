@@ -367,19 +367,11 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
     const std::string kinds = KindsText(counts.removedByTag, counts.removedOfOtherKinds, &total);
     PrintError("records verwijderd: " + std::to_string(total) + (kinds.empty() ? "" : " (" + kinds + ")") +
                "; regels met een verwijzing ernaar verwijderd: " + std::to_string(result.pointerLines));
-    static const char* const kReasons[kRemovalReasons] = {
-        "genoemd met --record",
-        "als privé gemarkeerd",
-        "mogelijk levend",
-        "met --subtree en --prune-pointers",
-        "met te weinig koppelingen over",
-        "alleen gebruikt door wat wegging",
-        "met dezelfde verwijzing als een record dat wegging",
-    };
     std::string reasons;
-    for (int reason = 0; reason < kRemovalReasons; ++reason) {
+    for (const RemovalReasonRow& row : kRemovalReasonRows) {
+        const int reason = static_cast<int>(row.reason);
         if (!counts.removedByReason[reason].empty() || counts.removedOfOtherKindsByReason[reason] > 0) {
-            reasons += (reasons.empty() ? "" : "; ") + std::string(kReasons[reason]) + ": " +
+            reasons += (reasons.empty() ? "" : "; ") + std::string(row.words) + ": " +
                        KindsText(counts.removedByReason[reason], counts.removedOfOtherKindsByReason[reason],
                                  nullptr);
         }
@@ -394,16 +386,15 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
                    std::to_string(result.privateStructures));
     }
     if (options.livingYears) {
-        auto verdict = [&](LifeVerdict v) { return std::to_string(counts.verdicts[static_cast<int>(v)]); };
-        PrintError("--living=" + std::to_string(*options.livingYears) +
-                   ": als overleden gehouden: " + verdict(LifeVerdict::DeathRecorded) +
-                   " met overlijden, begrafenis of crematie (a), " + verdict(LifeVerdict::OldDate) +
-                   " met een oude datum (b), " + verdict(LifeVerdict::OldParent) + " door een ouder (c), " +
-                   verdict(LifeVerdict::OldFamily) +
-                   " door partner, gezin, kind of kleinkind (d); als levend verwijderd: " +
-                   verdict(LifeVerdict::LivingBornDated) + " met een recente geboortedatum, " +
-                   verdict(LifeVerdict::LivingOther) + " met alleen recente data, " +
-                   verdict(LifeVerdict::LivingUndated) + " zonder enige datum");
+        std::string dead;
+        std::string living;
+        for (const LifeVerdictRow& row : kLifeVerdictRows) {
+            std::string& text = CountsAsLiving(row.verdict) ? living : dead;
+            text += (text.empty() ? "" : ", ") + std::to_string(counts.verdicts[static_cast<int>(row.verdict)]) +
+                    " " + std::string(row.words);
+        }
+        PrintError("--living=" + std::to_string(*options.livingYears) + ": als overleden gehouden: " + dead +
+                   "; als levend verwijderd: " + living);
     }
 }
 

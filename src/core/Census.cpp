@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Census.h"
 
+#include "GedcomLine.h"
 #include "LineBreaks.h"
 #include "TextOps.h"
 #include "Utf16LineReader.h"
@@ -198,14 +199,8 @@ public:
     // Any line: blanks between the words, a cross-reference as tag, a word longer than is kept.
     void AddAnyShape(std::string_view trimmed) {
         auto word = [&trimmed](std::size_t from) {
-            while (from < trimmed.size() && IsBlank(trimmed[from])) {
-                ++from;
-            }
-            std::size_t end = from;
-            while (end < trimmed.size() && !IsBlank(trimmed[end])) {
-                ++end;
-            }
-            return std::pair(from, end);
+            const std::string_view read = NextWord(trimmed, from);
+            return std::pair(static_cast<std::size_t>(read.data() - trimmed.data()), from);
         };
         // A word longer than kCensusMaxWord counts by its first characters, so that no line, however long,
         // makes a long key.
@@ -217,7 +212,7 @@ public:
         std::string_view level = kept(levelBegin, levelEnd);
         std::string_view tag = kept(tagBegin, tagEnd);
         bool whole = level.size() == levelEnd - levelBegin && tag.size() == tagEnd - tagBegin;
-        if (tag.size() > 1 && tag.front() == '@' && tag.back() == '@') {
+        if (IsXrefWord(tag)) {
             auto [nextBegin, nextEnd] = word(tagEnd);
             key_.assign(level).append(" ").append(kCrossReferenceMark).append(kept(nextBegin, nextEnd));
             Count(key_);

@@ -52,6 +52,22 @@ std::optional<std::uint64_t> ReadLevel(std::basic_string_view<Unit> line, std::s
     return level;
 }
 
+// Whether the word stands as a cross-reference does, before a tag (0 @S1@ SOUR): an @ at either end.
+template <typename Unit>
+bool IsXrefWord(std::basic_string_view<Unit> word) {
+    return word.size() > 1 && word.front() == Unit('@') && word.back() == Unit('@');
+}
+
+// The level of a line of the common shape, a digit, a blank and more: read without a call, as nearly every
+// line is; -1 for any other line, which ReadLevel reads. The same for both: ReadLevel gives this line the
+// same level, and leaves at at 1.
+template <typename Unit>
+[[gnu::always_inline]] inline int OneDigitLevel(std::basic_string_view<Unit> line) {
+    return line.size() > 2 && line[0] >= Unit('0') && line[0] <= Unit('9') && IsBlank(line[1])
+               ? static_cast<int>(line[0] - Unit('0'))
+               : -1;
+}
+
 // Whether the word is one pointer: @X@, with something between the two @s and no other @.
 template <typename Unit>
 bool IsPointer(std::basic_string_view<Unit> word) {
@@ -77,12 +93,16 @@ bool MayEndInPointer(std::basic_string_view<Unit> line, std::size_t at) {
     return last > at && line[last - 1] == Unit('@');
 }
 
-// The tag of a line, read from at, just after its level, past a cross-reference (0 @S1@ SOUR); at is left
-// after it.
+// The tag of a line, read from at, just after its level, past a cross-reference (0 @S1@ SOUR), which goes to
+// xref when it is given; at is left after the tag.
 template <typename Unit>
-std::basic_string_view<Unit> TagOfLine(std::basic_string_view<Unit> line, std::size_t& at) {
+std::basic_string_view<Unit> TagOfLine(std::basic_string_view<Unit> line, std::size_t& at,
+                                       std::basic_string_view<Unit>* xref = nullptr) {
     std::basic_string_view<Unit> word = NextWord(line, at);
-    if (word.size() > 1 && word.front() == Unit('@') && word.back() == Unit('@')) {
+    if (IsXrefWord(word)) {
+        if (xref) {
+            *xref = word;
+        }
         word = NextWord(line, at);
     }
     return word;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -34,15 +35,34 @@ inline const char* FindLineBreak(const char* p, const char* end) noexcept {
     return p;
 }
 
+// A unit that ends a line: LF, or CR (alone or before an LF).
+template <typename Unit>
+constexpr bool IsLineBreak(Unit c) noexcept {
+    return c == Unit('\n') || c == Unit('\r');
+}
+
+// The line before the one that begins at at, in text whose lines from floor on are whole: where it begins,
+// and where its break begins (the CR of a CR LF). at must be above floor.
+inline std::pair<std::size_t, std::size_t> LineBefore(const char* text, std::size_t floor, std::size_t at) {
+    std::size_t end = at - 1;
+    if (text[end] == '\n' && end > floor && text[end - 1] == '\r') {
+        --end;
+    }
+    std::size_t start = end;
+    while (start > floor && !IsLineBreak(text[start - 1])) {
+        --start;
+    }
+    return {start, end};
+}
+
 // How many of the size units at data make up whole lines, their breaks included: up to the last break,
 // but a CR at the very end only at the end of the file (an LF may follow it in the next read).
 template <typename Unit>
 std::size_t LengthOfWholeLines(const Unit* data, std::size_t size, bool endOfFile) noexcept {
-    auto isBreak = [](Unit c) { return c == Unit('\n') || c == Unit('\r'); };
     if (size > 0 && data[size - 1] == Unit('\r') && !endOfFile) {
         --size;
     }
-    while (size > 0 && !isBreak(data[size - 1])) {
+    while (size > 0 && !IsLineBreak(data[size - 1])) {
         --size;
     }
     return size;

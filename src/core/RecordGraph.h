@@ -1,24 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ChunkedArray.h"
 #include "LargeMemory.h"
+#include "RecordTags.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <limits>
-#include <memory>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace wiedhaak {
 
-// What the first reading keeps of a file for the record rules to decide on: per record a few bytes, per
-// pointer line its target and kind, and the few lines that need more (pointer lines under pointer lines,
-// pointer lines in structures that go whatever is decided, structures marked private).
+// The compact index of a file that the first reading makes and the record rules decide on, as plain data:
+// per record a few bytes, per pointer line its target and kind, and the few lines that need more (pointer
+// lines under pointer lines, pointer lines in structures that go whatever is decided, structures marked
+// private).
 
 inline constexpr std::uint32_t kNoRecord = std::numeric_limits<std::uint32_t>::max();
 inline constexpr std::int16_t kNoYear = std::numeric_limits<std::int16_t>::max();
@@ -35,18 +34,14 @@ enum RecordFlag : std::uint8_t {
 };
 
 struct Record {
-    std::uint32_t xref = kNoRecord;  // the cross-reference's code while reading, then its index
+    std::uint32_t xref = kNoRecord;  // the cross-reference's provisional id while reading, then its index
     std::uint32_t tag = 0;           // its number among the tags seen
     std::int16_t earliestYear = kNoYear;
     std::uint8_t flags = 0;
 };
 
-// The links the living rule follows (FAMC and FAMS of an individual, HUSB, WIFE and CHIL of a family, each
-// at level 1), and any other pointer line of a record.
-enum class LinkKind : std::uint8_t { Famc, Fams, Husb, Wife, Chil, Pointer };
-
 // A pointer line of a record: what it points to, with its kind in the top bits. While the file is read the
-// target is its cross-reference's code; for the rules, the first record of that cross-reference
+// target is its cross-reference's provisional id; for the rules, the first record of that cross-reference
 // (kNoTarget when the file has none).
 struct Link {
     std::uint32_t packed;
@@ -60,84 +55,6 @@ struct Link {
     }
     std::uint32_t Target() const { return packed & kTargetMask; }
     LinkKind Kind() const { return static_cast<LinkKind>(packed >> kKindShift); }
-};
-
-// An array that grows by chunks of a large page each: growing it copies nothing, and memory is taken as it
-// fills. What a plan holds per record and per link is written once and read a few times. Its first chunk
-// starts small, in ordinary memory, so that a small file takes no large page per array; only when that is
-// full is it moved, once, to a large page.
-template <typename T>
-class ChunkedArray {
-public:
-    ChunkedArray() = default;
-    ChunkedArray(ChunkedArray&& other) noexcept
-        : chunks_(std::move(other.chunks_)), size_(other.size_), capacity_(other.capacity_) {
-        other.chunks_.clear();
-        other.size_ = 0;
-        other.capacity_ = 0;
-    }
-    ChunkedArray& operator=(ChunkedArray&& other) noexcept {
-        if (this != &other) {
-            Free();
-            chunks_ = std::move(other.chunks_);
-            size_ = other.size_;
-            capacity_ = other.capacity_;
-            other.chunks_.clear();
-            other.size_ = 0;
-            other.capacity_ = 0;
-        }
-        return *this;
-    }
-    ~ChunkedArray() { Free(); }
-
-    void push_back(const T& value) {
-        if (size_ == capacity_) {
-            Grow();
-        }
-        (*this)[size_++] = value;
-    }
-    T& operator[](std::size_t i) { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
-    const T& operator[](std::size_t i) const { return chunks_[i >> kChunkBits][i & (kChunk - 1)]; }
-    std::size_t size() const { return size_; }
-
-private:
-    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-    // A chunk fills a large page, about.
-    static constexpr unsigned kChunkBits = std::bit_width((std::size_t{2} << 20) / sizeof(T)) - 1;
-    static constexpr std::size_t kChunk = std::size_t{1} << kChunkBits;
-    static constexpr std::size_t kSmallChunk = std::min(kChunk, (std::size_t{64} << 10) / sizeof(T));
-
-    bool Small() const { return capacity_ == kSmallChunk && kSmallChunk < kChunk; }
-
-    void Grow() {
-        if (chunks_.empty() && kSmallChunk < kChunk) {
-            chunks_.push_back(static_cast<T*>(::operator new(kSmallChunk * sizeof(T))));
-            capacity_ = kSmallChunk;
-        } else if (Small()) {
-            T* const chunk = static_cast<T*>(AllocateLarge(kChunk * sizeof(T)));
-            std::memcpy(chunk, chunks_[0], size_ * sizeof(T));
-            ::operator delete(chunks_[0]);
-            chunks_[0] = chunk;
-            capacity_ = kChunk;
-        } else {
-            chunks_.push_back(static_cast<T*>(AllocateLarge(kChunk * sizeof(T))));
-            capacity_ += kChunk;
-        }
-    }
-
-    void Free() noexcept {
-        if (Small()) {
-            ::operator delete(chunks_[0]);
-            return;
-        }
-        for (T* chunk : chunks_) {
-            FreeLarge(chunk, kChunk * sizeof(T));
-        }
-    }
-
-    std::vector<T*> chunks_;
-    std::size_t size_ = 0;
-    std::size_t capacity_ = 0;
 };
 
 // A structure marked private: the line (counted from 0, the level-0 line, within its record) whose lines
@@ -176,5 +93,25 @@ struct RecordGraph {
         return xref == kNoRecord ? record : firstRecordOf[xref];
     }
 };
+
+// Calls visit with the record each link of the kind from this record points to, for the links whose target
+// is a record of the file; stops as soon as visit returns true, and returns whether it did.
+template <typename Visit>
+bool AnyLinked(const RecordGraph& graph, std::uint32_t record, LinkKind kind, Visit visit) {
+    for (std::size_t i = graph.linkStart[record]; i < graph.linkStart[record + 1]; ++i) {
+        const Link link = graph.links[i];
+        if (link.Kind() == kind && link.Target() != Link::kNoTarget && visit(link.Target())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The pairs of a list sorted by their first whose first is this record.
+template <typename Pairs>
+auto WithFirst(const Pairs& pairs, std::uint32_t record) {
+    return std::equal_range(pairs.begin(), pairs.end(), std::pair{record, 0u},
+                            [](const auto& a, const auto& b) { return a.first < b.first; });
+}
 
 }  // namespace wiedhaak

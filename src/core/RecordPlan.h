@@ -23,7 +23,7 @@ struct RecordPlanCounts {
     std::uint64_t removedOfOtherKinds = 0;
     std::uint64_t removedOfOtherKindsByReason[kRemovalReasons] = {};
     // Individuals under the living rule, by verdict (indexed by LifeVerdict).
-    std::uint64_t verdicts[7] = {};
+    std::uint64_t verdicts[kLifeVerdicts] = {};
     // Families that stay with their links only, having lost a member.
     std::uint64_t familiesShortened = 0;
     // Individuals and families that stay as placeholders.
@@ -39,7 +39,8 @@ enum RecordRunFlag : std::uint8_t {
     kRunPrivateStructures = 16,  // it has structures marked private
 };
 
-// Reads a file's lines once, keeping per record only what the decisions need (its cross-reference, tag,
+// The record rules in two stages: reads a file's lines once into a compact index (RecordReader, RecordGraph),
+// keeping per record only what the decisions need (its cross-reference, tag,
 // earliest counting year, death, birth and private marks, the targets of its pointer lines, and where a
 // pointer line stands below another or in a structure that goes), and then decides by the rules what
 // becomes of each record.
@@ -89,9 +90,5 @@ private:
     class Data;
     std::unique_ptr<Data> data_;
 };
-
-// The year a GEDCOM date counts by: the largest year written in it (a word of 3 or 4 digits, or the digits
-// before '/' of a dual year such as 1750/51); nothing for a date with no year or one that starts with AFT.
-std::optional<int> CountingYear(std::string_view date);
 
 }  // namespace wiedhaak

@@ -3,16 +3,19 @@
 
 #include "LargeMemory.h"
 #include "RecordGraph.h"
+#include "rules/LivingRule.h"
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace wiedhaak {
+
+// The second stage of the record rules: what becomes of each record, decided on the compact index the first
+// reading made (RecordGraph). Each rule is one file in rules/, named as docs/private-records.md names it;
+// DecideRecords applies them in their order.
 
 // What whole records to leave out. A record is a level-0 line with every later line up to the next level-0
 // line; lines before the first level-0 line belong to none.
@@ -40,18 +43,7 @@ struct RecordRules {
     bool DecidesRecords() const { return !recordTexts.empty() || livingYears || privateMarks; }
 };
 
-// Why an individual counts as dead under the living rule, or that it counts as living.
-enum class LifeVerdict : std::uint8_t {
-    DeathRecorded,    // (a) a DEAT, BURI or CREM event with Y, a date or a place
-    OldDate,          // (b) a date of the record at least the longest life ago
-    OldParent,        // (c) a parent with a date 45 years further back
-    OldFamily,        // (d) a date of a family as partner, of the other partner, a child or a grandchild
-    LivingBornDated,  // born on a date not that long ago
-    LivingUndated,    // no date at all in the record, nor any relative's that tells
-    LivingOther,      // dates, none of which tells
-};
-
-// Why a record goes.
+// Why a record goes. The summary's words for each reason stand in kRemovalReasonRows, in the enum's order.
 enum class RemovalReason : std::uint8_t {
     Named,              // --record: by its cross-reference or a line of it
     Private,            // marked private by the file
@@ -61,7 +53,37 @@ enum class RemovalReason : std::uint8_t {
     OnlyUsedByRemoved,  // every line that pointed to it went
     SameXref,           // a later record of a cross-reference whose first went
 };
-inline constexpr int kRemovalReasons = 7;
+
+struct RemovalReasonRow {
+    RemovalReason reason;
+    std::string_view words;  // as the summary of a run gives it
+};
+
+inline constexpr RemovalReasonRow kRemovalReasonRows[] = {
+    {RemovalReason::Named, "genoemd met --record"},
+    {RemovalReason::Private, "als privé gemarkeerd"},
+    {RemovalReason::Living, "mogelijk levend"},
+    {RemovalReason::Subtree, "met --subtree en --prune-pointers"},
+    {RemovalReason::Unlinked, "met te weinig koppelingen over"},
+    {RemovalReason::OnlyUsedByRemoved, "alleen gebruikt door wat wegging"},
+    {RemovalReason::SameXref, "met dezelfde verwijzing als een record dat wegging"},
+};
+inline constexpr int kRemovalReasons = static_cast<int>(std::size(kRemovalReasonRows));
+
+constexpr bool RowsFollowTheEnum() {
+    for (int i = 0; i < kRemovalReasons; ++i) {
+        if (static_cast<int>(kRemovalReasonRows[i].reason) != i) {
+            return false;
+        }
+    }
+    return static_cast<int>(RemovalReason::SameXref) + 1 == kRemovalReasons;
+}
+static_assert(RowsFollowTheEnum(), "one row per reason, in the enum's order");
+
+// The summary's words for why records went.
+constexpr std::string_view WordsOf(RemovalReason reason) {
+    return kRemovalReasonRows[static_cast<int>(reason)].words;
+}
 
 // What becomes of a record in the run.
 enum class RecordFate : std::uint8_t {
@@ -77,67 +99,79 @@ struct RecordDecisions {
     // Per record, whether it has a pointer line to a record removed (for one that stays, the pointer lines
     // the run must look at).
     LargeVector<std::uint8_t> pointsToRemoved;
-    std::uint64_t verdicts[7] = {};      // individuals under the living rule, by verdict
+    std::uint64_t verdicts[kLifeVerdicts] = {};  // individuals under the living rule, by verdict
     std::uint64_t familiesShortened = 0;  // families that stay with their links only, having lost a member
     std::uint64_t placeholders = 0;       // individuals and families that stay as placeholders
 };
 
-// The rules, in the order docs/private-records.md gives them.
+inline bool Goes(const RecordDecisions& decisions, std::uint32_t record) {
+    return decisions.fate[record] == RecordFate::Removed;
+}
 
-// What the living rule asks of a record as a family: the earliest years of its partners (HUSB, WIFE), of
-// its children (CHIL) and of its children's children (the CHIL of their FAMS families). Each is reckoned
-// once per family, when first asked, not once per member who asks: so the rule takes time linear in the
-// records and links, however many members a family has.
-class FamilyYears {
-public:
-    explicit FamilyYears(const RecordGraph& graph);
+inline void Remove(RecordDecisions& decisions, std::uint32_t record, RemovalReason reason) {
+    decisions.fate[record] = RecordFate::Removed;
+    decisions.reason[record] = reason;
+}
 
-    int Partner(std::uint32_t family) { return Members(family).partner; }
-    int Child(std::uint32_t family) { return Members(family).child; }
-    int Grandchild(std::uint32_t family);
+// The rules, in the order docs/private-records.md gives them; each takes the decisions so far and adds its
+// own. A record's first record of its cross-reference decides for the later ones (DecidesForItself).
 
-private:
-    struct MemberYears {
-        std::int16_t partner;
-        std::int16_t child;
-    };
-    // Per record, its years once reckoned; kUnknown before.
-    using Known = LargeVector<std::int16_t>;
-    static constexpr std::int16_t kUnknown = std::numeric_limits<std::int16_t>::min();
-    const MemberYears& Members(std::uint32_t family);
-    // The earliest of yearOf over the records the record links to by links of the kind, kept in known.
-    template <typename YearOf>
-    int Earliest(Known& known, std::uint32_t record, LinkKind kind, YearOf yearOf);
-    // The earliest child of the families the record is a partner in.
-    int ChildrenOfOwnFamilies(std::uint32_t record);
-
-    // Most files have nobody whose relatives' years are asked (a death or an old date tells first): the
-    // arrays are made only once one is, so that filling them costs nothing then.
-    const RecordGraph& graph_;
-    LargeVector<MemberYears> members_;
-    Known grandchildren_;
-    Known childrenOfOwnFamilies_;
+// Named (rules/NamedRule.cpp): the texts of --record, split into cross-references ("@I12@", compared
+// exactly) and the texts a line of a record may equal (trimmed and upper-cased).
+struct NamedTexts {
+    std::vector<std::string> xrefs;
+    std::vector<std::string> upperTexts;
 };
+NamedTexts SplitNamedTexts(const std::vector<std::string>& recordTexts);
+// A record named goes; then one whose tag goes whole (a level-0 subtree whose pointers go too).
+void ApplyNamed(const RecordGraph& graph, RecordDecisions& decisions);
+void ApplyTagsGoingWhole(const RecordGraph& graph, RecordDecisions& decisions);
 
-// The living rule: whether the individual counts as dead, and why, or as living.
-LifeVerdict Verdict(const RecordGraph& graph, FamilyYears& families, std::uint32_t person, int currentYear,
-                    int longestLife);
+// Living (rules/LivingRule.cpp): an individual who may still be alive goes; counts the verdicts.
+void ApplyLiving(const RecordGraph& graph, const RecordRules& rules, RecordDecisions& decisions);
 
-// Private marks: whether a RESN value marks what it stands in as private: one of its words (split on commas
-// and blanks) is confidential or privacy, in any case.
+// Private marks (rules/PrivateMarksRule.cpp): whether a RESN value marks what it stands in as private: one
+// of its words (split on commas and blanks) is confidential or privacy, in any case. A record so marked at
+// level 1 goes.
 bool IsPrivateMark(std::string_view restriction);
+void ApplyPrivateMarks(const RecordGraph& graph, RecordDecisions& decisions);
 
-// Families: a family that stays and has a member who goes, or stays as a placeholder, keeps its links only.
+// Families (rules/FamiliesRule.cpp): a family that stays and has a member who goes, or stays as a
+// placeholder, keeps its links only; one left with fewer than two links goes whole, and a placeholder
+// individual with none.
 bool LosesMember(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t family);
+void ShortenFamilies(const RecordGraph& graph, RecordDecisions& decisions);
+void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions);
 
-// Records only the removed used: of the records pointed to, those other than individuals and families that
-// no record that stays uses by a line that stays (so also a chain, or a ring, used only by what went). Marks
-// the records that point to records removed.
+// Records only the removed used (rules/OnlyUsedByRemovedRule.cpp): of the records pointed to, those other
+// than individuals and families that no record that stays uses by a line that stays (so also a chain, or a
+// ring, used only by what went). Marks the records that point to records removed, as MarkPointersToRemoved.
 void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& decisions);
 
-// Placeholders: an individual or family that goes by being named, marked private or living stays with its
-// level-0 line and links, when it can be pointed to.
+// Placeholders (rules/PlaceholdersRule.cpp): an individual or family that goes by being named, marked
+// private or living stays with its level-0 line and links, when it can be pointed to.
 bool BecomesPlaceholder(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t record);
+void MakePlaceholders(const RecordGraph& graph, RecordDecisions& decisions);
+
+// No pointer left behind (rules/PointersRule.cpp): marks the records with a pointer line to a record that
+// goes, whose pointer lines the run looks at. Whether one such line goes with them: PointerLineGoes.
+void MarkPointersToRemoved(const RecordGraph& graph, RecordDecisions& decisions);
+
+// Whether a pointer line goes in the run, by what the run knows of it: its record goes, it stands in a
+// record keeping its links only and is no link, it points to a record that goes, it stands in a structure
+// that goes (a subtree, a structure marked private), or below a pointer line that goes.
+struct PointerLineFacts {
+    bool recordGoes = false;
+    bool recordKeepsLinksOnly = false;
+    LinkKind kind = LinkKind::Pointer;
+    bool targetGoes = false;
+    bool inStructureGoing = false;
+    bool belowLineGoing = false;
+};
+constexpr bool PointerLineGoes(const PointerLineFacts& line) {
+    return line.recordGoes || (line.recordKeepsLinksOnly && !IsFamilyLink(line.kind)) || line.targetGoes ||
+           line.inStructureGoing || line.belowLineGoing;
+}
 
 // Decides every record of the graph by the rules, in time linear in the records and links.
 RecordDecisions DecideRecords(const RecordGraph& graph, const RecordRules& rules);

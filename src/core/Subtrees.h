@@ -112,8 +112,8 @@ public:
         // Most lines start with a one-digit level and a blank, and their tag right after it: read without
         // a call, and told apart by the tag's first unit.
         Level read;
-        if (line.size() > 2 && line[0] >= Unit('0') && line[0] <= Unit('9') && IsBlank(line[1])) {
-            read.level = static_cast<std::uint64_t>(line[0] - Unit('0'));
+        if (const int level = OneDigitLevel(line); level >= 0) {
+            read.level = static_cast<std::uint64_t>(level);
             read.at = 1;
             read.mayOpen = (levelsSeen_ >> *read.level & 1) != 0 && mayOpen_.Contains(line[2]);
         } else {
@@ -142,32 +142,24 @@ private:
         std::basic_string<Unit> tag;  // upper-cased
     };
 
-    // True when the word at at is the upper-cased tag, in any case, whole: a blank or the end follows it.
-    // Its last unit is compared first, which tells most words apart.
-    static bool TagAt(View line, std::size_t at, View upperTag) {
-        const std::size_t end = at + upperTag.size();
-        return end <= line.size() && (end == line.size() || IsBlank(line[end])) &&
-               UpperCased(line[end - 1]) == upperTag.back() &&
-               EqualsUpperCased(line.substr(at, upperTag.size()), upperTag);
+    // Whether the word is the upper-cased tag, in any case. Its last unit is compared first, which tells most
+    // words apart.
+    static bool IsTag(View word, View upperTag) {
+        return word.size() == upperTag.size() && UpperCased(word.back()) == upperTag.back() &&
+               EqualsUpperCased(word, upperTag);
     }
 
     // Whether the line of this level, read up to at, opens a subtree: its tag (the word after the level,
     // or after a cross-reference, 0 @S1@ SOUR) matches one of the tags. Out of the line loop: few lines
     // get this far.
     [[gnu::noinline]] bool Opens(View line, std::size_t at, std::uint64_t level) {
-        SkipBlanks(line, at);
         View xref;
-        if (at < line.size() && line[at] == Unit('@')) {
-            std::size_t end = at;
-            const View word = NextWord(line, end);
-            if (word.size() > 1 && word.back() == Unit('@')) {
-                xref = word;
-                at = end;
-                SkipBlanks(line, at);
-            }
+        const View tag = TagOfLine(line, at, &xref);
+        if (tag.empty()) {
+            return false;
         }
         for (const Match& match : tags_) {
-            if ((!match.level || *match.level == level) && TagAt(line, at, View(match.tag))) {
+            if ((!match.level || *match.level == level) && IsTag(tag, View(match.tag))) {
                 if (level == 0 && !xref.empty() && removedRecords_) {
                     if constexpr (std::is_same_v<Unit, char>) {
                         removedRecords_->push_back(TextKey(xref));

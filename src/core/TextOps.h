@@ -81,6 +81,22 @@ constexpr bool EqualsUpperCased(std::string_view text, std::string_view upperTex
     return EqualsUpperCased<char>(text, upperText);
 }
 
+// True when the upper-cased text equals one of the texts, which the caller has upper-cased already.
+template <typename Unit, typename Texts>
+bool EqualsAnyUpperCased(std::basic_string_view<Unit> text, const Texts& upperTexts) noexcept {
+    for (const auto& upperText : upperTexts) {
+        if (EqualsUpperCased(text, std::basic_string_view<Unit>(upperText))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename Texts>
+bool EqualsAnyUpperCased(std::string_view text, const Texts& upperTexts) noexcept {
+    return EqualsAnyUpperCased<char>(text, upperTexts);
+}
+
 // True when the first tag.size() units of text equal tag exactly; every text starts with an empty tag.
 template <typename Unit>
 constexpr bool StartsWithTag(std::basic_string_view<Unit> text, std::basic_string_view<Unit> tag) noexcept {

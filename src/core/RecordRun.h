@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "FilterModes.h"
+#include "GedcomLine.h"
+#include "RecordGraph.h"
+#include "RecordPlan.h"
+#include "RecordTags.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace wiedhaak {
+
+// The two readings of the record rules as modes of the run's loop: the first hands every line to the
+// planner, the second (the run of the plan) writes what it keeps. A pointer line goes in the run as
+// PointerLineGoes (RecordRules.h) says, by which the records only the removed used were decided.
+
+// Whether the level-1 line, read up to at, just after its level, is a link a record keeping its links only
+// keeps: HUSB, WIFE or CHIL of a family, FAMC or FAMS of an individual, whose value is one pointer.
+template <typename Unit>
+bool IsFamilyLinkLine(std::basic_string_view<Unit> line, std::size_t at, bool family) {
+    if (PointerOfLine(line, at).empty()) {
+        return false;
+    }
+    return IsFamilyLink(LinkKindOf(KindOf(TagOfLine(line, at)), !family, family));
+}
+
+// Subtree mode together with a record plan: a line also goes when its record goes, a line whose value is one
+// pointer to a record that goes goes with the lines below it, and so does a structure marked private; of a
+// record that keeps its links only, the other lines go. The subtrees see every line, so that they end where
+// they would alone.
+template <typename Unit>
+class RecordMode {
+public:
+    static constexpr bool kKeepsCutLines = false;
+
+    RecordMode(const std::vector<std::string>& subtreeTags, std::vector<std::string>& removedRecords,
+               const RecordPlanner& plan, std::uint64_t& pointerLines, std::uint64_t& privateStructures)
+        : subtrees_(subtreeTags, removedRecords),
+          anySubtrees_(!subtreeTags.empty()),
+          plan_(plan),
+          marks_(plan.PrivateStructures()),
+          pointerLines_(pointerLines),
+          privateStructures_(privateStructures) {}
+
+    static Decision ByFirstUnit(Unit) { return Decision::Look; }
+    [[gnu::always_inline]] bool Keeps(std::basic_string_view<Unit> line, Unit) {
+        // Most lines need little reading. One of a one-digit level but 0 starts no record, and goes with the
+        // record it stands in. One that stays is kept (unless a subtree takes it) when the record points to
+        // none that goes, or when it does not end in an @ (no pointer line). A record whose lines are told
+        // one by one (one that keeps its links only, or has structures marked private) reads every line.
+        const int level = OneDigitLevel(line);
+        if (inDropped_ || readEveryLine_ || level < 1) {
+            return KeepsRead(line);
+        }
+        if ((anySubtrees_ && !subtrees_.KeepsAt(line, subtrees_.LevelOf(line))) || inRemovedRecord_) {
+            return false;
+        }
+        if (!pointersMayGo_ || !MayEndInPointer(line, 0)) {
+            return true;
+        }
+        return !PointerGoes(line, 1, static_cast<std::uint64_t>(level));
+    }
+    static bool StepEnds(bool) { return true; }
+    static bool StepOpenAtEnd() { return false; }
+
+private:
+    // Keeps, for a line that must be read.
+    [[gnu::noinline]] bool KeepsRead(std::basic_string_view<Unit> line) {
+        const auto read = subtrees_.LevelOf(line);
+        const bool bySubtree = subtrees_.KeepsAt(line, read);
+        const std::optional<std::uint64_t>& level = read.level;
+        if (level == 0u) {
+            StartRecord();
+        } else {
+            ++lineInRecord_;
+        }
+        if (inDropped_ && (!level || *level > droppedLevel_)) {
+            return false;
+        }
+        inDropped_ = false;
+        if (inRemovedRecord_) {
+            return false;
+        }
+        // Below its level-0 line, a record told line by line keeps no structure marked private, and when it
+        // keeps its links only, no other line (one without a level included).
+        if (readEveryLine_ && level != 0u) {
+            if (level && MarkedPrivate()) {
+                Drop(*level);
+                ++privateStructures_;
+                return false;
+            }
+            if ((run_ & kRunLinksOnly) &&
+                (level != 1u || !IsFamilyLinkLine(line, read.at, (run_ & kRunFamily) != 0))) {
+                return false;
+            }
+        }
+        if (bySubtree && level > 0u && pointersMayGo_ && PointerGoes(line, read.at, *level)) {
+            return false;
+        }
+        return bySubtree;
+    }
+
+    void StartRecord() {
+        run_ = plan_.RunOf(record_);
+        inRemovedRecord_ = (run_ & kRunRemoved) != 0;
+        pointersMayGo_ = (run_ & kRunPointersMayGo) != 0;
+        readEveryLine_ = !inRemovedRecord_ && (run_ & (kRunLinksOnly | kRunPrivateStructures)) != 0;
+        lineInRecord_ = 0;
+        while (nextMark_ < marks_.size() && marks_[nextMark_].record < record_) {
+            ++nextMark_;
+        }
+        ++record_;
+    }
+
+    // Whether the line just counted begins a structure marked private.
+    bool MarkedPrivate() {
+        const std::uint64_t record = record_ - 1;
+        while (nextMark_ < marks_.size() && marks_[nextMark_].record == record &&
+               marks_[nextMark_].line < lineInRecord_) {
+            ++nextMark_;
+        }
+        return nextMark_ < marks_.size() && marks_[nextMark_].record == record &&
+               marks_[nextMark_].line == lineInRecord_;
+    }
+
+    // The line of this level (above 0) goes, with the lines below it.
+    void Drop(std::uint64_t level) {
+        inDropped_ = true;
+        droppedLevel_ = level;
+    }
+
+    // Whether the line of this level (above 0), read up to at, is one pointer to a record that goes: it then
+    // goes with the lines below it.
+    bool PointerGoes(std::basic_string_view<Unit> line, std::size_t at, std::uint64_t level) {
+        if (!PointsToRemoved(line, at)) {
+            return false;
+        }
+        Drop(level);
+        ++pointerLines_;
+        return true;
+    }
+
+    // Whether the line, read up to at, is one pointer to a record that goes.
+    bool PointsToRemoved(std::basic_string_view<Unit> line, std::size_t at) const {
+        if constexpr (std::is_same_v<Unit, char>) {
+            return plan_.RemovesPointerOfLine(line, at);
+        } else {
+            const std::basic_string_view<Unit> pointer = PointerOfLine(line, at);
+            return !pointer.empty() && plan_.RemovesPointerTo(Utf8Of(pointer));
+        }
+    }
+
+    SubtreeMode<Unit> subtrees_;
+    const bool anySubtrees_;
+    const RecordPlanner& plan_;
+    const std::vector<PrivateStructure>& marks_;
+    std::size_t nextMark_ = 0;
+    std::uint64_t& pointerLines_;
+    std::uint64_t& privateStructures_;
+    std::uint64_t record_ = 0;
+    std::uint64_t lineInRecord_ = 0;
+    std::uint8_t run_ = 0;
+    bool inRemovedRecord_ = false;
+    bool pointersMayGo_ = true;  // the record points to one that goes (before the first: looked at)
+    bool readEveryLine_ = false;
+    bool inDropped_ = false;  // in a pointer line or a private structure that goes, with the lines below it
+    std::uint64_t droppedLevel_ = 0;
+};
+
+// The first reading for a record plan: every line goes to the planner, and none is written.
+template <typename Unit>
+class PlanningMode {
+public:
+    static constexpr bool kKeepsCutLines = false;
+
+    explicit PlanningMode(RecordPlanner& planner) : planner_(planner) {}
+
+    static Decision ByFirstUnit(Unit) { return Decision::Look; }
+    bool Keeps(std::basic_string_view<Unit> line, Unit) {
+        if constexpr (std::is_same_v<Unit, char>) {
+            planner_.Line(line);
+        } else {
+            planner_.Line(Utf8Of(line));
+        }
+        return false;
+    }
+    static bool StepEnds(bool) { return true; }
+    static bool StepOpenAtEnd() { return false; }
+
+private:
+    RecordPlanner& planner_;
+};
+
+}  // namespace wiedhaak

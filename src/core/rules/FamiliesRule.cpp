@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RecordRules.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace wiedhaak {
+
+bool LosesMember(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t family) {
+    for (std::size_t i = graph.linkStart[family]; i < graph.linkStart[family + 1]; ++i) {
+        const Link link = graph.links[i];
+        if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget &&
+            decisions.fate[link.Target()] != RecordFate::Kept) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ShortenFamilies(const RecordGraph& graph, RecordDecisions& decisions) {
+    for (std::uint32_t r = 0; r < graph.Records(); ++r) {
+        if ((graph.records[r].flags & kFamily) && decisions.fate[r] == RecordFate::Kept &&
+            graph.DecidesForItself(r) && LosesMember(graph, decisions, r)) {
+            decisions.fate[r] = RecordFate::LinksOnly;
+        }
+    }
+}
+
+// The records that keep their links only (families that lost a member, placeholders) lose the links to records that go; a family left with fewer than
+// two, and a placeholder individual left with none, goes whole. Its going takes a link from the others
+// that point to it, in turn.
+void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions) {
+    auto keepsLinksOnly = [&](std::uint32_t r) {
+        return decisions.fate[r] == RecordFate::LinksOnly || decisions.fate[r] == RecordFate::Placeholder;
+    };
+    std::vector<std::uint32_t> linksOnly;
+    for (std::uint32_t r = 0; r < graph.Records(); ++r) {
+        if (keepsLinksOnly(r)) {
+            linksOnly.push_back(r);
+        }
+    }
+    // Per record keeping its links only, how many are left; and which of them link to each record.
+    std::vector<std::uint32_t> linksLeft(linksOnly.size(), 0);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> linkers;  // (the record linked to, the linker)
+    for (std::uint32_t n = 0; n < linksOnly.size(); ++n) {
+        const std::uint32_t r = linksOnly[n];
+        for (std::size_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
+            const Link link = graph.links[i];
+            if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget) {
+                linkers.emplace_back(link.Target(), n);
+                linksLeft[n] += !Goes(decisions, link.Target());
+            }
+        }
+    }
+    std::sort(linkers.begin(), linkers.end());
+    auto unlinked = [&](std::uint32_t n) {
+        const std::uint32_t r = linksOnly[n];
+        return keepsLinksOnly(r) && linksLeft[n] < ((graph.records[r].flags & kFamily) ? 2u : 1u);
+    };
+    std::vector<std::uint32_t> going;
+    for (std::uint32_t n = 0; n < linksOnly.size(); ++n) {
+        if (unlinked(n)) {
+            going.push_back(n);
+        }
+    }
+    while (!going.empty()) {
+        const std::uint32_t r = linksOnly[going.back()];
+        going.pop_back();
+        if (!keepsLinksOnly(r)) {
+            continue;
+        }
+        // A placeholder keeps the reason it went by; a family that only lost members goes as unlinked.
+        if (decisions.fate[r] == RecordFate::LinksOnly) {
+            decisions.reason[r] = RemovalReason::Unlinked;
+        }
+        decisions.fate[r] = RecordFate::Removed;
+        for (auto [from, to] = WithFirst(linkers, r); from != to; ++from) {
+            const std::uint32_t linker = from->second;
+            if (linksLeft[linker] > 0) {
+                --linksLeft[linker];
+            }
+            if (unlinked(linker)) {
+                going.push_back(linker);
+            }
+        }
+    }
+}
+
+}  // namespace wiedhaak

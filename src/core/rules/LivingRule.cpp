@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "rules/LivingRule.h"
+
+#include "RecordRules.h"
+
+#include <algorithm>
+
+namespace wiedhaak {
+
+namespace {
+
+bool DatedBy(const RecordGraph& graph, std::uint32_t record, int year) {
+    return graph.records[record].earliestYear <= year;
+}
+
+}  // namespace
+
+std::optional<int> CountingYear(std::string_view date) {
+    const char* at = date.data();
+    const char* const end = at + date.size();
+    while (at < end && IsBlank(*at)) {
+        ++at;
+    }
+    if (end - at >= 3 && EqualsUpperCased(std::string_view(at, 3), "AFT") &&
+        (end - at == 3 || IsBlank(at[3]))) {
+        return std::nullopt;
+    }
+    // Each word in one step: its leading digits, and what follows them.
+    int largest = -1;
+    while (at < end) {
+        const char* const word = at;
+        unsigned year = 0;  // of more than four digits it wraps, and is not used
+        while (at < end && static_cast<unsigned char>(*at - '0') <= 9) {
+            year = year * 10 + static_cast<unsigned>(*at - '0');
+            ++at;
+        }
+        // Three or four digits, alone or before the / of a dual year.
+        const auto digits = at - word;
+        if ((digits == 3 || digits == 4) && (at == end || IsBlank(*at) || *at == '/')) {
+            largest = std::max(largest, static_cast<int>(year));
+        }
+        while (at < end && !IsBlank(*at)) {
+            ++at;
+        }
+        while (at < end && IsBlank(*at)) {
+            ++at;
+        }
+    }
+    return largest < 0 ? std::nullopt : std::optional<int>(largest);
+}
+
+FamilyYears::FamilyYears(const RecordGraph& graph) : graph_(graph) {}
+
+const FamilyYears::MemberYears& FamilyYears::Members(std::uint32_t family) {
+    if (members_.empty()) {
+        members_.assign(graph_.Records(), MemberYears{kUnknown, kUnknown});
+    }
+    MemberYears& years = members_[family];
+    if (years.partner == kUnknown) {
+        years = {kNoYear, kNoYear};
+        for (std::uint32_t i = graph_.linkStart[family]; i < graph_.linkStart[family + 1]; ++i) {
+            const Link link = graph_.links[i];
+            if (link.Target() == Link::kNoTarget) {
+                continue;
+            }
+            const std::int16_t year = graph_.records[link.Target()].earliestYear;
+            if (link.Kind() == LinkKind::Chil) {
+                years.child = std::min(years.child, year);
+            } else if (link.Kind() == LinkKind::Husb || link.Kind() == LinkKind::Wife) {
+                years.partner = std::min(years.partner, year);
+            }
+        }
+    }
+    return years;
+}
+
+template <typename YearOf>
+int FamilyYears::Earliest(Known& known, std::uint32_t record, LinkKind kind, YearOf yearOf) {
+    if (known.empty()) {
+        known.assign(graph_.Records(), kUnknown);
+    }
+    std::int16_t& year = known[record];
+    if (year == kUnknown) {
+        year = kNoYear;
+        AnyLinked(graph_, record, kind, [&](std::uint32_t target) {
+            year = static_cast<std::int16_t>(std::min<int>(year, yearOf(target)));
+            return false;
+        });
+    }
+    return year;
+}
+
+int FamilyYears::ChildrenOfOwnFamilies(std::uint32_t record) {
+    return Earliest(childrenOfOwnFamilies_, record, LinkKind::Fams,
+                    [this](std::uint32_t family) { return Child(family); });
+}
+
+int FamilyYears::Grandchild(std::uint32_t family) {
+    return Earliest(grandchildren_, family, LinkKind::Chil,
+                    [this](std::uint32_t child) { return ChildrenOfOwnFamilies(child); });
+}
+
+LifeVerdict Verdict(const RecordGraph& graph, FamilyYears& families, std::uint32_t person, int currentYear,
+                    int longestLife) {
+    const int y = currentYear;
+    const int n = longestLife;
+    const Record& record = graph.records[person];
+    if (record.flags & kDeathRecorded) {
+        return LifeVerdict::DeathRecorded;
+    }
+    const int base = y - n;
+    if (DatedBy(graph, person, base + LivingOffsets::kOwnDate)) {
+        return LifeVerdict::OldDate;
+    }
+    if (record.flags & kBornDated) {
+        return LifeVerdict::LivingBornDated;
+    }
+    const bool oldParent = AnyLinked(graph, person, LinkKind::Famc, [&](std::uint32_t family) {
+        return families.Partner(family) <= base + LivingOffsets::kParent;
+    });
+    if (oldParent) {
+        return LifeVerdict::OldParent;
+    }
+    const bool oldFamily = AnyLinked(graph, person, LinkKind::Fams, [&](std::uint32_t f) {
+        // The other partners: the person's own year among them tells nothing new, as one that early has
+        // made the person dead by its own date already.
+        return DatedBy(graph, f, base + LivingOffsets::kFamily) ||
+               families.Partner(f) <= base + LivingOffsets::kOtherPartner ||
+               families.Child(f) <= base + LivingOffsets::kChild ||
+               families.Grandchild(f) <= base + LivingOffsets::kGrandchild;
+    });
+    if (oldFamily) {
+        return LifeVerdict::OldFamily;
+    }
+    return record.earliestYear == kNoYear ? LifeVerdict::LivingUndated : LifeVerdict::LivingOther;
+}
+
+void ApplyLiving(const RecordGraph& graph, const RecordRules& rules, RecordDecisions& decisions) {
+    FamilyYears families(graph);
+    for (std::uint32_t r = 0; r < graph.Records(); ++r) {
+        // A second record of a cross-reference goes as the first does; one that goes already is no question
+        // of life.
+        if (!(graph.records[r].flags & kIndividual) || Goes(decisions, r) || !graph.DecidesForItself(r)) {
+            continue;
+        }
+        const LifeVerdict verdict = Verdict(graph, families, r, rules.currentYear, *rules.livingYears);
+        ++decisions.verdicts[static_cast<int>(verdict)];
+        if (CountsAsLiving(verdict)) {
+            Remove(decisions, r, RemovalReason::Living);
+        }
+    }
+}
+
+}  // namespace wiedhaak

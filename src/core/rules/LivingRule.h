@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "LargeMemory.h"
+#include "RecordGraph.h"
+#include "RecordTags.h"
+#include "TextOps.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string_view>
+
+namespace wiedhaak {
+
+// The living rule (--living): an individual who may still be alive goes. With Y this year and N the longest
+// life, a person counts as dead by (a) a recorded death, (b) a date of the record up to Y - N, (c) a parent
+// with a date up to Y - N - 45, or (d) in one of the person's own families a date of the family, the other
+// partner, a child or a grandchild up to the year below; a person born on a date after Y - N counts as living
+// before (c) and (d) are asked.
+
+// Why an individual counts as dead under the living rule, or that it counts as living; the dead first. The
+// summary's words for each stand in kLifeVerdictRows, in the enum's order.
+enum class LifeVerdict : std::uint8_t {
+    DeathRecorded,    // (a) a DEAT, BURI or CREM event with Y, a date or a place
+    OldDate,          // (b) a date of the record at least the longest life ago
+    OldParent,        // (c) a parent with a date 45 years further back
+    OldFamily,        // (d) a date of a family as partner, of the other partner, a child or a grandchild
+    LivingBornDated,  // born on a date not that long ago
+    LivingOther,      // dates, none of which tells
+    LivingUndated,    // no date at all in the record, nor any relative's that tells
+};
+
+constexpr bool CountsAsLiving(LifeVerdict verdict) {
+    return verdict >= LifeVerdict::LivingBornDated;
+}
+
+struct LifeVerdictRow {
+    LifeVerdict verdict;
+    std::string_view words;  // as the summary of a run gives it
+};
+
+inline constexpr LifeVerdictRow kLifeVerdictRows[] = {
+    {LifeVerdict::DeathRecorded, "met overlijden, begrafenis of crematie (a)"},
+    {LifeVerdict::OldDate, "met een oude datum (b)"},
+    {LifeVerdict::OldParent, "door een ouder (c)"},
+    {LifeVerdict::OldFamily, "door partner, gezin, kind of kleinkind (d)"},
+    {LifeVerdict::LivingBornDated, "met een recente geboortedatum"},
+    {LifeVerdict::LivingOther, "met alleen recente data"},
+    {LifeVerdict::LivingUndated, "zonder enige datum"},
+};
+inline constexpr int kLifeVerdicts = static_cast<int>(std::size(kLifeVerdictRows));
+
+constexpr bool VerdictRowsFollowTheEnum() {
+    for (int i = 0; i < kLifeVerdicts; ++i) {
+        if (static_cast<int>(kLifeVerdictRows[i].verdict) != i) {
+            return false;
+        }
+    }
+    return static_cast<int>(LifeVerdict::LivingUndated) + 1 == kLifeVerdicts;
+}
+static_assert(VerdictRowsFollowTheEnum(), "one row per verdict, in the enum's order");
+
+// The years the rule compares with, each as an offset from Y - N.
+struct LivingOffsets {
+    static constexpr int kOwnDate = 0;         // (b)
+    static constexpr int kParent = -45;        // (c)
+    static constexpr int kFamily = 10;         // (d) a date of the family itself
+    static constexpr int kOtherPartner = -40;  // (d)
+    static constexpr int kChild = 15;          // (d)
+    static constexpr int kGrandchild = 30;     // (d)
+    static constexpr int kLowest = std::min({kOwnDate, kParent, kFamily, kOtherPartner, kChild, kGrandchild});
+};
+
+// The lowest year the rule compares with: once a record's earliest year is below it, its other dates can
+// change nothing, and need not be read.
+constexpr int LowestYearCompared(int currentYear, int longestLife) {
+    return currentYear - longestLife + LivingOffsets::kLowest;
+}
+
+// The year a GEDCOM date counts by: the largest year written in it (a word of 3 or 4 digits, or the digits
+// before '/' of a dual year such as 1750/51); nothing for a date with no year or one that starts with AFT.
+std::optional<int> CountingYear(std::string_view date);
+
+// What the rule reads of a record's lines, as the first reading meets them: a death recorded (a level-1
+// DEAT, BURI or CREM with the value Y, or with a level-2 DATE or PLAC under it), a level-1 BIRT with a dated
+// DATE, and the earliest year of the record's DATE lines.
+class LivingFacts {
+public:
+    // Dates are read while a record's earliest year is above datesTellAbove: without the rule never.
+    explicit LivingFacts(int datesTellAbove) : datesTellAbove_(datesTellAbove) {}
+
+    void StartRecord() {
+        inDeathEvent_ = false;
+        inBirth_ = false;
+    }
+    // Whether a line of a kind the reading looks for tells this rule nothing: a place outside a death event.
+    // A level-1 line of a kind not looked for goes to OtherLevel1: it ends the event before it.
+    bool Ignores(TagKind kind) const { return kind == TagKind::Plac && !inDeathEvent_; }
+    void OtherLevel1() { StartRecord(); }
+    // A line of a kind the reading looks for, of this level, with this value (the rest of the line after one
+    // blank), in the record (whose flags and earliestYear it sets).
+    template <typename ReadRecord>
+    void Take(std::uint64_t level, TagKind kind, std::string_view value, ReadRecord& record) {
+        if (level == 1) {
+            StartRecord();
+            if (kind == TagKind::Deat || kind == TagKind::Buri || kind == TagKind::Crem) {
+                if (Trimmed(value) == "Y") {
+                    record.flags |= kDeathRecorded;
+                }
+                inDeathEvent_ = true;
+            } else if (kind == TagKind::Birt) {
+                inBirth_ = true;
+            }
+        } else if (level == 2 && inDeathEvent_ && (kind == TagKind::Date || kind == TagKind::Plac)) {
+            record.flags |= kDeathRecorded;
+        }
+        // From the bound on the rule holds the record, and anyone linked to it, dated by every one of its
+        // comparisons.
+        if (kind == TagKind::Date && record.earliestYear > datesTellAbove_) {
+            if (const std::optional<int> year = CountingYear(value)) {
+                record.earliestYear = static_cast<std::int16_t>(std::min<int>(record.earliestYear, *year));
+                if (level == 2 && inBirth_) {
+                    record.flags |= kBornDated;
+                }
+            }
+        }
+    }
+
+private:
+    int datesTellAbove_;
+    bool inDeathEvent_ = false;
+    bool inBirth_ = false;
+};
+
+// What the rule asks of a record as a family: the earliest years of its partners (HUSB, WIFE), of its
+// children (CHIL) and of its children's children (the CHIL of their FAMS families). Each is reckoned once
+// per family, when first asked, not once per member who asks: so the rule takes time linear in the records
+// and links, however many members a family has.
+class FamilyYears {
+public:
+    explicit FamilyYears(const RecordGraph& graph);
+
+    int Partner(std::uint32_t family) { return Members(family).partner; }
+    int Child(std::uint32_t family) { return Members(family).child; }
+    int Grandchild(std::uint32_t family);
+
+private:
+    struct MemberYears {
+        std::int16_t partner;
+        std::int16_t child;
+    };
+    // Per record, its years once reckoned; kUnknown before.
+    using Known = LargeVector<std::int16_t>;
+    static constexpr std::int16_t kUnknown = std::numeric_limits<std::int16_t>::min();
+    const MemberYears& Members(std::uint32_t family);
+    // The earliest of yearOf over the records the record links to by links of the kind, kept in known.
+    template <typename YearOf>
+    int Earliest(Known& known, std::uint32_t record, LinkKind kind, YearOf yearOf);
+    // The earliest child of the families the record is a partner in.
+    int ChildrenOfOwnFamilies(std::uint32_t record);
+
+    // Most files have nobody whose relatives' years are asked (a death or an old date tells first): the
+    // arrays are made only once one is, so that filling them costs nothing then.
+    const RecordGraph& graph_;
+    LargeVector<MemberYears> members_;
+    Known grandchildren_;
+    Known childrenOfOwnFamilies_;
+};
+
+// Whether the individual counts as dead, and why, or as living.
+LifeVerdict Verdict(const RecordGraph& graph, FamilyYears& families, std::uint32_t person, int currentYear,
+                    int longestLife);
+
+}  // namespace wiedhaak

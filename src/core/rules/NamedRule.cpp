@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "GedcomLine.h"
+#include "RecordRules.h"
+#include "TextOps.h"
+
+namespace wiedhaak {
+
+NamedTexts SplitNamedTexts(const std::vector<std::string>& recordTexts) {
+    NamedTexts named;
+    for (const std::string& text : recordTexts) {
+        const std::string_view trimmed = Trimmed(text);
+        std::size_t end = 0;
+        if (IsPointer(trimmed) && NextWord(trimmed, end) == trimmed) {
+            named.xrefs.emplace_back(trimmed);
+        } else {
+            named.upperTexts.push_back(UpperCased(trimmed));
+        }
+    }
+    return named;
+}
+
+void ApplyNamed(const RecordGraph& graph, RecordDecisions& decisions) {
+    // A later record of a cross-reference goes by this too, but only itself: the first decides for the
+    // cross-reference.
+    for (std::uint32_t r = 0; r < graph.Records(); ++r) {
+        if (graph.records[r].flags & kMatchesText) {
+            Remove(decisions, r, RemovalReason::Named);
+        }
+    }
+}
+
+void ApplyTagsGoingWhole(const RecordGraph& graph, RecordDecisions& decisions) {
+    for (std::uint32_t r = 0; r < graph.Records(); ++r) {
+        if ((graph.records[r].flags & kTagGoesWhole) && !Goes(decisions, r)) {
+            Remove(decisions, r, RemovalReason::Subtree);
+        }
+    }
+}
+
+}  // namespace wiedhaak
