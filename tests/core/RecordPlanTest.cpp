@@ -7,6 +7,7 @@
 #include "MemoryFiles.h"
 #include "PlannedRun.h"
 #include "RecordPlan.h"
+#include "rules/RuleCases.h"
 #include "TempDir.h"
 #include "TextKey.h"
 #include "TextOps.h"
@@ -26,162 +27,12 @@
 namespace wiedhaak {
 namespace {
 
+using test::Living;
 using test::NameOf;
+using test::Removed;
 using test::Utf16;
 using test::Written;
 using test::WrittenAs;
-
-// Plans over the lines of the text (one per line), in batches of batchBytes, and returns the
-// cross-references among `asked` whose records go, in the order asked.
-std::vector<std::string> Removed(const std::string& gedcom, const RecordRules& rules,
-                                 const std::vector<std::string>& asked, RecordPlanCounts* counts = nullptr,
-                                 std::size_t batchBytes = RecordPlanner::kBatchBytes) {
-    RecordPlanner planner(rules, batchBytes);
-    std::istringstream lines(gedcom);
-    for (std::string line; std::getline(lines, line);) {
-        planner.Line(line);
-    }
-    planner.Decide();
-    if (counts) {
-        *counts = planner.Counts();
-    }
-    std::vector<std::string> removed;
-    for (const std::string& xref : asked) {
-        if (planner.RemovesPointerTo(xref)) {
-            removed.push_back(xref);
-        }
-    }
-    return removed;
-}
-
-RecordRules Living() {
-    RecordRules rules;
-    rules.livingYears = 120;
-    rules.currentYear = 2026;  // dead by a date up to 1906
-    return rules;
-}
-
-TEST(CountingYear, IsTheLargestYearWrittenInTheDate) {
-    struct Case {
-        const char* date;
-        std::optional<int> year;
-    };
-    const Case cases[] = {
-        {"12 MAR 1850", 1850},      {"BET 1750 AND 1760", 1760}, {"ABT 1750/51", 1750},
-        {"FROM 850 TO 1020", 1020}, {"AFT 1900", std::nullopt},  {"aft 1900", std::nullopt},
-        {"12 MAR", std::nullopt},   {"12345", std::nullopt},     {"", std::nullopt},
-        {"BEF 1900", 1900},         {"AFTER 1900", 1900},        {"\tAFT\t1900", std::nullopt},
-        {"1850a 1700", 1700},       {"/1850", std::nullopt},     {"1850/ 99999", 1850},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(CountingYear(c.date), c.year) << c.date;
-    }
-}
-
-struct LivingCase {
-    const char* name;
-    std::string gedcom;
-    std::vector<std::string> removed;  // of @P@, @F@ and the others asked
-};
-
-class LivingRule : public ::testing::TestWithParam<LivingCase> {};
-
-TEST_P(LivingRule, TakesOutWhoMayStillBeAlive) {
-    const LivingCase& c = GetParam();
-    EXPECT_EQ(Removed(c.gedcom, Living(), {"@P@", "@F@", "@Q@", "@C@", "@G@"}), c.removed);
-}
-
-const LivingCase kLivingCases[] = {
-    {"undated", "0 @P@ INDI\n1 NAME Jan\n", {"@P@"}},
-    {"death_with_y", "0 @P@ INDI\n1 DEAT Y\n", {}},
-    {"burial_with_place", "0 @P@ INDI\n1 BURI\n2 PLAC Leiden\n", {}},
-    {"cremation_with_date_without_year", "0 @P@ INDI\n1 CREM\n2 DATE onbekend\n", {}},
-    {"death_event_alone_tells_nothing", "0 @P@ INDI\n1 DEAT\n2 NOTE x\n", {"@P@"}},
-    {"place_after_the_death_event_ended", "0 @P@ INDI\n1 DEAT\n1 RESI\n2 PLAC Leiden\n", {"@P@"}},
-    {"place_at_level_1_ends_the_death_event", "0 @P@ INDI\n1 BURI\n1 PLAC x\n2 PLAC Leiden\n", {"@P@"}},
-    {"old_date_at_any_level", "0 @P@ INDI\n1 OCCU boer\n2 SOUR @S@\n3 DATE 1906\n", {}},
-    {"date_a_year_too_young", "0 @P@ INDI\n1 RESI\n2 DATE 1907\n", {"@P@"}},
-    {"born_young", "0 @P@ INDI\n1 BIRT\n2 DATE 1 JAN 1990\n", {"@P@"}},
-    {"after_does_not_count", "0 @P@ INDI\n1 RESI\n2 DATE AFT 1800\n", {"@P@"}},
-    {"dual_year_counts_by_its_first_digits", "0 @P@ INDI\n1 BAPM\n2 DATE 12 FEB 1905/06\n", {}},
-    {"old_parent",
-     "0 @P@ INDI\n1 FAMC @F@\n0 @Q@ INDI\n1 BIRT\n2 DATE 1861\n0 @F@ FAM\n1 HUSB @Q@\n1 CHIL @P@\n",
-     {}},
-    {"parent_not_old_enough",
-     "0 @P@ INDI\n1 FAMC @F@\n0 @Q@ INDI\n1 BIRT\n2 DATE 1862\n0 @F@ FAM\n1 WIFE @Q@\n1 CHIL @P@\n",
-     {"@P@", "@F@"}},  // the family, left with one member, goes too
-    {"family_date", "0 @P@ INDI\n1 FAMS @F@\n0 @F@ FAM\n1 HUSB @P@\n1 MARR\n2 DATE 1916\n", {}},
-    {"old_partner",
-     "0 @P@ INDI\n1 FAMS @F@\n0 @Q@ INDI\n1 BIRT\n2 DATE 1866\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n",
-     {}},
-    {"old_child",
-     "0 @P@ INDI\n1 FAMS @F@\n0 @C@ INDI\n1 BIRT\n2 DATE 1921\n0 @F@ FAM\n1 WIFE @P@\n1 CHIL @C@\n",
-     {"@F@", "@C@"}},
-    {"old_grandchild",
-     "0 @P@ INDI\n1 FAMS @F@\n0 @C@ INDI\n1 FAMS @Q@\n0 @G@ INDI\n1 BIRT\n2 DATE 1936\n"
-     "0 @F@ FAM\n1 WIFE @P@\n1 CHIL @C@\n0 @Q@ FAM\n1 HUSB @C@\n1 CHIL @G@\n",
-     {"@F@", "@Q@", "@C@", "@G@"}},  // the grandparent is dead by the grandchild; the families go, with one
-                                     // member left
-    {"young_grandchild",
-     "0 @P@ INDI\n1 FAMS @F@\n0 @C@ INDI\n1 FAMS @Q@\n0 @G@ INDI\n1 BIRT\n2 DATE 1937\n"
-     "0 @F@ FAM\n1 WIFE @P@\n1 CHIL @C@\n0 @Q@ FAM\n1 HUSB @C@\n1 CHIL @G@\n",
-     {"@P@", "@F@", "@Q@", "@C@", "@G@"}},
-    // A family's years are asked of the family as a whole: the person's own, several families of a child.
-    {"own_year_is_the_families_earliest",
-     "0 @P@ INDI\n1 FAMS @F@\n1 BIRT\n2 DATE 1950\n0 @Q@ INDI\n1 BIRT\n2 DATE 1960\n"
-     "0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n1 HUSB @P@\n",
-     {"@P@", "@F@", "@Q@"}},
-    {"old_grandchild_in_a_childs_second_family",
-     "0 @P@ INDI\n1 FAMS @F@\n0 @C@ INDI\n1 FAMS @Q@\n1 FAMS @G@\n0 @Q@ FAM\n1 HUSB @C@\n"
-     "0 @X@ INDI\n1 BIRT\n2 DATE 1936\n0 @G@ FAM\n1 HUSB @C@\n1 CHIL @X@\n"
-     "0 @F@ FAM\n1 WIFE @P@\n1 CHIL @C@\n",
-     {"@F@", "@Q@", "@C@", "@G@"}},
-    {"family_goes_with_its_partners",
-     "0 @P@ INDI\n1 FAMS @F@\n0 @Q@ INDI\n1 FAMS @F@\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n",
-     {"@P@", "@F@", "@Q@"}},
-    {"family_with_one_partner_left_goes",
-     "0 @P@ INDI\n1 FAMS @F@\n0 @Q@ INDI\n1 DEAT Y\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n",
-     {"@P@", "@F@"}},
-    {"family_stays_with_two_left",
-     "0 @P@ INDI\n1 FAMS @F@\n0 @Q@ INDI\n1 DEAT Y\n0 @C@ INDI\n1 DEAT Y\n"
-     "0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n1 CHIL @C@\n",
-     {"@P@"}},
-    {"family_without_partners_goes_with_its_children",
-     "0 @C@ INDI\n1 FAMC @F@\n0 @F@ FAM\n1 CHIL @C@\n",
-     {"@F@", "@C@"}},
-    {"pointer_to_no_record_is_no_link_left",
-     "0 @P@ INDI\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @X@\n",
-     {"@P@", "@F@"}},
-    {"famc_loop_ends",
-     "0 @P@ INDI\n1 FAMC @F@\n1 FAMS @F@\n0 @F@ FAM\n1 HUSB @P@\n1 CHIL @P@\n",
-     {"@P@", "@F@"}},
-    {"first_of_two_records_decides", "0 @P@ INDI\n1 DEAT Y\n0 @P@ INDI\n1 NAME tweede\n", {}},
-    // Tags in any case, and with other blanks; tags that only start the same are others.
-    {"tags_in_any_case", "0 @P@ indi\n1 Buri\n2 plac Leiden\n", {}},
-    {"family_tags_in_any_case",
-     "0 @P@ INDI\n1 fams @F@\n0 @Q@ INDI\n1 fAMs @F@\n0 @F@ fam\n1 husb @P@\n1 Wife @Q@\n",
-     {"@P@", "@F@", "@Q@"}},
-    {"tabs_and_blanks_between_the_words", "0\t@P@\tINDI\n 1  DEAT\t Y \n", {}},
-    {"longer_tag_is_no_death", "0 @P@ INDI\n1 DEATH Y\n1 _DEAT Y\n2 DATES 1800\n", {"@P@"}},
-    {"level_of_two_digits_is_no_death_event", "0 @P@ INDI\n1 DEAT\n12 DATE 1950\n", {"@P@"}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, LivingRule, ::testing::ValuesIn(kLivingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST(LivingRule, CountsEachVerdict) {
-    RecordPlanCounts counts;
-    const std::string gedcom =
-        "0 HEAD\n0 @A@ INDI\n1 DEAT Y\n0 @B@ INDI\n1 RESI\n2 DATE 1800\n0 @C@ INDI\n1 NAME x\n"
-        "0 @D@ INDI\n1 BIRT\n2 DATE 2001\n0 @E@ INDI\n1 RESI\n2 DATE 1950\n0 @S@ SOUR\n0 TRLR\n";
-    Removed(gedcom, Living(), {}, &counts);
-    EXPECT_EQ(counts.verdicts[static_cast<int>(LifeVerdict::DeathRecorded)], 1u);
-    EXPECT_EQ(counts.verdicts[static_cast<int>(LifeVerdict::OldDate)], 1u);
-    EXPECT_EQ(counts.verdicts[static_cast<int>(LifeVerdict::LivingUndated)], 1u);
-    EXPECT_EQ(counts.verdicts[static_cast<int>(LifeVerdict::LivingBornDated)], 1u);
-    EXPECT_EQ(counts.verdicts[static_cast<int>(LifeVerdict::LivingOther)], 1u);
-    EXPECT_EQ(counts.removedByTag, (std::vector<std::pair<std::string, std::uint64_t>>{{"INDI", 3}}));
-}
 
 // A file can give every record a tag of its own: past the many that are named, the records are counted
 // together, and a tag that takes its records whole does so wherever it stands.
@@ -204,49 +55,6 @@ TEST(RecordPlan, CountsRecordsOfManyKinds) {
     EXPECT_EQ(counts.removedOfOtherKindsByReason[static_cast<int>(RemovalReason::Private)], 45u);
     EXPECT_EQ(counts.removedOfOtherKindsByReason[static_cast<int>(RemovalReason::Subtree)], 1u);
 }
-
-struct RecordTextCase {
-    const char* name;
-    std::vector<std::string> texts;
-    std::string gedcom;
-    std::vector<std::string> removed;
-};
-
-class RecordTexts : public ::testing::TestWithParam<RecordTextCase> {};
-
-TEST_P(RecordTexts, TakeOutTheRecordsTheyName) {
-    const RecordTextCase& c = GetParam();
-    RecordRules rules;
-    rules.recordTexts = c.texts;
-    EXPECT_EQ(Removed(c.gedcom, rules, {"@I1@", "@I2@", "@N1@", "@F1@"}), c.removed);
-}
-
-const RecordTextCase kRecordTextCases[] = {
-    {"cross_reference", {"@I2@"}, "0 @I1@ INDI\n0 @I2@ INDI\n", {"@I2@"}},
-    {"cross_reference_compared_exactly", {"@i2@"}, "0 @I1@ INDI\n0 @I2@ INDI\n", {}},
-    {"restriction_in_any_case_and_blanks",
-     {"1 RESN confidential"},
-     "0 @I1@ INDI\n  1 resn CONFIDENTIAL \n0 @I2@ INDI\n1 RESN privacy\n",
-     {"@I1@"}},
-    {"line_at_any_level", {"2 _HID Y"}, "0 @I1@ INDI\n1 BIRT\n2 _HID Y\n0 @I2@ INDI\n", {"@I1@"}},
-    {"texts_of_several_sizes",
-     {"1 _HID Y", "1 RESN privacy", "  1 NOTE " + std::string(70, 'x')},
-     "0 @I1@ INDI\n1 NOTE " + std::string(70, 'x') + "\n0 @I2@ INDI\n1 NOTE " + std::string(71, 'x') +
-         "\n1 _HID YY\n0 @N1@ NOTE\n1 _HID Y\t\n0 @F1@ FAM\n1 resn PRIVACY\n",
-     {"@I1@", "@N1@", "@F1@"}},
-    {"line_without_a_level_belongs_to_its_record",
-     {"geheim"},
-     "0 @I1@ INDI\n0 @N1@ NOTE\ngeheim\n",
-     {"@N1@"}},
-    {"lines_before_the_first_record_belong_to_none", {"geheim"}, "geheim\n0 @I1@ INDI\n", {}},
-    {"family_goes_when_its_partners_go",
-     {"1 RESN privacy"},
-     "0 @I1@ INDI\n1 RESN privacy\n1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 @I2@ INDI\n",
-     {"@I1@", "@F1@"}},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, RecordTexts, ::testing::ValuesIn(kRecordTextCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // Many records, with cross-references short and long (kept in three ways: in the table's slot, in its run
 // of bytes, by a digest), each family pointing to its partners: the right ones go, however the table of
@@ -412,111 +220,6 @@ TEST(RecordPlan, RecordsAreNumberedByTheirLevelZeroLines) {
     EXPECT_FALSE(planner.RemovesRecord(3));
     EXPECT_FALSE(planner.RemovesPointerTo("@X@"));
 }
-
-// A run with a record plan, in 8-bit and in UTF-16 (little-endian, with its mark): the lines kept.
-struct RecordRunCase {
-    const char* name;
-    RecordRules rules;
-    std::vector<std::string> subtreeTags;
-    std::vector<const char*> input;
-    std::vector<const char*> kept;
-    std::uint64_t pointerLines;
-};
-
-// Each case written every way, read in small and large pieces, and planned in one batch or in batches of
-// a few lines (read by two threads where there are two).
-class RecordRuns
-    : public ::testing::TestWithParam<std::tuple<RecordRunCase, Written, std::size_t, std::size_t>> {};
-
-TEST_P(RecordRuns, LeaveOutTheRecordsAndThePointersToThem) {
-    const auto& [c, written, readSize, batchBytes] = GetParam();
-    std::string expected;
-    for (const char* line : c.kept) {
-        expected.append(line).append("\r\n");
-    }
-    const test::PlannedRun run = test::PlanAndRun(c.rules, c.subtreeTags,
-                                                  WrittenAs({c.input.begin(), c.input.end()}, written),
-                                                  readSize, batchBytes);
-    EXPECT_EQ(run.output, written == Written::Utf16 ? Utf16(expected) : expected) << c.name;
-    EXPECT_EQ(run.result.counters, (RunCounters{c.input.size(), c.kept.size()})) << c.name;
-    EXPECT_EQ(run.result.pointerLines, c.pointerLines) << c.name;
-}
-
-RecordRules Texts(std::vector<std::string> texts) {
-    RecordRules rules;
-    rules.recordTexts = std::move(texts);
-    return rules;
-}
-
-RecordRules Tags(std::vector<std::string> tags) {
-    RecordRules rules;
-    rules.recordTags = std::move(tags);
-    return rules;
-}
-
-const RecordRunCase kRecordRunCases[] = {
-    {"record_by_cross_reference_with_the_pointers_to_it",
-     Texts({"@I2@"}),
-     {},
-     {"0 HEAD", "0 @I1@ INDI", "1 FAMS @F1@", "1 ASSO @I2@", "2 RELA getuige", "1 NOTE zie @I2@",
-      "0 @I2@ INDI", "1 NAME Piet", "geen niveau", "0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I2@ \t",
-      "1 CHIL @I3@", "0 @I3@ INDI", "0 TRLR"},
-     {"0 HEAD", "0 @I1@ INDI", "1 FAMS @F1@", "1 NOTE zie @I2@", "0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I3@",
-      "0 @I3@ INDI", "0 TRLR"},
-     2},
-    {"source_pointer_with_its_page",
-     Texts({"@S1@"}),
-     {},
-     {"0 @I1@ INDI", "1 BIRT", "2 SOUR @S1@", "3 PAGE p. 3", "2 PLAC Leiden", "0 @S1@ SOUR", "1 TITL Doop"},
-     {"0 @I1@ INDI", "1 BIRT", "2 PLAC Leiden"},
-     1},
-    {"living_with_a_subtree_in_one_run",
-     Living(),
-     {"_UID"},
-     {"0 @I1@ INDI", "1 _UID 12", "1 DEAT Y", "1 FAMC @F1@", "0 @I2@ INDI", "1 BIRT", "2 DATE 2001",
-      "1 FAMC @F1@", "0 @I3@ INDI", "1 DEAT Y", "0 @F1@ FAM", "1 CHIL @I1@", "1 CHIL @I2@", "1 CHIL @I3@"},
-     {"0 @I1@ INDI", "1 DEAT Y", "1 FAMC @F1@", "0 @I3@ INDI", "1 DEAT Y", "0 @F1@ FAM", "1 CHIL @I1@",
-      "1 CHIL @I3@"},
-     1},
-    {"level_zero_subtree_records_and_their_pointers",
-     Tags({"OBJE"}),
-     {"0 OBJE"},
-     {"0 @I1@ INDI", "1 OBJE @M1@", "2 _PRIM Y", "1 NAME Jan", "0 @M1@ OBJE", "1 FILE a.jpg"},
-     {"0 @I1@ INDI", "1 NAME Jan"},
-     1},
-    {"pointer_lines_of_every_kind",
-     Texts({"@S1@", "@I2@"}),
-     {},
-     {"0 @I1@ INDI", "1 NAME Jan", "0 @F1@ FAM", "1 FAMC @I2@", "0 @N1@ NOTE", "1 @X1@ SOUR @S1@", "2 PAGE 3",
-      "0 @N2@ NOTE", "12 SOUR @S1@", "0 @F2@ FAM", "2 CHIL @I2@", "1 HUSB @I1@", "0 @I2@ INDI", "0 @S1@ SOUR",
-      "0 @I3@ INDI", "1 _X  \t@I2@", "0 @I4@ INDI", "1 NOTE @I1@", "0 TRLR"},
-     {"0 @I1@ INDI", "1 NAME Jan", "0 @F1@ FAM", "0 @N1@ NOTE", "0 @N2@ NOTE", "0 @F2@ FAM", "1 HUSB @I1@",
-      "0 @I3@ INDI", "0 @I4@ INDI", "1 NOTE @I1@", "0 TRLR"},
-     5},
-    {"the_first_record_of_a_cross_reference_decides_for_the_pointers",
-     Texts({"@I1@", "1 RESN privacy"}),
-     {},
-     {"0 @I1@ INDI", "1 NAME a", "0 @I1@ INDI", "1 NAME b", "0 @I2@ INDI", "1 NAME c", "0 @I2@ INDI",
-      "1 RESN privacy", "0 @F1@ FAM", "1 HUSB @I2@", "1 CHIL @I1@"},
-     {"0 @I2@ INDI", "1 NAME c"},  // the family, left with one member, goes whole
-     0},
-    {"pointer_to_no_record_stays",
-     Texts({"@I9@"}),
-     {},
-     {"0 @I1@ INDI", "1 ASSO @I9@", "0 TRLR"},
-     {"0 @I1@ INDI", "1 ASSO @I9@", "0 TRLR"},
-     0},
-};
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RecordRuns,
-    ::testing::Combine(::testing::ValuesIn(kRecordRunCases),
-                       ::testing::Values(Written::Lf, Written::CrLf, Written::Cr, Written::Utf16),
-                       ::testing::Values(3, 4096), ::testing::Values(RecordPlanner::kBatchBytes, 16)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + NameOf(std::get<1>(info.param)) + "_read" +
-               std::to_string(std::get<2>(info.param)) + "_batch" + std::to_string(std::get<3>(info.param));
-    });
 
 // A tree of a few thousand people in families, with dates old and young, deaths, restrictions and pointers
 // of other kinds, made the same way every time.
