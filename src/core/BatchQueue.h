@@ -20,7 +20,8 @@ namespace wiedhaak {
 // is read by whichever thread is free, and taken over on this thread in the order it was handed on. With
 // more than kMostHandedOn handed on and not taken over (the other thread is slow, as when the machine gives
 // it little time), HandOn waits, so that their memory stays bounded. A file of one batch takes no second
-// thread. What the second thread spares is measured in docs/speed.md.
+// thread. On the benchmark's 200 MB file the second thread takes --living --private from about 0.48 s to
+// 0.38 s (median of nine runs each, paired; docs/speed.md).
 //
 // Batch needs Clear(), which empties it for the next use and keeps its memory.
 template <typename Batch>

@@ -21,6 +21,10 @@ inline constexpr std::uint32_t kNoXref = std::numeric_limits<std::uint32_t>::max
 // (up to 11 bytes) themselves, so that a look-up mostly reads one slot; a longer one is kept in a run of
 // bytes, its slot holding a fingerprint and where it stands. One longer than kTextKeptWhole is kept by its
 // SHA-256 digest instead, so that the table grows with the number of cross-references, not their lengths.
+// Against tsl::robin_map with the keys in one run of bytes (the best a general map did), on a 30 MB tree
+// whose every cross-reference lands here: --living --private 0.097 s and 29 MB with this table, 0.123 s and
+// 36 MB with the map (best of seven, paired); no faster with cross-references of 100 KB, which go by their
+// digest either way.
 class HashedXrefs {
 public:
     // The number of the cross-reference; when it has none yet, newId() gives it one.

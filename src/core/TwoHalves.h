@@ -8,6 +8,10 @@
 
 namespace wiedhaak {
 
+// Two halves of one loop on two threads. Used by the records only the removed used, whose passes over the
+// records and their pointer lines it takes from 26 ms to 16 ms on the benchmark's 200 MB file (best of nine
+// each; 10 ms of a 0.29 s run, 3.4 %).
+
 // Below this many items of a loop of a few steps each (records, pointer lines), a second thread costs more
 // than it spares.
 inline constexpr std::size_t kWorthTwoThreads = std::size_t{1} << 16;

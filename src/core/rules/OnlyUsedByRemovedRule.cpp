@@ -66,7 +66,8 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
     for (const auto& [begin, end] : graph.linesGoing) {
         std::fill(gone.begin() + begin, gone.begin() + end, 1);
     }
-    // What the records' lines point to, read in two halves of about as many links each, on two threads:
+    // What the records' lines point to, read in two halves of about as many links each, on two threads
+    // (TwoHalves.h says what that spares):
     // each half marks its own lines and records, and lists what it found for the records in question.
     struct Found {
         // Records whose first record is in question, asked after once it is known whether it was pointed
