@@ -47,13 +47,15 @@ public:
           privateStructures_(privateStructures) {}
 
     static Decision ByFirstUnit(Unit) { return Decision::Look; }
-    [[gnu::always_inline]] bool Keeps(std::basic_string_view<Unit> line, Unit) {
-        // Most lines need little reading. One of a one-digit level but 0 starts no record, and goes with the
-        // record it stands in. One that stays is kept (unless a subtree takes it) when the record points to
-        // none that goes, or when it does not end in an @ (no pointer line). A record whose lines are told
-        // one by one (one that keeps its links only, or has structures marked private) reads every line.
+    [[gnu::always_inline]] bool Keeps(std::basic_string_view<Unit> line, Unit first) {
+        // Most lines need little reading. One that starts with a digit but 0 starts no record, and goes with
+        // the record it stands in. One that stays is kept (unless a subtree takes it) when the record points
+        // to none that goes, or when it does not end in an @ (no pointer line). The level is read here only
+        // when it is one digit, as nearly always; the subtrees need it for every line. A record whose lines
+        // are told one by one (one that keeps its links only, or has structures marked private) reads every
+        // line.
         const int level = OneDigitLevel(line);
-        if (inDropped_ || readEveryLine_ || level < 1) {
+        if (inDropped_ || readEveryLine_ || first < Unit('1') || first > Unit('9') || (anySubtrees_ && level < 0)) {
             return KeepsRead(line);
         }
         if ((anySubtrees_ && !subtrees_.KeepsAt(line, subtrees_.LevelOf(line))) || inRemovedRecord_) {
@@ -61,6 +63,9 @@ public:
         }
         if (!pointersMayGo_ || !MayEndInPointer(line, 0)) {
             return true;
+        }
+        if (level < 0) {
+            return KeepsRead(line);
         }
         return !PointerGoes(line, 1, static_cast<std::uint64_t>(level));
     }
