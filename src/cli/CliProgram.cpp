@@ -369,7 +369,7 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
                "; regels met een verwijzing ernaar verwijderd: " + std::to_string(result.pointerLines));
     std::string reasons;
     for (const RemovalReasonRow& row : kRemovalReasonRows) {
-        const int reason = static_cast<int>(row.reason);
+        const int reason = static_cast<int>(row.value);
         if (!counts.removedByReason[reason].empty() || counts.removedOfOtherKindsByReason[reason] > 0) {
             reasons += (reasons.empty() ? "" : "; ") + std::string(row.words) + ": " +
                        KindsText(counts.removedByReason[reason], counts.removedOfOtherKindsByReason[reason],
@@ -389,8 +389,8 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
         std::string dead;
         std::string living;
         for (const LifeVerdictRow& row : kLifeVerdictRows) {
-            std::string& text = CountsAsLiving(row.verdict) ? living : dead;
-            text += (text.empty() ? "" : ", ") + std::to_string(counts.verdicts[static_cast<int>(row.verdict)]) +
+            std::string& text = CountsAsLiving(row.value) ? living : dead;
+            text += (text.empty() ? "" : ", ") + std::to_string(counts.verdicts[static_cast<int>(row.value)]) +
                     " " + std::string(row.words);
         }
         PrintError("--living=" + std::to_string(*options.livingYears) + ": als overleden gehouden: " + dead +

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "EnumRows.h"
 #include "LargeMemory.h"
 #include "RecordGraph.h"
 #include "rules/LivingRule.h"
@@ -54,10 +55,7 @@ enum class RemovalReason : std::uint8_t {
     SameXref,           // a later record of a cross-reference whose first went
 };
 
-struct RemovalReasonRow {
-    RemovalReason reason;
-    std::string_view words;  // as the summary of a run gives it
-};
+using RemovalReasonRow = EnumRow<RemovalReason>;
 
 inline constexpr RemovalReasonRow kRemovalReasonRows[] = {
     {RemovalReason::Named, "genoemd met --record"},
@@ -69,21 +67,7 @@ inline constexpr RemovalReasonRow kRemovalReasonRows[] = {
     {RemovalReason::SameXref, "met dezelfde verwijzing als een record dat wegging"},
 };
 inline constexpr int kRemovalReasons = static_cast<int>(std::size(kRemovalReasonRows));
-
-constexpr bool RowsFollowTheEnum() {
-    for (int i = 0; i < kRemovalReasons; ++i) {
-        if (static_cast<int>(kRemovalReasonRows[i].reason) != i) {
-            return false;
-        }
-    }
-    return static_cast<int>(RemovalReason::SameXref) + 1 == kRemovalReasons;
-}
-static_assert(RowsFollowTheEnum(), "one row per reason, in the enum's order");
-
-// The summary's words for why records went.
-constexpr std::string_view WordsOf(RemovalReason reason) {
-    return kRemovalReasonRows[static_cast<int>(reason)].words;
-}
+static_assert(RowsFollowTheEnum(kRemovalReasonRows, RemovalReason::SameXref));
 
 // What becomes of a record in the run.
 enum class RecordFate : std::uint8_t {

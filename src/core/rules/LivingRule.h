@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "EnumRows.h"
 #include "LargeMemory.h"
 #include "RecordGraph.h"
 #include "RecordTags.h"
@@ -37,10 +38,7 @@ constexpr bool CountsAsLiving(LifeVerdict verdict) {
     return verdict >= LifeVerdict::LivingBornDated;
 }
 
-struct LifeVerdictRow {
-    LifeVerdict verdict;
-    std::string_view words;  // as the summary of a run gives it
-};
+using LifeVerdictRow = EnumRow<LifeVerdict>;
 
 inline constexpr LifeVerdictRow kLifeVerdictRows[] = {
     {LifeVerdict::DeathRecorded, "met overlijden, begrafenis of crematie (a)"},
@@ -52,16 +50,7 @@ inline constexpr LifeVerdictRow kLifeVerdictRows[] = {
     {LifeVerdict::LivingUndated, "zonder enige datum"},
 };
 inline constexpr int kLifeVerdicts = static_cast<int>(std::size(kLifeVerdictRows));
-
-constexpr bool VerdictRowsFollowTheEnum() {
-    for (int i = 0; i < kLifeVerdicts; ++i) {
-        if (static_cast<int>(kLifeVerdictRows[i].verdict) != i) {
-            return false;
-        }
-    }
-    return static_cast<int>(LifeVerdict::LivingUndated) + 1 == kLifeVerdicts;
-}
-static_assert(VerdictRowsFollowTheEnum(), "one row per verdict, in the enum's order");
+static_assert(RowsFollowTheEnum(kLifeVerdictRows, LifeVerdict::LivingUndated));
 
 // The years the rule compares with, each as an offset from Y - N.
 struct LivingOffsets {
