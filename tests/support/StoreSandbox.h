@@ -14,6 +14,16 @@ namespace wiedhaak::test {
 // XDG_CONFIG_HOME point into the same folder meanwhile. The Windows
 // registry (only ever tested in a throw-away Wine prefix): the keys the tests use, removed before and after.
 
+// How the sandboxes set and clear environment variables: the C library's own unless a test says otherwise.
+// A Qt test hands them Qt's, which take the lock that Qt's own threads read the environment under (the test
+// watchdog reads it as each test function starts): setenv moving the environment while such a thread
+// reads it crashes the test now and then. Without effect on Windows, where the sandbox sets none.
+struct EnvironmentWriter {
+    bool (*set)(const char* name, const char* value);
+    bool (*unset)(const char* name);
+};
+void SetEnvironmentWriter(EnvironmentWriter writer);
+
 class StoreSandbox {
 public:
     StoreSandbox();

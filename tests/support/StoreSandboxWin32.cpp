@@ -17,6 +17,8 @@ void RemoveTestKeys() {
 
 }  // namespace
 
+void SetEnvironmentWriter(EnvironmentWriter) {}
+
 StoreSandbox::StoreSandbox() : file_(dir_.File("registry")) {
     RemoveTestKeys();
 }

@@ -2,6 +2,7 @@
 #include "CaptionsFit.h"
 #include "ModalAnswers.h"
 #include "RegistryStore.h"
+#include "QtEnvironment.h"
 #include "StoreSandbox.h"
 #include "kwInfoTool.h"
 #include "kwReg.h"
@@ -116,6 +117,8 @@ class HelpInfoMenuTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { test::WriteEnvironmentThroughQt(); }
+
     void init() { store_ = std::make_unique<test::StoreSandbox>(); }
 
     void cleanup() {

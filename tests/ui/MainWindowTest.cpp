@@ -6,6 +6,7 @@
 #include "ModalAnswers.h"
 #include "ModalResult.h"
 #include "OpenFiles.h"
+#include "QtEnvironment.h"
 #include "QtTexts.h"
 #include "StoreSandbox.h"
 #include "TempDir.h"
@@ -76,6 +77,8 @@ class MainWindowTest : public QObject {
     void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
 private slots:
+    void initTestCase() { test::WriteEnvironmentThroughQt(); }
+
     void init() {
         store_ = std::make_unique<test::StoreSandbox>();
         dir_ = std::make_unique<test::TempDir>();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "QtEnvironment.h"
 #include "StoreSandbox.h"
 #include "kwInfoTool.h"
 #include "tHelp.h"
@@ -33,6 +34,7 @@ class WindowTitleTest : public QObject {
 
 private slots:
     void initTestCase() {
+        test::WriteEnvironmentThroughQt();
         if (QGuiApplication::platformName() != "xcb") {
             QSKIP("needs an X server (xcb platform)");
         }

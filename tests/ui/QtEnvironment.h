@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "StoreSandbox.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+namespace wiedhaak::test {
+
+// Has the store sandboxes set the environment through Qt, under the lock that Qt's own threads read it under.
+inline void WriteEnvironmentThroughQt() {
+    SetEnvironmentWriter({[](const char* name, const char* value) { return qputenv(name, QByteArray(value)); },
+                          [](const char* name) { return qunsetenv(name); }});
+}
+
+}  // namespace wiedhaak::test
