@@ -127,9 +127,11 @@ bool LosesMember(const RecordGraph& graph, const RecordDecisions& decisions, std
 void ShortenFamilies(const RecordGraph& graph, RecordDecisions& decisions);
 void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions);
 
-// Records only the removed used (rules/OnlyUsedByRemovedRule.cpp): of the records pointed to, those other
-// than individuals and families that no record that stays uses by a line that stays (so also a chain, or a
-// ring, used only by what went). Marks the records that point to records removed, as MarkPointersToRemoved.
+// Records only the removed used (rules/OnlyUsedByRemovedRule.cpp): the records other than individuals and
+// families that a line which goes points to are in question, and so is what their lines point to in turn;
+// those that no line that stays reaches from a record not in question go (so also a chain, or a ring, used
+// only by what went). A ring nothing removed pointed into stays: with nothing removed, nothing goes. Marks
+// the records that point to records removed, as MarkPointersToRemoved.
 void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& decisions);
 
 // Placeholders (rules/PlaceholdersRule.cpp): an individual or family that goes by being named, marked

@@ -288,6 +288,27 @@ TEST(Cli, RecordsAndTheLivingGoWithThePointersToThem) {
     });
 }
 
+// A source and a note that point to each other, used by nobody else (a library of one's own): with no record
+// that any option removes, every option leaves the file as it was, byte for byte.
+TEST(Cli, NothingRemovedLeavesTheFileAsItWas) {
+    TempDir dir;
+    const std::string file =
+        "0 HEAD\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Jan /Jansen/\r\n1 DEAT Y\r\n1 NOTE @N1@\r\n"
+        "0 @N1@ NOTE Jan's biography\r\n0 @S1@ SOUR\r\n1 TITL Mijn bibliotheek\r\n1 NOTE @N2@\r\n"
+        "0 @N2@ NOTE over de bron\r\n1 SOUR @S1@\r\n0 TRLR\r\n";
+    WriteFile(dir.File("in.ged"), file);
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{"--private"}, {"--living"}, {"--record", "@X9@"},
+          {"--living", "--private", "--keep-links"}}) {
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {dir.File("in.ged"), dir.File("uit.ged")});
+        CliRun run = RunCli(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReadFile(dir.File("uit.ged")), file) << options.front();
+        ExpectSays(run, {"records verwijderd: 0; regels met een verwijzing ernaar verwijderd: 0"});
+    }
+}
+
 // The example of a tree made ready to share in docs/private-records.md: the living person with the note
 // only he used, the birth marked private, the family's marriage; with placeholders, the living person's
 // links stay.

@@ -28,11 +28,13 @@ private:
 
 void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& decisions) {
     const std::uint32_t records = graph.Records();
-    // Per record in one byte: whether it goes, whether it keeps its links only, and whether it is in
-    // question: neither individual nor family, with a cross-reference, staying so far. One in question stays
-    // when a record that stays uses it by a line that stays, starting from the records that stay whatever
-    // comes on; so a ring of notes that only point to each other goes when nothing else uses it.
-    enum : std::uint8_t { kGoes = 1, kMayGo = 2, kLinksOnly = 4, kPointedTo = 8, kUsed = 16 };
+    // Per record in one byte: whether it goes, whether it keeps its links only, whether it may go (neither
+    // individual nor family, with a cross-reference, staying so far), whether it is in question (a line
+    // that goes points to it, or a record in question does) and whether it is used (a line that stays
+    // reaches it from a record not in question). A record in question goes when it is not used: so a ring
+    // of notes that only the removed pointed into goes whole, and one that nothing removed pointed into
+    // stays, as does everything when nothing goes.
+    enum : std::uint8_t { kGoes = 1, kMayGo = 2, kLinksOnly = 4, kInQuestion = 8, kUsed = 16 };
     LargeVector<std::uint8_t> state(records, 0);
     // What a link asks of the record it points to: kGoes and kMayGo. In two halves, the second starting
     // at a word of its own.
@@ -67,15 +69,17 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
         std::fill(gone.begin() + begin, gone.begin() + end, 1);
     }
     // What the records' lines point to, read in two halves of about as many links each, on two threads
-    // (TwoHalves.h says what that spares):
-    // each half marks its own lines and records, and lists what it found for the records in question.
+    // (TwoHalves.h says what that spares): each half marks its own lines and records, and lists what it
+    // found for the records that may go.
     struct Found {
-        // Records whose first record is in question, asked after once it is known whether it was pointed
-        // to: (first, record).
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> ofRecordsInQuestion;
-        // The records pointing to records in question: (the record pointed to, the one pointing).
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> pointingToThem;
-        std::vector<std::uint32_t> used;  // records in question used for sure, maybe more than once
+        // The records that stay so far whose first record may go, with that first: (first, record).
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> ofRecordsThatMayGo;
+        // Lines that stay pointing to records that may go: (the record pointed to, the one pointing).
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> staying;
+        // The records that may go which a line that goes points to, maybe more than once.
+        std::vector<std::uint32_t> pointedToByGoing;
+        // The records pointing to them by such a line: (the record pointed to, the one pointing).
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> going;
     };
     Found found[2];
     std::uint32_t middle = 0;  // the first record of the second half
@@ -96,11 +100,9 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
         for (std::uint32_t r = halves[half]; r < halves[half + 1]; ++r) {
             const std::uint8_t own = state[r];
             const std::uint32_t first = graph.FirstOf(r);
-            const bool inQuestionFirst = (own & kGoes) == 0 && (pointedTo.Get(first) & kMayGo);
-            if (inQuestionFirst) {
-                mine.ofRecordsInQuestion.emplace_back(first, r);
+            if ((own & kGoes) == 0 && (pointedTo.Get(first) & kMayGo)) {
+                mine.ofRecordsThatMayGo.emplace_back(first, r);
             }
-            const bool usesForSure = (own & kGoes) == 0 && !inQuestionFirst;
             for (std::uint32_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
                 const Link link = graph.links[i];
                 const std::uint32_t target = link.Target();
@@ -126,64 +128,87 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
                                                    .belowLineGoing = belowLineGoing});
                 gone[i] = goes;
                 if (pointed & kMayGo) {
-                    mine.pointingToThem.emplace_back(target, r);
-                    if (usesForSure && !goes) {
-                        mine.used.push_back(target);
+                    if (goes) {
+                        mine.pointedToByGoing.push_back(target);
+                        mine.going.emplace_back(target, r);
+                    } else {
+                        mine.staying.emplace_back(target, r);
                     }
                 }
             }
         }
     });
-    std::vector<std::uint32_t> toFollow;
-    auto ofRecordsInQuestion = std::move(found[0].ofRecordsInQuestion);
-    ofRecordsInQuestion.insert(ofRecordsInQuestion.end(), found[1].ofRecordsInQuestion.begin(),
-                               found[1].ofRecordsInQuestion.end());
-    for (const Found& half : found) {
-        for (const auto& [target, r] : half.pointingToThem) {
-            state[target] |= kPointedTo;
+    auto ofRecordsThatMayGo = std::move(found[0].ofRecordsThatMayGo);
+    ofRecordsThatMayGo.insert(ofRecordsThatMayGo.end(), found[1].ofRecordsThatMayGo.begin(),
+                              found[1].ofRecordsThatMayGo.end());
+    std::sort(ofRecordsThatMayGo.begin(), ofRecordsThatMayGo.end());
+    // Calls visit with each link of the records of the cross-reference whose first record is this one.
+    auto forEachLinkOf = [&](std::uint32_t first, auto&& visit) {
+        for (auto [from, to] = WithFirst(ofRecordsThatMayGo, first); from != to; ++from) {
+            for (std::uint32_t i = graph.linkStart[from->second]; i < graph.linkStart[from->second + 1]; ++i) {
+                visit(i, graph.links[i].Target());
+            }
         }
-        for (const std::uint32_t target : half.used) {
-            if (!(state[target] & kUsed)) {
-                state[target] |= kUsed;
+    };
+    auto mayGo = [&](std::uint32_t target) { return target != Link::kNoTarget && (state[target] & kMayGo); };
+    // In question: what a line that goes points to, and in turn what their lines point to.
+    std::vector<std::uint32_t> toFollow;
+    for (const Found& half : found) {
+        for (const std::uint32_t target : half.pointedToByGoing) {
+            if (!(state[target] & kInQuestion)) {
+                state[target] |= kInQuestion;
                 toFollow.push_back(target);
             }
         }
     }
-    auto inQuestion = [&](std::uint32_t r) {
-        return (state[r] & (kMayGo | kPointedTo)) == (kMayGo | kPointedTo);
-    };
-    // A record nobody pointed to is in no question: it stays, and uses what it points to; so do the later
-    // records of one used already.
-    for (const auto& [first, r] : ofRecordsInQuestion) {
-        if (!(state[first] & kPointedTo) || (r != first && (state[first] & kUsed))) {
-            toFollow.push_back(r);
-        }
+    if (toFollow.empty()) {
+        return;  // nothing is in question: everything stays
     }
-    std::sort(ofRecordsInQuestion.begin(), ofRecordsInQuestion.end());
     while (!toFollow.empty()) {
-        const std::uint32_t r = toFollow.back();
+        const std::uint32_t first = toFollow.back();
         toFollow.pop_back();
-        for (std::uint32_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
-            const std::uint32_t target = graph.links[i].Target();
-            if (gone[i] || target == Link::kNoTarget || !inQuestion(target) || (state[target] & kUsed)) {
-                continue;
+        forEachLinkOf(first, [&](std::uint32_t, std::uint32_t target) {
+            if (mayGo(target) && !(state[target] & kInQuestion)) {
+                state[target] |= kInQuestion;
+                toFollow.push_back(target);
             }
+        });
+    }
+    // Used: what a line that stays reaches from a record that stays and is not in question (its first
+    // record is not), and in turn what the lines that stay of those it reaches point to.
+    auto use = [&](std::uint32_t target) {
+        if ((state[target] & kInQuestion) && !(state[target] & kUsed)) {
             state[target] |= kUsed;
-            // The later records of its cross-reference stay with it.
-            for (auto [from, to] = WithFirst(ofRecordsInQuestion, target); from != to; ++from) {
-                toFollow.push_back(from->second);
+            toFollow.push_back(target);
+        }
+    };
+    for (const Found& half : found) {
+        for (const auto& [target, r] : half.staying) {
+            if (!(state[graph.FirstOf(r)] & kInQuestion)) {
+                use(target);
             }
         }
     }
-    for (const auto& [first, r] : ofRecordsInQuestion) {
-        if (inQuestion(first) && !(state[first] & kUsed)) {
+    while (!toFollow.empty()) {
+        const std::uint32_t first = toFollow.back();
+        toFollow.pop_back();
+        forEachLinkOf(first, [&](std::uint32_t i, std::uint32_t target) {
+            if (!gone[i] && mayGo(target)) {
+                use(target);
+            }
+        });
+    }
+    for (const auto& [first, r] : ofRecordsThatMayGo) {
+        if ((state[first] & kInQuestion) && !(state[first] & kUsed)) {
             Remove(decisions, r, r == first ? RemovalReason::OnlyUsedByRemoved : RemovalReason::SameXref);
         }
     }
     for (const Found& half : found) {
-        for (const auto& [target, r] : half.pointingToThem) {
-            if (Goes(decisions, target)) {
-                decisions.pointsToRemoved[r] = 1;
+        for (const auto* pairs : {&half.staying, &half.going}) {
+            for (const auto& [target, r] : *pairs) {
+                if (Goes(decisions, target)) {
+                    decisions.pointsToRemoved[r] = 1;
+                }
             }
         }
     }
