@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliOptions.h"
 
+#include "GedcomLine.h"
+
 #include "TextOps.h"
 
 #include <algorithm>
@@ -105,6 +107,14 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
                     "\"1 RESN confidential\"), niet een lege tekst");
             }
             options.records.push_back(*record);
+        } else if (auto xref = OptionValue("--public", arguments, i)) {
+            const std::string_view trimmed = Trimmed(*xref);
+            std::size_t end = 0;
+            if (!IsPointer(trimmed) || NextWord(trimmed, end) != trimmed) {
+                throw UsageError("--public verwacht de verwijzing van een persoon (zoals \"@I12@\"), niet \"" +
+                                 *xref + "\"");
+            }
+            options.publicXrefs.emplace_back(trimmed);
         } else if (arg == "--living" || arg.rfind("--living=", 0) == 0) {
             options.livingYears = arg == "--living" ? 120 : LivingYears(arg.substr(9));
         } else if (arg == "--private") {
@@ -152,6 +162,9 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         options.action = CliAction::ListTags;
         options.input = files[0];
         return options;
+    }
+    if (!options.publicXrefs.empty() && !options.livingYears) {
+        throw UsageError("--public hoort bij --living");
     }
     if (options.keepLinks && !options.WholeRecords()) {
         throw UsageError("--keep-links hoort bij --record, --living of --private");

@@ -25,6 +25,7 @@ struct CliOptions {
     std::vector<std::string>
         records;                     // --record: cross-references or line texts of whole records to leave out
     std::optional<int> livingYears;  // --living: the longest life in years
+    std::vector<std::string> publicXrefs;  // --public: individuals the living rule keeps, by cross-reference
     bool privateMarks = false;       // --private: the records and structures the file marks private
     bool keepLinks = false;          // --keep-links: individuals and families that go stay as placeholders
     bool prunePointers = false;      // --prune-pointers: pointers to removed level-0 records go too

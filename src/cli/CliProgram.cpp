@@ -42,8 +42,9 @@ constexpr const char* kHelpText =
     "Gebruik: wiedhaak-cli --line TEKST [--line TEKST ...] INVOER UITVOER\n"
     "         wiedhaak-cli --tree TAG [--tree TAG ...] INVOER UITVOER\n"
     "         wiedhaak-cli --subtree TAG [--subtree TAG ...] INVOER UITVOER\n"
-    "         wiedhaak-cli [--living[=JAREN]] [--private] [--record TEKST ...] [--keep-links]\n"
-    "                      [--subtree TAG ...] [--prune-pointers] INVOER UITVOER\n"
+    "         wiedhaak-cli [--living[=JAREN] [--public VERWIJZING ...]] [--private]\n"
+    "                      [--record TEKST ...] [--keep-links] [--subtree TAG ...]\n"
+    "                      [--prune-pointers] INVOER UITVOER\n"
     "         wiedhaak-cli --dry-run --line TEKST|--tree TAG|--subtree TAG INVOER [UITVOER]\n"
     "         wiedhaak-cli --list-tags INVOER\n"
     "\n"
@@ -66,6 +67,10 @@ constexpr const char* kHelpText =
     "  --living[=JAREN]\n"
     "                laat de personen weg die nog in leven kunnen zijn (de regel van\n"
     "                webtrees, met JAREN als langste leven, standaard 120)\n"
+    "  --public VERWIJZING\n"
+    "                met --living blijft deze persoon (\"@I12@\") staan, ook als hij nog in\n"
+    "                leven kan zijn: hij mag gepubliceerd worden; --record en --private\n"
+    "                nemen hem wel weg; mag vaker\n"
     "  --private     laat weg wat het bestand zelf als privé markeert (RESN confidential of\n"
     "                privacy): op niveau 1 het hele record, dieper het gegeven erboven\n"
     "                (\"1 BIRT\" met \"2 RESN privacy\") met de regels eronder\n"
@@ -296,6 +301,7 @@ RecordRules RecordRulesOf(const CliOptions& options) {
     RecordRules rules;
     rules.recordTexts = options.records;
     rules.livingYears = options.livingYears;
+    rules.publicXrefs = options.publicXrefs;
     const std::chrono::year_month_day today{
         std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
     rules.currentYear = static_cast<int>(today.year());
@@ -394,7 +400,10 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
                     " " + std::string(row.words);
         }
         PrintError("--living=" + std::to_string(*options.livingYears) + ": als overleden gehouden: " + dead +
-                   "; als levend verwijderd: " + living);
+                   "; als levend verwijderd: " + living +
+                   (options.publicXrefs.empty()
+                        ? std::string()
+                        : "; toegestaan met --public: " + std::to_string(counts.keptAsPublic)));
     }
 }
 
@@ -424,6 +433,21 @@ int Filter(const CliOptions& options) {
     try {
         // The input is opened first, so that an input that cannot be read leaves the output untouched.
         LineReader input(OpenInput(options.input));
+        // Whole records are decided by a first reading of the input, before anything is created; the run
+        // is the second.
+        std::optional<RecordPlanner> plan;
+        if (options.PlansRecords()) {
+            plan.emplace(RecordRulesOf(options));
+            LineReader firstReading(OpenInput(options.input));
+            PlanRecords(*plan, firstReading);
+            if (!plan->PublicNotFound().empty()) {
+                for (const std::string& xref : plan->PublicNotFound()) {
+                    PrintError("--public " + std::string(ShownText(xref)) + ": " + options.input +
+                               " heeft geen persoon met deze verwijzing");
+                }
+                return kExitUsage;
+            }
+        }
         std::optional<ReplacedOutput> replaced;
         if (!options.dryRun && !toStdout) {
             if (auto temporary = CreateTemporaryOutput(options.output)) {
@@ -440,13 +464,6 @@ int Filter(const CliOptions& options) {
             } else {
                 removed.lines.emplace(CreateOutputFile(removedName));
             }
-        }
-        // Whole records are decided by a first reading of the input; the run is the second.
-        std::optional<RecordPlanner> plan;
-        if (options.PlansRecords()) {
-            plan.emplace(RecordRulesOf(options));
-            LineReader firstReading(OpenInput(options.input));
-            PlanRecords(*plan, firstReading);
         }
         LineWriter output(options.dryRun ? DiscardingOutput(options.output)
                           : toStdout     ? StandardOutput(kStandardOutputName)

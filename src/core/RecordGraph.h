@@ -22,7 +22,7 @@ namespace wiedhaak {
 inline constexpr std::uint32_t kNoRecord = std::numeric_limits<std::uint32_t>::max();
 inline constexpr std::int16_t kNoYear = std::numeric_limits<std::int16_t>::max();
 
-enum RecordFlag : std::uint8_t {
+enum RecordFlag : std::uint16_t {
     kIndividual = 1,
     kFamily = 2,
     kDeathRecorded = 4,    // a level-1 DEAT, BURI or CREM with Y, or with a DATE or PLAC under it
@@ -31,13 +31,14 @@ enum RecordFlag : std::uint8_t {
     kPrivateMark = 32,     // a restriction that marks the whole record private
     kTagGoesWhole = 64,    // its tag is one of the level-0 subtrees that go with the pointers to them
     kBrokenXref = 128,     // its level-0 line starts with an @ word that lacks its closing @
+    kPublic = 256,         // an individual that agreed to be published (--public)
 };
 
 struct Record {
     std::uint32_t xref = kNoRecord;  // the cross-reference's provisional id while reading, then its index
     std::uint32_t tag = 0;           // its number among the tags seen
     std::int16_t earliestYear = kNoYear;
-    std::uint8_t flags = 0;
+    std::uint16_t flags = 0;
 };
 
 // A pointer line of a record: what it points to, with its kind in the top bits. While the file is read the

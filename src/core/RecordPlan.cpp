@@ -31,6 +31,9 @@ public:
             namedXrefs_.push_back(xrefs_.ProvisionalId(xref));
         }
         reading_.upperTexts = std::move(named.upperTexts);
+        for (const std::string& xref : rules_.publicXrefs) {
+            publicXrefs_.emplace_back(xrefs_.ProvisionalId(std::string(Trimmed(xref))), xref);
+        }
         reading_.privateMarks = rules_.privateMarks;
         if (rules_.livingYears) {
             reading_.datesTellAbove = LowestYearCompared(rules_.currentYear, *rules_.livingYears);
@@ -78,6 +81,14 @@ public:
         for (const std::uint32_t id : namedXrefs_) {
             if (const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(id)]; first != kNoRecord) {
                 graph_.records[first].flags |= kMatchesText;
+            }
+        }
+        for (const auto& [id, given] : publicXrefs_) {
+            const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(id)];
+            if (first != kNoRecord && (graph_.records[first].flags & kIndividual)) {
+                graph_.records[first].flags |= kPublic;
+            } else {
+                publicNotFound_.push_back(given);
             }
         }
         graph_.linkStart.push_back(static_cast<std::uint32_t>(graph_.links.size()));
@@ -133,6 +144,8 @@ public:
     std::uint64_t Records() const { return runs_.size(); }
 
     const RecordPlanCounts& Counts() const { return counts_; }
+
+    const std::vector<std::string>& PublicNotFound() const { return publicNotFound_; }
 
 private:
     // Once the batch being filled is full, hands it on up to its last level-0 line, the one written as
@@ -305,6 +318,7 @@ private:
             counts_.removedOfOtherKindsByReason[reason] = byReason[reason * kinds + tags_.size()];
         }
         std::copy(std::begin(decisions.verdicts), std::end(decisions.verdicts), std::begin(counts_.verdicts));
+        counts_.keptAsPublic = decisions.keptAsPublic;
         counts_.familiesShortened = decisions.familiesShortened;
         counts_.placeholders = decisions.placeholders;
     }
@@ -312,6 +326,8 @@ private:
     RecordRules rules_;
     ReadingRules reading_;
     std::vector<std::uint32_t> namedXrefs_;
+    std::vector<std::pair<std::uint32_t, std::string>> publicXrefs_;  // provisional id, as given
+    std::vector<std::string> publicNotFound_;
     XrefTable xrefs_;
     static constexpr std::uint32_t kNamedKinds = 256;
     static constexpr std::uint32_t kOtherKinds = kNamedKinds;
@@ -379,6 +395,10 @@ std::uint64_t RecordPlanner::Records() const {
 
 const RecordPlanCounts& RecordPlanner::Counts() const {
     return data_->Counts();
+}
+
+const std::vector<std::string>& RecordPlanner::PublicNotFound() const {
+    return data_->PublicNotFound();
 }
 
 }  // namespace wiedhaak

@@ -24,6 +24,8 @@ struct RecordPlanCounts {
     std::uint64_t removedOfOtherKindsByReason[kRemovalReasons] = {};
     // Individuals under the living rule, by verdict (indexed by LifeVerdict).
     std::uint64_t verdicts[kLifeVerdicts] = {};
+    // Individuals the living rule would take who stay as public (--public).
+    std::uint64_t keptAsPublic = 0;
     // Families that stay with their links only, having lost a member.
     std::uint64_t familiesShortened = 0;
     // Individuals and families that stay as placeholders.
@@ -83,6 +85,9 @@ public:
     bool RemovesPointerOfLine(std::string_view line, std::size_t at) const;
     // The number of records the file has.
     std::uint64_t Records() const;
+    // The cross-references of RecordRules::publicXrefs that name no individual of the file (none, or
+    // another kind of record), as given.
+    const std::vector<std::string>& PublicNotFound() const;
 
     const RecordPlanCounts& Counts() const;
 

@@ -29,6 +29,9 @@ struct RecordRules {
     std::vector<std::string> recordTags;
     // Individuals who may still be alive, by the webtrees rule with this many years as the longest life.
     std::optional<int> livingYears;
+    // Individuals (by their cross-reference, "@I12@", compared exactly) who agreed to be published: they
+    // stay although the living rule would take them; --record and private marks still do.
+    std::vector<std::string> publicXrefs;
     // The year the rule counts from.
     int currentYear = 0;
     // The file's own restriction marks (RESN confidential or privacy): a record so marked goes, and a
@@ -84,6 +87,7 @@ struct RecordDecisions {
     // the run must look at).
     LargeVector<std::uint8_t> pointsToRemoved;
     std::uint64_t verdicts[kLifeVerdicts] = {};  // individuals under the living rule, by verdict
+    std::uint64_t keptAsPublic = 0;  // individuals the living rule would take who agreed to be published
     std::uint64_t familiesShortened = 0;  // families that stay with their links only, having lost a member
     std::uint64_t placeholders = 0;       // individuals and families that stay as placeholders
 };
@@ -111,7 +115,8 @@ NamedTexts SplitNamedTexts(const std::vector<std::string>& recordTexts);
 void ApplyNamed(const RecordGraph& graph, RecordDecisions& decisions);
 void ApplyTagsGoingWhole(const RecordGraph& graph, RecordDecisions& decisions);
 
-// Living (rules/LivingRule.cpp): an individual who may still be alive goes; counts the verdicts.
+// Living (rules/LivingRule.cpp): an individual who may still be alive goes, unless it agreed to be
+// published (kPublic); counts the verdicts, and those kept as public apart.
 void ApplyLiving(const RecordGraph& graph, const RecordRules& rules, RecordDecisions& decisions);
 
 // Private marks (rules/PrivateMarksRule.cpp): whether a RESN value marks what it stands in as private: one

@@ -249,6 +249,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"private_with_lines",
                     {"--private", "--line", "x", "IN", "OUT"},
                     "gaan alleen samen met --subtree"},
+        RefusalCase{"public_without_living", {"--private", "--public", "@I1@", "IN", "OUT"}, "--public hoort bij --living"},
+        RefusalCase{"public_not_a_cross_reference",
+                    {"--living", "--public", "I1", "IN", "OUT"},
+                    "--public verwacht de verwijzing van een persoon (zoals \"@I12@\"), niet \"I1\""},
+        RefusalCase{"public_of_no_record_of_the_file",
+                    {"--living", "--public", "@I1@", "--public=@X9@", "IN", "OUT"},
+                    "--public @X9@: IN heeft geen persoon met deze verwijzing"},
+        RefusalCase{"public_in_a_dry_run",
+                    {"--dry-run", "--living", "--public", "@X9@", "IN"},
+                    "--public @X9@: IN heeft geen persoon met deze verwijzing"},
         RefusalCase{"private_from_standard_input",
                     {"--private", "-", "OUT"},
                     "de standaardinvoer kan maar een keer gelezen worden"}),
@@ -307,6 +317,27 @@ TEST(Cli, NothingRemovedLeavesTheFileAsItWas) {
         EXPECT_EQ(ReadFile(dir.File("uit.ged")), file) << options.front();
         ExpectSays(run, {"records verwijderd: 0; regels met een verwijzing ernaar verwijderd: 0"});
     }
+}
+
+// A person who agreed to be published stays, though living; a family is no person to agree, and is refused
+// before anything is created, however much else the command would do.
+TEST(Cli, PublicKeepsThoseWhoAgreed) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"),
+              "0 HEAD\n0 @I1@ INDI\n1 NAME Ik /Zelf/\n1 BIRT\n2 DATE 1980\n1 FAMC @F1@\n0 @I2@ INDI\n"
+              "1 BIRT\n2 DATE 1982\n1 FAMC @F1@\n0 @F1@ FAM\n1 CHIL @I1@\n1 CHIL @I2@\n0 TRLR\n");
+    CliRun run = RunCli({"--living", "--public", "@I1@", dir.File("in.ged"), dir.File("uit.ged")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir.File("uit.ged")),
+              "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME Ik /Zelf/\r\n1 BIRT\r\n2 DATE 1980\r\n0 TRLR\r\n");
+    ExpectSays(run, {"als levend verwijderd: 1 met een recente geboortedatum", "toegestaan met --public: 1"});
+
+    CliRun family = RunCli({"--living", "--public", "@F1@", "--removed", dir.File("weg.txt"),
+                            dir.File("in.ged"), dir.File("ander.ged")});
+    EXPECT_EQ(family.exitCode, 2);
+    ExpectSays(family, {"--public @F1@: "});
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "ander.ged"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "weg.txt"));
 }
 
 // The example of a tree made ready to share in docs/private-records.md: the living person with the note

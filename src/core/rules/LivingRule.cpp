@@ -144,6 +144,10 @@ void ApplyLiving(const RecordGraph& graph, const RecordRules& rules, RecordDecis
             continue;
         }
         const LifeVerdict verdict = Verdict(graph, families, r, rules.currentYear, *rules.livingYears);
+        if (CountsAsLiving(verdict) && (graph.records[r].flags & kPublic)) {
+            ++decisions.keptAsPublic;
+            continue;
+        }
         ++decisions.verdicts[static_cast<int>(verdict)];
         if (CountsAsLiving(verdict)) {
             Remove(decisions, r, RemovalReason::Living);

@@ -136,5 +136,58 @@ TEST(LivingRule, CountsEachVerdict) {
     EXPECT_EQ(counts.removedByTag, (std::vector<std::pair<std::string, std::uint64_t>>{{"INDI", 3}}));
 }
 
+// Consent (--public): who agreed stays although the living rule would take them; --record and private marks
+// still take them, and so does being a relative of nobody who stays.
+struct PublicCase {
+    const char* name;
+    std::vector<std::string> publicXrefs;
+    bool privateMarks;
+    std::vector<std::string> named;
+    std::vector<std::string> removed;  // of @P@, @Q@, @R@, @F@
+    std::uint64_t keptAsPublic;
+};
+
+class PublicConsent : public ::testing::TestWithParam<PublicCase> {};
+
+TEST_P(PublicConsent, KeepsWhoAgreedUnlessNamedOrPrivate) {
+    const PublicCase& c = GetParam();
+    RecordRules rules = Living();
+    rules.publicXrefs = c.publicXrefs;
+    rules.privateMarks = c.privateMarks;
+    rules.recordTexts = c.named;
+    // @P@ living, @Q@ living and marked private, @R@ dead; their family.
+    const std::string gedcom =
+        "0 @P@ INDI\n1 BIRT\n2 DATE 1990\n1 FAMS @F@\n0 @Q@ INDI\n1 RESN privacy\n1 FAMS @F@\n"
+        "0 @R@ INDI\n1 DEAT Y\n1 FAMC @F@\n0 @F@ FAM\n1 HUSB @P@\n1 WIFE @Q@\n1 CHIL @R@\n";
+    RecordPlanCounts counts;
+    EXPECT_EQ(Removed(gedcom, rules, {"@P@", "@Q@", "@R@", "@F@"}, &counts), c.removed);
+    EXPECT_EQ(counts.keptAsPublic, c.keptAsPublic);
+}
+
+const PublicCase kPublicCases[] = {
+    // The family, left with one link, goes with them.
+    {"without_consent_the_living_go", {}, false, {}, {"@P@", "@Q@", "@F@"}, 0},
+    {"who_agreed_stays", {"@P@"}, false, {}, {"@Q@"}, 1},
+    {"both_agreed", {"@P@", "@Q@"}, false, {}, {}, 2},
+    {"a_private_mark_still_takes_them", {"@P@", "@Q@"}, true, {}, {"@Q@"}, 1},
+    {"named_still_goes", {"@P@"}, false, {"@P@"}, {"@P@", "@Q@", "@F@"}, 0},
+    {"consent_of_the_dead_changes_nothing", {"@R@"}, false, {}, {"@P@", "@Q@", "@F@"}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PublicConsent, ::testing::ValuesIn(kPublicCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A consent that names no individual of the file: told as given, so that the command line can refuse it.
+TEST(PublicConsent, NamesNoIndividualOfTheFile) {
+    RecordRules rules = Living();
+    rules.publicXrefs = {"@P@", "@F@", "@X9@", "@N1@"};
+    RecordPlanner planner(rules);
+    for (const char* line : {"0 @P@ INDI", "0 @F@ FAM", "1 HUSB @P@", "0 @N1@ NOTE x", "0 @P@ INDI"}) {
+        planner.Line(line);
+    }
+    planner.Decide();
+    EXPECT_EQ(planner.PublicNotFound(), (std::vector<std::string>{"@F@", "@X9@", "@N1@"}));
+}
+
 }  // namespace
 }  // namespace wiedhaak
