@@ -6,15 +6,19 @@
 #include "LineBreaks.h"
 #include "LineReader.h"
 #include "RecordReader.h"
+#include "RecordTags.h"
+#include "Subtrees.h"
 #include "TextKey.h"
 #include "TextOps.h"
 #include "XrefTable.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace wiedhaak {
@@ -41,6 +45,11 @@ public:
         reading_.structures = rules_.DecidesRecords();
         if (reading_.structures) {
             reading_.subtreeTags = rules_.subtreeTags;
+            for (const std::string& given : rules_.subtreeTags) {
+                if (const std::optional<SubtreeTag> tag = ParseSubtreeTag(given)) {
+                    subtreeTagNames_.push_back(tag->tag);
+                }
+            }
         }
     }
 
@@ -64,8 +73,8 @@ public:
 
     void Decide() {
         Finish();
-        // From provisional ids to indexes, in one pass over the records: the first record of a cross-reference decides
-        // for it.
+        // From provisional ids to indexes, in one pass over the records: the first record of a
+        // cross-reference decides for it.
         xrefs_.EndReading();
         const std::uint32_t xrefCount = xrefs_.Indexes();
         graph_.firstRecordOf.assign(xrefCount, kNoRecord);
@@ -149,7 +158,8 @@ public:
 
 private:
     // Once the batch being filled is full, hands it on up to its last level-0 line, the one written as
-    // such lines nearly always are: after a line break, a 0 and a blank. What follows starts the next.
+    // such lines nearly always are: after a line break, a 0 and a blank. What follows starts the next. A
+    // batch without one holds a part of one long record, which is made short instead.
     void DispatchWhenFull() {
         if (current_.size() < batchBytes_) {
             return;
@@ -163,9 +173,56 @@ private:
                 Dispatch();
                 current_.append(next);
                 searchedUpTo_ = 0;
+                shortenedUpTo_ = 0;
                 return;
             }
         }
+        ShortenLongRecord();
+    }
+
+    // Shortens the lines of the batch being filled that tell the reading nothing but their level (and their
+    // tag, when it is one of the subtrees'): lines of a long record such as a million CONT lines of a note, which would
+    // otherwise all be held until the record ends. So memory follows the records and their pointer lines.
+    // Each line keeps its break, so that the lines are counted as before. Lines that may equal a text of
+    // --record, lines of a level-0 record, lines with a tag the rules read, and lines that may end in a
+    // pointer stay whole.
+    void ShortenLongRecord() {
+        if (!reading_.upperTexts.empty()) {
+            return;
+        }
+        char* const text = current_.data();
+        std::size_t to = shortenedUpTo_;
+        const char* end = ForEachLine(text + shortenedUpTo_, text + current_.size(), current_.size(),
+                                      [&](const char* start, std::size_t size) {
+                                          const std::string_view line(start, size);
+                                          const std::size_t kept = KeptOf(line);
+                                          std::memmove(text + to, start, kept);
+                                          to += kept;
+                                          text[to++] = '\n';
+                                          return true;
+                                      });
+        // The lines are whole: the last ends with its break, or is a CR alone that an LF may follow.
+        const auto rest = static_cast<std::size_t>(text + current_.size() - end);
+        std::memmove(text + to, end, rest);
+        current_.resize(to + rest);
+        shortenedUpTo_ = to;
+        searchedUpTo_ = std::min(searchedUpTo_, current_.size() - 1);
+    }
+
+    // How much of the line the reading needs: all of it, its level and tag, or its level alone.
+    std::size_t KeptOf(std::string_view line) const {
+        std::size_t at = 0;
+        const std::optional<std::uint64_t> level = ReadLevel(line, at);
+        if (!level) {
+            return 0;
+        }
+        const std::size_t levelEnd = at;
+        std::string_view xref;
+        const std::string_view tag = TagOfLine(line, at, &xref);
+        if (*level == 0 || !xref.empty() || KindOf(tag) != TagKind::Other || MayEndInPointer(line, 0)) {
+            return line.size();
+        }
+        return EqualsAnyUpperCased(tag, subtreeTagNames_) ? at : levelEnd;
     }
 
     // Hands on the batch being filled.
@@ -343,6 +400,8 @@ private:
     std::size_t batchBytes_;
     LargeString current_;         // the batch being filled
     std::size_t searchedUpTo_ = 0;  // in it, for a level-0 line
+    std::size_t shortenedUpTo_ = 0;  // in it, the lines of a long record made short
+    std::vector<std::string> subtreeTagNames_;  // upper-cased, of the subtrees the run takes out
     // The lines read are handed on in batches of whole records, read by this thread and one more; what
     // they hold is taken over in their order.
     BatchQueue<Batch> batches_;

@@ -280,6 +280,8 @@ struct Decided {
     std::vector<bool> pointers;
     std::vector<std::pair<std::string, std::uint64_t>> removedByTag;
     std::vector<std::uint64_t> verdicts;
+    std::vector<std::uint8_t> runs;
+    std::vector<PrivateStructure> privateStructures;
 
     bool operator==(const Decided&) const = default;
 };
@@ -289,7 +291,9 @@ Decided DecidedBy(const RecordPlanner& planner, const std::vector<std::string>& 
     for (std::uint64_t i = 0; i < planner.Records(); ++i) {
         decided.records.push_back(planner.RemovesRecord(i));
         decided.pointingToRemoved.push_back(planner.RecordPointsToRemoved(i));
+        decided.runs.push_back(planner.RunOf(i));
     }
+    decided.privateStructures = planner.PrivateStructures();
     for (const std::string& xref : xrefs) {
         decided.pointers.push_back(planner.RemovesPointerTo(xref));
     }
@@ -322,11 +326,23 @@ TEST(RecordPlan, BatchesDecideAsOneReading) {
     for (Written written : {Written::Lf, Written::CrLf, Written::Cr, Written::Utf16}) {
         files.push_back({"made tree, " + NameOf(written), WrittenAs(tree, written), xrefsOf(tree)});
     }
-    // A record of 100,000 lines amid the others: a batch grows until it can be cut.
+    // A record of 100,000 lines amid the others: a batch grows until it can be cut, and its lines that
+    // tell nothing but their level are made short meanwhile; after them, a structure marked private, a
+    // subtree and pointers, whose places must stay as they were.
     std::vector<std::string> longRecord = tree;
+    const std::vector<std::string> after = {"1 EVEN", "2 CONT @I7@", "2 RESN privacy", "3 SOUR @I3@",
+                                            "1 _UID x", "2 NOTE @I9@", "1 NOTE @I5@"};
+    longRecord.insert(longRecord.begin() + 500, after.begin(), after.end());
     const std::vector<std::string> notes(100000, "2 CONT een lange notitie");
     longRecord.insert(longRecord.begin() + 500, notes.begin(), notes.end());
     longRecord.insert(longRecord.begin() + 500, "1 NOTE begin");
+    // A note nobody points to, whose only pointer to another stands in a subtree amid its long text: the
+    // other goes with the subtree.
+    std::vector<std::string> lonely = {"0 @N76@ NOTE lang", "1 _UID x", "2 NOTE @N77@"};
+    lonely.insert(lonely.end(), notes.begin(), notes.end());
+    lonely.insert(lonely.begin() + 1, notes.begin(), notes.end());
+    lonely.push_back("0 @N77@ NOTE alleen in een deelboom");
+    longRecord.insert(longRecord.end() - 1, lonely.begin(), lonely.end());
     files.push_back({"a record of 100,000 lines", WrittenAs(longRecord, Written::CrLf), xrefsOf(longRecord)});
     for (const char* name : {"royal92.ged", "maximal70.ged", "burzyn551.ged"}) {
         if (auto path = test::FixturePath(name)) {
@@ -334,15 +350,31 @@ TEST(RecordPlan, BatchesDecideAsOneReading) {
             files.push_back({name, bytes, xrefsOf(test::SplitLines(bytes))});
         }
     }
-    RecordRules rules = Living();
-    rules.recordTexts = {"1 RESN confidential", "@I7@"};
-    for (const File& file : files) {
+    RecordRules withTexts = Living();
+    withTexts.recordTexts = {"1 RESN confidential", "@I7@"};
+    // Without texts to compare whole lines with, the lines of a long record are made short.
+    RecordRules withStructures = Living();
+    withStructures.recordTexts = {"@I7@"};
+    withStructures.privateMarks = true;
+    withStructures.keepLinks = true;
+    withStructures.subtreeTags = {"_UID", "2 CONT"};
+    for (const auto& [file, rules] : [&] {
+             std::vector<std::pair<File, RecordRules>> runs;
+             for (const File& file : files) {
+                 runs.emplace_back(file, withTexts);
+                 runs.emplace_back(file, withStructures);
+             }
+             return runs;
+         }()) {
         // One batch, read line by line by this thread alone.
         RecordPlanner whole(rules, SIZE_MAX);
         LineReader wholeReading(std::make_unique<test::MemoryInputFile>(file.bytes), 4096);
         PlanRecords(whole, wholeReading);
         const Decided expected = DecidedBy(whole, file.xrefs);
-        EXPECT_NE(std::count(expected.records.begin(), expected.records.end(), true), 0) << file.name;
+        // Something was decided: records go, or stay as placeholders.
+        EXPECT_NE(std::count(expected.runs.begin(), expected.runs.end(), std::uint8_t{0}),
+                  static_cast<std::ptrdiff_t>(expected.runs.size()))
+            << file.name;
         for (std::size_t batchBytes : {std::size_t{1}, std::size_t{64}, std::size_t{4096}}) {
             RecordPlanner batched(rules, batchBytes);
             LineReader reading(std::make_unique<test::MemoryInputFile>(file.bytes, 1000), 4096);
