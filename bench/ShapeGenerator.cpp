@@ -13,6 +13,8 @@
 //   gedcom-shapes deep N OUTPUT          an individual with N lines nested each below the one before, each
 //                                        pointing to a private person and marked private
 //   gedcom-shapes many-kinds N OUTPUT    N records marked private, each with a tag of its own
+//   gedcom-shapes long-note N OUTPUT     a living person whose note goes on for N CONT lines, and a
+//                                        note nobody points to with as many
 
 #include <cstdint>
 #include <cstdio>
@@ -119,6 +121,19 @@ void ManyKinds(std::FILE* out, std::uint64_t n) {
     }
 }
 
+void LongNote(std::FILE* out, std::uint64_t n) {
+    Line(out, "0 @I1@ INDI");
+    Line(out, "1 BIRT");
+    Line(out, "2 DATE 1990");
+    Line(out, "1 NOTE @N1@");
+    for (const char* note : {"0 @N1@ NOTE begin", "0 @N2@ NOTE los"}) {
+        Line(out, note);
+        for (std::uint64_t i = 0; i < n; ++i) {
+            Line(out, "1 CONT een regel van een lange notitie");
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -129,6 +144,7 @@ int main(int argc, char* argv[]) {
     static const Shape kShapes[] = {
         {"crossed", Crossed},       {"one-husband", OneHusband}, {"long-xrefs", LongXrefs},
         {"note-chain", NoteChain}, {"deep", Deep},              {"many-kinds", ManyKinds},
+        {"long-note", LongNote},
     };
     const Shape* shape = nullptr;
     for (const Shape& known : kShapes) {
@@ -141,7 +157,7 @@ int main(int argc, char* argv[]) {
     if (!shape || n == 0 || *numberEnd != '\0' || argv[2][0] == '-') {
         std::fprintf(stderr,
                      "usage: gedcom-shapes SHAPE N OUTPUT\n"
-                     "  SHAPE: crossed, one-husband, long-xrefs, note-chain, deep or many-kinds\n"
+                     "  SHAPE: crossed, one-husband, long-xrefs, note-chain, deep, many-kinds or long-note\n"
                      "  N: a whole number from 1 on (long-xrefs: from 2 on)\n");
         return 2;
     }

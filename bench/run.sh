@@ -159,7 +159,7 @@ row "--line, one 300 MB line" wall '"$cli" -q --line "$line" "$longline" "$outpu
 # hours: each record run against a --tree run on the same file, which reads and writes it.
 shapes="$root/build/bench/gedcom-shapes"
 for shape in "crossed 300000" "one-husband 2000000" "long-xrefs 400" "note-chain 1000000" "deep 1000000" \
-    "many-kinds 1000000"; do
+    "many-kinds 1000000" "long-note 1000000"; do
     set -- $shape
     shaped="$work/shape-$1-$2.ged"
     [ -f "$shaped" ] || "$shapes" "$1" "$2" "$shaped"
