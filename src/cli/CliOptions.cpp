@@ -111,8 +111,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             const std::string_view trimmed = Trimmed(*xref);
             std::size_t end = 0;
             if (!IsPointer(trimmed) || NextWord(trimmed, end) != trimmed) {
-                throw UsageError("--public verwacht de verwijzing van een persoon (zoals \"@I12@\"), niet \"" +
-                                 *xref + "\"");
+                throw UsageError("--public verwacht de verwijzing van een persoon (zoals \"@I12@\"), " +
+                                 std::string("niet \"") + *xref + "\"");
             }
             options.publicXrefs.emplace_back(trimmed);
         } else if (arg == "--living" || arg.rfind("--living=", 0) == 0) {

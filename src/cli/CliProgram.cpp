@@ -396,8 +396,8 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
         std::string living;
         for (const LifeVerdictRow& row : kLifeVerdictRows) {
             std::string& text = CountsAsLiving(row.value) ? living : dead;
-            text += (text.empty() ? "" : ", ") + std::to_string(counts.verdicts[static_cast<int>(row.value)]) +
-                    " " + std::string(row.words);
+            const std::uint64_t count = counts.verdicts[static_cast<int>(row.value)];
+            text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + std::string(row.words);
         }
         PrintError("--living=" + std::to_string(*options.livingYears) + ": als overleden gehouden: " + dead +
                    "; als levend verwijderd: " + living +

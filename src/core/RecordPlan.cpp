@@ -181,8 +181,9 @@ private:
     }
 
     // Shortens the lines of the batch being filled that tell the reading nothing but their level (and their
-    // tag, when it is one of the subtrees'): lines of a long record such as a million CONT lines of a note, which would
-    // otherwise all be held until the record ends. So memory follows the records and their pointer lines.
+    // tag, when it is one of the subtrees'): lines of a long record such as a million CONT lines of a note,
+    // which would otherwise all be held until the record ends. So memory follows the records and their
+    // pointer lines.
     // Each line keeps its break, so that the lines are counted as before. Lines that may equal a text of
     // --record, lines of a level-0 record, lines with a tag the rules read, and lines that may end in a
     // pointer stay whole.

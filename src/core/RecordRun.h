@@ -55,7 +55,8 @@ public:
         // are told one by one (one that keeps its links only, or has structures marked private) reads every
         // line.
         const int level = OneDigitLevel(line);
-        if (inDropped_ || readEveryLine_ || first < Unit('1') || first > Unit('9') || (anySubtrees_ && level < 0)) {
+        if (inDropped_ || readEveryLine_ || first < Unit('1') || first > Unit('9') ||
+            (anySubtrees_ && level < 0)) {
             return KeepsRead(line);
         }
         if ((anySubtrees_ && !subtrees_.KeepsAt(line, subtrees_.LevelOf(line))) || inRemovedRecord_) {

@@ -93,7 +93,8 @@ TagKind KindOf(std::basic_string_view<Unit> tag) {
     }
     // Clearing bit 5 upper-cases a to z; of the bytes it changes, only those letters then equal a capital.
     letters &= 0xDFDFDFDFu;
-    const tag_slots::KindSlot& slot = tag_slots::kSlots[tag_slots::SlotOf(letters, tag_slots::kSlotMultiplier)];
+    using tag_slots::kSlotMultiplier, tag_slots::kSlots, tag_slots::SlotOf;
+    const tag_slots::KindSlot& slot = kSlots[SlotOf(letters, kSlotMultiplier)];
     return slot.letters == letters ? slot.kind : TagKind::Other;
 }
 
@@ -108,7 +109,9 @@ enum class LinkKind : std::uint8_t { Famc, Fams, Husb, Wife, Chil, Pointer };
 // The kind of a level-1 pointer line with a tag of this kind, in an individual's record or a family's.
 constexpr LinkKind LinkKindOf(TagKind tag, bool individual, bool family) {
     if (individual) {
-        return tag == TagKind::Famc ? LinkKind::Famc : tag == TagKind::Fams ? LinkKind::Fams : LinkKind::Pointer;
+        return tag == TagKind::Famc   ? LinkKind::Famc
+               : tag == TagKind::Fams ? LinkKind::Fams
+                                      : LinkKind::Pointer;
     }
     if (family) {
         return tag == TagKind::Husb   ? LinkKind::Husb
@@ -122,7 +125,8 @@ constexpr LinkKind LinkKindOf(TagKind tag, bool individual, bool family) {
 // Whether a level-1 pointer line with a tag of this kind links an individual or a family, in one or the
 // other.
 constexpr bool IsLinkTag(TagKind tag) {
-    return LinkKindOf(tag, true, false) != LinkKind::Pointer || LinkKindOf(tag, false, true) != LinkKind::Pointer;
+    return LinkKindOf(tag, true, false) != LinkKind::Pointer ||
+           LinkKindOf(tag, false, true) != LinkKind::Pointer;
 }
 
 // Whether a pointer line of this kind links individuals and families: the lines the living rule follows, and

@@ -132,8 +132,8 @@ public:
         return NumberOfPrefix(prefixes_, last_, packed, kNoPrefix, [](const Prefix& p) { return p.packed; });
     }
 
-    // The provisional id of a numbered cross-reference whose prefix has number p (or kNoPrefix); xref() gives its
-    // text, asked for only where the number gets no place in the prefix's range.
+    // The provisional id of a numbered cross-reference whose prefix has number p (or kNoPrefix); xref()
+    // gives its text, asked for only where the number gets no place in the prefix's range.
     template <typename Text>
     std::uint32_t IdOfNumbered(std::size_t p, std::uint32_t number, Text&& xref) {
         ++given_;

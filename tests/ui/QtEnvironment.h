@@ -10,8 +10,9 @@ namespace wiedhaak::test {
 
 // Has the store sandboxes set the environment through Qt, under the lock that Qt's own threads read it under.
 inline void WriteEnvironmentThroughQt() {
-    SetEnvironmentWriter({[](const char* name, const char* value) { return qputenv(name, QByteArray(value)); },
-                          [](const char* name) { return qunsetenv(name); }});
+    auto set = [](const char* name, const char* value) { return qputenv(name, QByteArray(value)); };
+    auto unset = [](const char* name) { return qunsetenv(name); };
+    SetEnvironmentWriter({set, unset});
 }
 
 }  // namespace wiedhaak::test

@@ -26,9 +26,9 @@ void ShortenFamilies(const RecordGraph& graph, RecordDecisions& decisions) {
     }
 }
 
-// The records that keep their links only (families that lost a member, placeholders) lose the links to records that go; a family left with fewer than
-// two, and a placeholder individual left with none, goes whole. Its going takes a link from the others
-// that point to it, in turn.
+// The records that keep their links only (families that lost a member, placeholders) lose the links to
+// records that go; a family left with fewer than two, and a placeholder individual left with none, goes
+// whole. Its going takes a link from the others that point to it, in turn.
 void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions) {
     auto keepsLinksOnly = [&](std::uint32_t r) {
         return decisions.fate[r] == RecordFate::LinksOnly || decisions.fate[r] == RecordFate::Placeholder;

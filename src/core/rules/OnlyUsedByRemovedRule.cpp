@@ -145,7 +145,8 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
     // Calls visit with each link of the records of the cross-reference whose first record is this one.
     auto forEachLinkOf = [&](std::uint32_t first, auto&& visit) {
         for (auto [from, to] = WithFirst(ofRecordsThatMayGo, first); from != to; ++from) {
-            for (std::uint32_t i = graph.linkStart[from->second]; i < graph.linkStart[from->second + 1]; ++i) {
+            const std::uint32_t record = from->second;
+            for (std::uint32_t i = graph.linkStart[record]; i < graph.linkStart[record + 1]; ++i) {
                 visit(i, graph.links[i].Target());
             }
         }
