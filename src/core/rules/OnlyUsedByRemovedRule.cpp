@@ -76,9 +76,7 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ofRecordsThatMayGo;
         // Lines that stay pointing to records that may go: (the record pointed to, the one pointing).
         std::vector<std::pair<std::uint32_t, std::uint32_t>> staying;
-        // The records that may go which a line that goes points to, maybe more than once.
-        std::vector<std::uint32_t> pointedToByGoing;
-        // The records pointing to them by such a line: (the record pointed to, the one pointing).
+        // Lines that go pointing to records that may go: (the record pointed to, the one pointing).
         std::vector<std::pair<std::uint32_t, std::uint32_t>> going;
     };
     Found found[2];
@@ -129,7 +127,6 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
                 gone[i] = goes;
                 if (pointed & kMayGo) {
                     if (goes) {
-                        mine.pointedToByGoing.push_back(target);
                         mine.going.emplace_back(target, r);
                     } else {
                         mine.staying.emplace_back(target, r);
@@ -155,7 +152,7 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
     // In question: what a line that goes points to, and in turn what their lines point to.
     std::vector<std::uint32_t> toFollow;
     for (const Found& half : found) {
-        for (const std::uint32_t target : half.pointedToByGoing) {
+        for (const auto& [target, r] : half.going) {
             if (!(state[target] & kInQuestion)) {
                 state[target] |= kInQuestion;
                 toFollow.push_back(target);
