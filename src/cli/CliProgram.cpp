@@ -3,6 +3,7 @@
 
 #include "Census.h"
 #include "CliOptions.h"
+#include "CliRecordRuns.h"
 #include "ConsoleText.h"
 #include "FileError.h"
 #include "FileStream.h"
@@ -13,7 +14,6 @@
 #include "RegistryStore.h"
 #include "RunChecks.h"
 #include "StatusTexts.h"
-#include "TextKey.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,6 +31,15 @@ namespace wiedhaak {
 namespace {
 
 constexpr const char* kProgramName = "wiedhaak-cli";
+
+}  // namespace
+
+void PrintError(const std::string& message) {
+    PrintText(stderr, "%s: %s\n", kProgramName, message.c_str());
+}
+
+namespace {
+
 constexpr const char* kLicenceText =
     "Licentie GPLv3+: GNU GPL versie 3 of later <https://gnu.org/licenses/gpl.html>.\n"
     "Dit is vrije software: u mag het wijzigen en verder verspreiden.\n"
@@ -162,10 +171,6 @@ private:
     std::optional<std::uint32_t> elapsedMs_;
 };
 
-void PrintError(const std::string& message) {
-    PrintText(stderr, "%s: %s\n", kProgramName, message.c_str());
-}
-
 // A refused check's message, naming the file it is about: the messages of the desktop program are written
 // for the names it shows beside them.
 std::string RefusalMessage(CheckFailure failure, const std::string& input, const std::string& output) {
@@ -258,155 +263,6 @@ std::unique_ptr<InputFile> OpenInput(const std::string& input) {
     return input == kStandardStreamName ? StandardInput(kStandardInputName) : OpenInputFile(input);
 }
 
-// The first few of the texts, separated by commas, with "..." when there are more.
-std::string FirstFew(const std::vector<std::string>& texts, std::size_t total) {
-    std::string list;
-    for (const std::string& text : texts) {
-        list += list.empty() ? "" : ", ";
-        list += ShownText(text);
-    }
-    return total > texts.size() ? list + ", ..." : list;
-}
-
-// After removing level-0 records: how many kept lines still point to one of them, read back from the output
-// file. Only said, never an error. A dry run or an output on standard output leaves nothing to read back.
-void ReportDanglingPointers(const std::vector<std::string>& records, const CliOptions& options,
-                            bool toStdout) {
-    constexpr std::size_t kFirstFew = 5;
-    if (options.dryRun || toStdout) {
-        std::vector<std::string> first(records.begin(),
-                                       records.begin() + std::min(records.size(), kFirstFew));
-        PrintError(std::to_string(records.size()) + " record(s) verwijderd (" +
-                   FirstFew(first, records.size()) +
-                   "); of er nog naar verwezen wordt, wordt alleen in een uitvoerbestand nagegaan");
-        return;
-    }
-    PointersFound found;
-    try {
-        LineReader written(OpenInputFile(options.output));
-        found = FindPointersTo(records, written, kFirstFew);
-    } catch (const FileError& error) {
-        PrintError("de verwijzingen naar de verwijderde records konden niet nagegaan worden: " +
-                   std::string(error.what()));
-        return;
-    }
-    if (found.lines > 0) {
-        PrintError(std::to_string(found.lines) +
-                   (found.lines == 1 ? " regel verwijst" : " regels verwijzen") +
-                   " nog naar een verwijderd record (" + FirstFew(found.first, found.first.size()) + ")");
-    }
-}
-
-RecordRules RecordRulesOf(const CliOptions& options) {
-    RecordRules rules;
-    rules.recordTexts = options.records;
-    rules.livingYears = options.livingYears;
-    rules.publicXrefs = options.publicXrefs;
-    const std::chrono::year_month_day today{
-        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-    rules.currentYear = static_cast<int>(today.year());
-    rules.privateMarks = options.privateMarks;
-    rules.keepLinks = options.keepLinks;
-    if (options.mode == FilterMode::Subtree) {
-        rules.subtreeTags = options.texts;
-    }
-    if (options.prunePointers) {
-        // The level-0 records the subtrees take go whole: the pointers to them go with them.
-        for (const std::string& text : options.texts) {
-            if (auto tag = ParseSubtreeTag(text); tag && (!tag->level || *tag->level == 0)) {
-                rules.recordTags.push_back(tag->tag);
-            }
-        }
-    }
-    return rules;
-}
-
-// The records of each tag as "3 personen, 2 gezinnen", then those of other kinds together; with their total.
-std::string KindsText(const std::vector<std::pair<std::string, std::uint64_t>>& byTag, std::uint64_t others,
-                      std::uint64_t* total) {
-    struct Kind {
-        const char* tag;
-        const char* one;
-        const char* many;
-    };
-    static const Kind kKinds[] = {
-        {"INDI", "persoon", "personen"},   {"FAM", "gezin", "gezinnen"},    {"SOUR", "bron", "bronnen"},
-        {"OBJE", "media", "media"},        {"NOTE", "notitie", "notities"}, {"REPO", "archief", "archieven"},
-        {"SUBM", "inzender", "inzenders"},
-    };
-    // A file can give every record a tag of its own: past the first few kinds, the rest are summed.
-    constexpr std::size_t kMostKinds = 8;
-    std::string kinds;
-    if (total) {
-        *total += others;
-    }
-    for (std::size_t k = 0; k < byTag.size(); ++k) {
-        const auto& [tag, number] = byTag[k];
-        if (total) {
-            *total += number;
-        }
-        if (k >= kMostKinds) {
-            others += number;
-            continue;
-        }
-        const auto known = std::find_if(std::begin(kKinds), std::end(kKinds),
-                                        [&](const Kind& kind) { return tag == kind.tag; });
-        const std::string kind =
-            known == std::end(kKinds)
-                ? (number == 1 ? "record " : "records ") + (tag.empty() ? std::string("zonder tag") : tag)
-            : number == 1 ? known->one
-                          : known->many;
-        kinds += (kinds.empty() ? "" : ", ") + std::to_string(number) + " " + kind;
-    }
-    if (others > 0) {
-        kinds += (kinds.empty() ? "" : ", ") + std::to_string(others) +
-                 (others == 1 ? " record van andere soorten" : " records van andere soorten");
-    }
-    return kinds;
-}
-
-// What the records removed were, by kind and by reason, and how many pointer lines went with them; what
-// stayed shortened; with --living, why the individuals kept count as dead and how many went as living.
-void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const CliOptions& options) {
-    const RecordPlanCounts& counts = plan.Counts();
-    std::uint64_t total = 0;
-    const std::string kinds = KindsText(counts.removedByTag, counts.removedOfOtherKinds, &total);
-    PrintError("records verwijderd: " + std::to_string(total) + (kinds.empty() ? "" : " (" + kinds + ")") +
-               "; regels met een verwijzing ernaar verwijderd: " + std::to_string(result.pointerLines));
-    std::string reasons;
-    for (const RemovalReasonRow& row : kRemovalReasonRows) {
-        const int reason = static_cast<int>(row.value);
-        if (!counts.removedByReason[reason].empty() || counts.removedOfOtherKindsByReason[reason] > 0) {
-            reasons += (reasons.empty() ? "" : "; ") + std::string(row.words) + ": " +
-                       KindsText(counts.removedByReason[reason], counts.removedOfOtherKindsByReason[reason],
-                                 nullptr);
-        }
-    }
-    if (!reasons.empty()) {
-        PrintError("waarom: " + reasons);
-    }
-    if (options.WholeRecords()) {
-        PrintError("gezinnen ingekort tot hun koppelingen: " + std::to_string(counts.familiesShortened) +
-                   "; plaatshouders: " + std::to_string(counts.placeholders) +
-                   "; als privé gemarkeerde gegevens verwijderd: " +
-                   std::to_string(result.privateStructures));
-    }
-    if (options.livingYears) {
-        std::string dead;
-        std::string living;
-        for (const LifeVerdictRow& row : kLifeVerdictRows) {
-            std::string& text = CountsAsLiving(row.value) ? living : dead;
-            const std::uint64_t count = counts.verdicts[static_cast<int>(row.value)];
-            text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + std::string(row.words);
-        }
-        PrintError("--living=" + std::to_string(*options.livingYears) + ": als overleden gehouden: " + dead +
-                   "; als levend verwijderd: " + living +
-                   (options.publicXrefs.empty()
-                        ? std::string()
-                        : "; toegestaan met --public: " + std::to_string(counts.keptAsPublic)));
-    }
-}
-
 int Filter(const CliOptions& options) {
     const bool fromStdin = options.input == kStandardStreamName;
     const bool toStdout = options.output == kStandardStreamName;
@@ -440,11 +296,7 @@ int Filter(const CliOptions& options) {
             plan.emplace(RecordRulesOf(options));
             LineReader firstReading(OpenInput(options.input));
             PlanRecords(*plan, firstReading);
-            if (!plan->PublicNotFound().empty()) {
-                for (const std::string& xref : plan->PublicNotFound()) {
-                    PrintError("--public " + std::string(ShownText(xref)) + ": " + options.input +
-                               " heeft geen persoon met deze verwijzing");
-                }
+            if (RefusePublicNotFound(*plan, options)) {
                 return kExitUsage;
             }
         }

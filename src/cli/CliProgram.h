@@ -13,6 +13,9 @@ enum CliExit : int {
     kExitUsage = 2,      // a usage error or a refused check; nothing was created, emptied or changed
 };
 
+// Writes a message of the program to standard error, after its name: "wiedhaak-cli: message".
+void PrintError(const std::string& message);
+
 // Runs wiedhaak-cli with the arguments after the program's name and the process's standard streams;
 // returns the exit code.
 int RunCliProgram(const std::vector<std::string>& arguments);

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CliOptions.h"
+#include "LineFilter.h"
+#include "RecordPlan.h"
+
+#include <string>
+#include <vector>
+
+namespace wiedhaak {
+
+// What the command line asks of the record rules, and what it tells of their decisions on standard error.
+
+// The rules the options ask for, with this year as the living rule's.
+RecordRules RecordRulesOf(const CliOptions& options);
+
+// Says of each --public cross-reference that names no individual of the input that it is refused; whether
+// any was.
+bool RefusePublicNotFound(const RecordPlanner& plan, const CliOptions& options);
+
+// What the records removed were, by kind and by reason, and how many pointer lines went with them; what
+// stayed shortened; with --living, why the individuals kept count as dead and how many went as living.
+void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const CliOptions& options);
+
+// After removing level-0 records: how many kept lines still point to one of them, read back from the output
+// file. Only said, never an error. A dry run or an output on standard output leaves nothing to read back.
+void ReportDanglingPointers(const std::vector<std::string>& records, const CliOptions& options, bool toStdout);
+
+}  // namespace wiedhaak
