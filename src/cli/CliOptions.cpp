@@ -108,13 +108,11 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             }
             options.records.push_back(*record);
         } else if (auto xref = OptionValue("--public", arguments, i)) {
-            const std::string_view trimmed = Trimmed(*xref);
-            std::size_t end = 0;
-            if (!IsPointer(trimmed) || NextWord(trimmed, end) != trimmed) {
+            if (!IsOnePointer(*xref)) {
                 throw UsageError("--public verwacht de verwijzing van een persoon (zoals \"@I12@\"), " +
                                  std::string("niet \"") + *xref + "\"");
             }
-            options.publicXrefs.emplace_back(trimmed);
+            options.publicXrefs.emplace_back(Trimmed(*xref));
         } else if (arg == "--living" || arg.rfind("--living=", 0) == 0) {
             options.livingYears = arg == "--living" ? 120 : LivingYears(arg.substr(9));
         } else if (arg == "--private") {

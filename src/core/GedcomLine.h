@@ -82,6 +82,14 @@ bool IsPointer(std::basic_string_view<Unit> word) {
     return true;
 }
 
+// Whether the text, blanks at either end aside, is one pointer and nothing else ("@I12@"), as a
+// cross-reference given on the command line must be.
+inline bool IsOnePointer(std::string_view text) {
+    text = Trimmed(text);
+    std::size_t end = 0;
+    return IsPointer(text) && NextWord(text, end) == text;
+}
+
 // Whether the line, from at on, may end in a pointer: its last unit that is not blank is an @. Most lines
 // are told apart by this alone.
 template <typename Unit>

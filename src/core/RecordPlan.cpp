@@ -36,7 +36,7 @@ public:
         }
         reading_.upperTexts = std::move(named.upperTexts);
         for (const std::string& xref : rules_.publicXrefs) {
-            publicXrefs_.emplace_back(xrefs_.ProvisionalId(std::string(Trimmed(xref))), xref);
+            publicXrefs_.emplace_back(xrefs_.ProvisionalId(Trimmed(xref)), xref);
         }
         reading_.privateMarks = rules_.privateMarks;
         if (rules_.livingYears) {

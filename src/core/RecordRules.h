@@ -102,7 +102,7 @@ inline void Remove(RecordDecisions& decisions, std::uint32_t record, RemovalReas
 }
 
 // The rules, in the order docs/private-records.md gives them; each takes the decisions so far and adds its
-// own. A record's first record of its cross-reference decides for the later ones (DecidesForItself).
+// own. The first record of a cross-reference decides for the later ones (DecidesForItself).
 
 // Named (rules/NamedRule.cpp): the texts of --record, split into cross-references ("@I12@", compared
 // exactly) and the texts a line of a record may equal (trimmed and upper-cased).

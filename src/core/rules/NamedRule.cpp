@@ -9,8 +9,7 @@ NamedTexts SplitNamedTexts(const std::vector<std::string>& recordTexts) {
     NamedTexts named;
     for (const std::string& text : recordTexts) {
         const std::string_view trimmed = Trimmed(text);
-        std::size_t end = 0;
-        if (IsPointer(trimmed) && NextWord(trimmed, end) == trimmed) {
+        if (IsOnePointer(trimmed)) {
             named.xrefs.emplace_back(trimmed);
         } else {
             named.upperTexts.push_back(UpperCased(trimmed));
