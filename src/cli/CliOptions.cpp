@@ -129,6 +129,14 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
                 throw UsageError("--removed mag maar een keer");
             }
             options.removedFile = *removed;
+        } else if (auto report = OptionValue("--report", arguments, i)) {
+            if (report->empty() || *report == kStandardStreamName) {
+                throw UsageError("--report verwacht een bestandsnaam");
+            }
+            if (!options.reportFile.empty()) {
+                throw UsageError("--report mag maar een keer");
+            }
+            options.reportFile = *report;
         } else {
             throw UsageError("onbekende optie: " + arg);
         }
@@ -145,7 +153,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         if (exportRegistry && importRegistry) {
             throw UsageError("--export-registry en --import-registry gaan niet samen");
         }
-        if (!removals.empty() || !options.removedFile.empty() || files.size() > (exportRegistry ? 1u : 0u)) {
+        if (!removals.empty() || !options.removedFile.empty() || !options.reportFile.empty() ||
+            files.size() > (exportRegistry ? 1u : 0u)) {
             throw UsageError(exportRegistry ? "--export-registry neemt hoogstens een sleutel"
                                             : "--import-registry neemt alleen een bestand");
         }
@@ -154,7 +163,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         return options;
     }
     if (listTags) {
-        if (!removals.empty() || options.dryRun || !options.removedFile.empty() || files.size() != 1) {
+        if (!removals.empty() || options.dryRun || !options.removedFile.empty() || !options.reportFile.empty() ||
+            files.size() != 1) {
             throw UsageError("--list-tags neemt alleen een invoerbestand");
         }
         options.action = CliAction::ListTags;
@@ -163,6 +173,9 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     }
     if (!options.publicXrefs.empty() && !options.livingYears) {
         throw UsageError("--public hoort bij --living");
+    }
+    if (!options.reportFile.empty() && !options.WholeRecords()) {
+        throw UsageError("--report hoort bij --record, --living of --private");
     }
     if (options.keepLinks && !options.WholeRecords()) {
         throw UsageError("--keep-links hoort bij --record, --living of --private");

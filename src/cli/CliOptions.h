@@ -35,6 +35,7 @@ struct CliOptions {
     bool dryRun = false;  // filter without writing, and tell what a run would do
     std::string
         removedFile;  // --removed: where the lines left out go, "-" for standard output; empty: nowhere
+    std::string reportFile;    // --report: where the table of decisions goes; empty: nowhere
     std::string registryKey;   // --export-registry: the key to print, empty for the whole store
     std::string registryFile;  // --import-registry: the file to read, or "-" for standard input
 

@@ -10,6 +10,7 @@
 #include "FileSystem.h"
 #include "InterruptCleanup.h"
 #include "LineFilter.h"
+#include "MentionWatch.h"
 #include "RegistryFile.h"
 #include "RegistryStore.h"
 #include "RunChecks.h"
@@ -53,7 +54,7 @@ constexpr const char* kHelpText =
     "         wiedhaak-cli --subtree TAG [--subtree TAG ...] INVOER UITVOER\n"
     "         wiedhaak-cli [--living[=JAREN] [--public VERWIJZING ...]] [--private]\n"
     "                      [--record TEKST ...] [--keep-links] [--subtree TAG ...]\n"
-    "                      [--prune-pointers] INVOER UITVOER\n"
+    "                      [--prune-pointers] [--report BESTAND] INVOER UITVOER\n"
     "         wiedhaak-cli --dry-run --line TEKST|--tree TAG|--subtree TAG INVOER [UITVOER]\n"
     "         wiedhaak-cli --list-tags INVOER\n"
     "\n"
@@ -96,8 +97,14 @@ constexpr const char* kHelpText =
     "  --removed BESTAND\n"
     "                schrijft de weggelaten regels in BESTAND (UTF-8), elk met zijn\n"
     "                regelnummer en een tab ervoor; - schrijft ze naar de standaarduitvoer\n"
+    "  --report BESTAND\n"
+    "                schrijft bij --record, --living of --private een tabel (CSV voor een\n"
+    "                rekenblad) van elk record dat wegging, plaatshouder werd of tot zijn\n"
+    "                koppelingen werd ingekort, van elke persoon die als overleden bleef,\n"
+    "                met de reden en de grond, en van elke regel die blijft en de naam\n"
+    "                noemt van iemand die wegging\n"
     "  --dry-run     schrijft niets en toont hoeveel regels een run zou lezen, schrijven\n"
-    "                en weglaten\n"
+    "                en weglaten; --report schrijft wel\n"
     "  --list-tags   telt de regels per niveau en tag, met de grootte, de regeleinden,\n"
     "                de byte-order mark en de opgegeven 1 CHAR van het bestand\n"
     "  -q, --quiet   geen voortgang en geen tellingen op stderr\n"
@@ -285,6 +292,20 @@ int Filter(const CliOptions& options) {
         return kExitUsage;
     }
 
+    const std::string& reportName = options.reportFile;
+    if (!reportName.empty()) {
+        const char* same = NamesDenoteOneFile(options.input, reportName) ? "de invoer"
+                           : !options.output.empty() && !toStdout && NamesDenoteOneFile(options.output, reportName)
+                               ? "de uitvoer"
+                           : !removedName.empty() && !removedToStdout && NamesDenoteOneFile(removedName, reportName)
+                               ? "het bestand van --removed"
+                               : nullptr;
+        if (same) {
+            PrintError("--report " + reportName + " is hetzelfde bestand als " + same);
+            return kExitUsage;
+        }
+    }
+
     CliProgress progress(options.quiet, StandardErrorIsTerminal());
     try {
         // The input is opened first, so that an input that cannot be read leaves the output untouched.
@@ -317,6 +338,20 @@ int Filter(const CliOptions& options) {
                 removed.lines.emplace(CreateOutputFile(removedName));
             }
         }
+        // The report's rows of the decisions are written before the run, which adds the names it finds.
+        std::optional<ReplacedOutput> report;
+        std::optional<LineWriter> reportLines;
+        std::optional<MentionWatch> mentions;
+        if (!reportName.empty()) {
+            if (auto temporary = CreateTemporaryOutput(reportName)) {
+                report.emplace(std::move(*temporary));
+                reportLines.emplace(report->TakeFile());
+            } else {
+                reportLines.emplace(CreateOutputFile(reportName));
+            }
+            plan->WriteDecisionRows(*reportLines);
+            mentions.emplace(plan->NamesOfRemoved().names);
+        }
         LineWriter output(options.dryRun ? DiscardingOutput(options.output)
                           : toStdout     ? StandardOutput(kStandardOutputName)
                           : replaced     ? replaced->TakeFile()
@@ -324,9 +359,14 @@ int Filter(const CliOptions& options) {
         RunResult result;
         try {
             result = RunLineFilter(options.mode, options.texts, input, output, SystemTickClock(), progress,
-                                   removed.lines ? &*removed.lines : nullptr, plan ? &*plan : nullptr);
+                                   removed.lines ? &*removed.lines : nullptr, plan ? &*plan : nullptr,
+                                   mentions ? &*mentions : nullptr);
             if (removed.lines) {
                 removed.lines->Close();
+            }
+            if (reportLines) {
+                plan->WriteMentionRows(*reportLines, mentions->Found());
+                reportLines->Close();
             }
         } catch (...) {
             progress.ShowPanels();
@@ -336,6 +376,9 @@ int Filter(const CliOptions& options) {
         if (removed.replaced) {
             removed.replaced->Commit();
         }
+        if (report) {
+            report->Commit();
+        }
         if (replaced) {
             replaced->Commit();
         }
@@ -344,6 +387,12 @@ int Filter(const CliOptions& options) {
         }
         if (plan && !options.quiet) {
             ReportRecordPlan(*plan, result, options);
+        }
+        if (mentions) {
+            if (const std::uint64_t lines = LinesWithMentions(mentions->Found()); lines > 0) {
+                PrintError("let op: " + std::to_string(lines) + (lines == 1 ? " regel die blijft noemt" : " regels die blijven noemen") +
+                           " iemand die wegging; zie --report");
+            }
         }
         if (!result.removedRecords.empty() && !options.prunePointers) {
             ReportDanglingPointers(result.removedRecords, options, toStdout);

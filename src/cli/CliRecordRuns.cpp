@@ -84,6 +84,7 @@ RecordRules RecordRulesOf(const CliOptions& options) {
     rules.currentYear = static_cast<int>(today.year());
     rules.privateMarks = options.privateMarks;
     rules.keepLinks = options.keepLinks;
+    rules.report = !options.reportFile.empty();
     if (options.mode == FilterMode::Subtree) {
         rules.subtreeTags = options.texts;
     }

@@ -304,11 +304,12 @@ template <typename Lines>
 std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::string>& givenTexts,
                                      Lines& lines, ShownCounts& steps,
                                      std::vector<std::string>& removedRecords, const RecordPlanner* records,
-                                     std::uint64_t& pointerLines, std::uint64_t& privateStructures) {
+                                     MentionWatch* mentions, std::uint64_t& pointerLines,
+                                     std::uint64_t& privateStructures) {
     using Unit = typename Lines::Unit;
     if (records) {
         RecordMode<Unit> withRecords(mode == FilterMode::Subtree ? givenTexts : std::vector<std::string>(),
-                                     removedRecords, *records, pointerLines, privateStructures);
+                                     removedRecords, *records, pointerLines, privateStructures, mentions);
         FilterLines(withRecords, lines, steps);
     } else if (mode == FilterMode::Subtree) {
         SubtreeMode<Unit> subtrees(givenTexts, removedRecords);
@@ -334,7 +335,7 @@ std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::str
 
 RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTexts, LineReader& input,
                         LineWriter& output, TickClock& clock, RunObserver& observer, RemovedLines* removed,
-                        const RecordPlanner* records) {
+                        const RecordPlanner* records, MentionWatch* mentions) {
     const std::uint32_t startTick = clock.Now();
     ClearVectorUpperState();
     ShownCounts steps(observer);
@@ -347,7 +348,7 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
         const DetectedEncoding encoding = input.DetectEncoding();
         output.Begin(encoding);
         endMark = WithLinesOf(input, encoding, output, removed, [&](auto& lines) {
-            return Filter(mode, givenTexts, lines, steps, removedRecords, records, pointerLines,
+            return Filter(mode, givenTexts, lines, steps, removedRecords, records, mentions, pointerLines,
                           privateStructures);
         });
     } catch (...) {
@@ -454,11 +455,15 @@ std::size_t LinesToHandOn(std::string_view whole, std::size_t heldSize) {
 // Calls use with the lines of the file, read to its end, and closes it on every way out; throws the first
 // error.
 template <typename Use>
-void ReadThrough(LineReader& file, Use&& use) {
+void ReadThrough(LineReader& file, Use&& use, DetectedEncoding* found = nullptr) {
     std::exception_ptr error;
     try {
         LineWriter none(DiscardingOutput("-"), 16);
-        WithLinesOf(file, file.DetectEncoding(), none, nullptr, use);
+        const DetectedEncoding encoding = file.DetectEncoding();
+        if (found) {
+            *found = encoding;
+        }
+        WithLinesOf(file, encoding, none, nullptr, use);
     } catch (...) {
         error = std::current_exception();
     }
@@ -485,6 +490,7 @@ PointersFound FindPointersTo(const std::vector<std::string>& records, LineReader
 }
 
 void PlanRecords(RecordPlanner& planner, LineReader& file) {
+    DetectedEncoding encoding;
     ReadThrough(file, [&](auto& lines) {
         using Unit = typename std::remove_reference_t<decltype(lines)>::Unit;
         if constexpr (std::is_same_v<Unit, char>) {
@@ -507,7 +513,8 @@ void PlanRecords(RecordPlanner& planner, LineReader& file) {
             ShownCounts steps(unseen);
             FilterLines(mode, lines, steps);
         }
-    });
+    }, &encoding);
+    planner.SetEncoding(encoding);
     planner.Decide();
 }
 

@@ -15,6 +15,8 @@
 
 namespace wiedhaak {
 
+class MentionWatch;
+
 // The kinds of removal, numbered as the choice dialog lists the first two.
 enum class FilterMode {
     SingleLine = 0,  // every line equal to the text (a to z in any case) and every blank line goes
@@ -90,9 +92,11 @@ struct RunResult {
 // when its record goes, and so does a line whose value is exactly one pointer to a record that goes
 // (LEVEL [@XREF@] TAG @X@), with the lines below it, as does a structure the plan found marked private; of
 // a record that keeps its links only, the lines other than its level-0 line and its links go.
+// With mentions too (and a record plan), the lines kept are looked through for the names of those who went.
 RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTexts, LineReader& input,
                         LineWriter& output, TickClock& clock, RunObserver& observer,
-                        RemovedLines* removed = nullptr, const RecordPlanner* records = nullptr);
+                        RemovedLines* removed = nullptr, const RecordPlanner* records = nullptr,
+                        MentionWatch* mentions = nullptr);
 
 // Reads every line of the file into the planner and lets it decide; in any encoding the filter reads, and
 // closes the file. Throws FileError as a run does.

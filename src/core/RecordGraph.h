@@ -32,6 +32,11 @@ enum RecordFlag : std::uint16_t {
     kTagGoesWhole = 64,    // its tag is one of the level-0 subtrees that go with the pointers to them
     kBrokenXref = 128,     // its level-0 line starts with an @ word that lacks its closing @
     kPublic = 256,         // an individual that agreed to be published (--public)
+    // What a report tells of the decision (as the first reading found it when asked to gather texts):
+    kBurialRecorded = 512,      // the first death recorded was a BURI
+    kCremationRecorded = 1024,  // the first death recorded was a CREM
+    kEarliestIsBirth = 2048,    // earliestYear is the year of a level-1 BIRT's DATE
+    kNamedByXref = 4096,        // named by --record with its cross-reference
 };
 
 struct Record {

@@ -6,6 +6,8 @@
 #include "LineBreaks.h"
 #include "LineReader.h"
 #include "RecordReader.h"
+#include "RecordReport.h"
+#include "RecordTexts.h"
 #include "RecordTags.h"
 #include "Subtrees.h"
 #include "TextKey.h"
@@ -19,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace wiedhaak {
@@ -42,6 +45,7 @@ public:
         if (rules_.livingYears) {
             reading_.datesTellAbove = LowestYearCompared(rules_.currentYear, *rules_.livingYears);
         }
+        reading_.texts = rules_.report;
         reading_.structures = rules_.DecidesRecords();
         if (reading_.structures) {
             reading_.subtreeTags = rules_.subtreeTags;
@@ -89,7 +93,7 @@ public:
         }
         for (const std::uint32_t id : namedXrefs_) {
             if (const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(id)]; first != kNoRecord) {
-                graph_.records[first].flags |= kMatchesText;
+                graph_.records[first].flags |= kMatchesText | kNamedByXref;
             }
         }
         for (const auto& [id, given] : publicXrefs_) {
@@ -107,7 +111,7 @@ public:
             const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(link.Target())];
             graph_.links[l] = Link::To(first == kNoRecord ? Link::kNoTarget : first, link.Kind());
         }
-        const RecordDecisions decisions = DecideRecords(graph_, rules_);
+        RecordDecisions decisions = DecideRecords(graph_, rules_);
         // A cross-reference goes as its first record does, kept as a bit that the run asks after.
         removedXrefs_.assign(xrefCount, false);
         for (std::uint32_t x = 0; x < xrefCount; ++x) {
@@ -122,8 +126,32 @@ public:
                 privateStructures_.push_back(structure);
             }
         }
+        if (rules_.report) {
+            charset_ = CharsetOf(encoding_, texts_.charset.value_or(std::string()));
+            report_ = std::make_unique<Report>(std::move(graph_), std::move(decisions));
+            report_->names = wiedhaak::NamesOfRemoved(Facts());
+        }
         graph_ = RecordGraph();
     }
+
+    void WriteDecisionRows(LineWriter& report) {
+        if (!report_) {
+            throw std::logic_error("no report was asked for");
+        }
+        wiedhaak::WriteDecisionRows(report, Facts());
+        // What only these rows needed goes before the run.
+        report_->graph = RecordGraph();
+        report_->decisions = RecordDecisions();
+        texts_ = RecordTexts();
+    }
+
+    const RemovedNames& NamesOfRemoved() const { return report_->names; }
+
+    void WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentions) const {
+        wiedhaak::WriteMentionRows(report, mentions, report_->names, charset_);
+    }
+
+    void SetEncoding(DetectedEncoding encoding) { encoding_ = encoding; }
 
     std::uint8_t RunOf(std::uint64_t record) const {
         return record < runs_.size() ? runs_[record] : static_cast<std::uint8_t>(kRunPointersMayGo);
@@ -157,6 +185,17 @@ public:
     const std::vector<std::string>& PublicNotFound() const { return publicNotFound_; }
 
 private:
+    // What a report needs after the decision: the index and the decisions until its rows are written, and
+    // the names of those who went until the run ends.
+    struct Report {
+        Report(RecordGraph g, RecordDecisions d) : graph(std::move(g)), decisions(std::move(d)) {}
+        RecordGraph graph;
+        RecordDecisions decisions;
+        RemovedNames names;
+    };
+
+    ReportFacts Facts() const { return {report_->graph, report_->decisions, rules_, texts_, tags_, charset_}; }
+
     // Once the batch being filled is full, hands it on up to its last level-0 line, the one written as
     // such lines nearly always are: after a line break, a 0 and a blank. What follows starts the next. A
     // batch without one holds a part of one long record, which is made short instead.
@@ -303,6 +342,38 @@ private:
         for (const PrivateStructure& structure : batch.privateStructures) {
             graph_.privateStructures.push_back({recordBase + structure.record, structure.line});
         }
+        if (rules_.report) {
+            TakeOverTexts(batch);
+        }
+        linesBefore_ += batch.lineCount;
+    }
+
+    void TakeOverTexts(const Batch& batch) {
+        if (!texts_.charset && batch.texts.charset) {
+            texts_.charset = batch.texts.charset;
+        }
+        const std::string_view lines = batch.lines;
+        const std::vector<BatchText>& texts = batch.texts.texts;
+        std::size_t t = 0;
+        for (std::uint32_t r = 0; r < batch.texts.lineOf.size(); ++r) {
+            RecordTexts::Entry entry;
+            entry.line = linesBefore_ + batch.texts.lineOf[r] + 1;
+            for (; t < texts.size() && texts[t].record == r; ++t) {
+                const std::string_view text = lines.substr(texts[t].at, texts[t].size);
+                switch (texts[t].kind) {
+                    case BatchText::Xref:
+                        entry.xref = text;
+                        break;
+                    case BatchText::Title:
+                        entry.title = text;
+                        break;
+                    case BatchText::Name:
+                        entry.names.push_back(text);
+                        break;
+                }
+            }
+            texts_.Add(entry);
+        }
     }
 
     // The plan's number of a tag a batch read, upper-cased, by which the removed records are counted. A
@@ -392,6 +463,11 @@ private:
     std::vector<std::string> tags_;  // by number, up to kNamedKinds
     std::map<std::string, std::uint32_t> tagNumbers_;
     RecordGraph graph_;
+    RecordTexts texts_;
+    std::uint64_t linesBefore_ = 0;  // the lines of the batches taken over
+    DetectedEncoding encoding_;
+    Charset charset_ = Charset::Unknown;  // of the texts a report shows
+    std::unique_ptr<Report> report_;
 
     std::vector<bool> removedXrefs_;
     LargeVector<std::uint8_t> runs_;  // per record, its RecordRunFlag bits
@@ -459,6 +535,22 @@ const RecordPlanCounts& RecordPlanner::Counts() const {
 
 const std::vector<std::string>& RecordPlanner::PublicNotFound() const {
     return data_->PublicNotFound();
+}
+
+void RecordPlanner::SetEncoding(DetectedEncoding encoding) {
+    data_->SetEncoding(encoding);
+}
+
+void RecordPlanner::WriteDecisionRows(LineWriter& report) {
+    data_->WriteDecisionRows(report);
+}
+
+const RemovedNames& RecordPlanner::NamesOfRemoved() const {
+    return data_->NamesOfRemoved();
+}
+
+void RecordPlanner::WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentions) const {
+    data_->WriteMentionRows(report, mentions);
 }
 
 }  // namespace wiedhaak

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "LineWriter.h"
 #include "RecordGraph.h"
 #include "RecordRules.h"
+#include "TextEncoding.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +14,9 @@
 #include <vector>
 
 namespace wiedhaak {
+
+struct RemovedNames;
+struct NameMention;
 
 // The counts of what a plan takes out, for the summary of a run.
 struct RecordPlanCounts {
@@ -90,6 +95,17 @@ public:
     const std::vector<std::string>& PublicNotFound() const;
 
     const RecordPlanCounts& Counts() const;
+
+    // The encoding the file's lines were read in, which with its CHAR line tells how to show its texts in a
+    // report. Before the first line.
+    void SetEncoding(DetectedEncoding encoding);
+    // With RecordRules::report, once after Decide: writes the report's header and a row per decision.
+    // Throws FileError as LineWriter does, std::logic_error without a report asked for.
+    void WriteDecisionRows(LineWriter& report);
+    // With RecordRules::report, after Decide: the names of those who went or stay as placeholders.
+    const RemovedNames& NamesOfRemoved() const;
+    // With RecordRules::report: a row per mention the run found of those names.
+    void WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentions) const;
 
 private:
     class Data;

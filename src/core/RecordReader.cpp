@@ -55,11 +55,14 @@ private:
         const char* rest =
             ForEachLine(begin, end, batch_.lines.size(), [this](const char* line, std::size_t size) {
                 Line<kTexts, kStructures>(std::string_view(line, size));
+                ++lineIndex_;
                 return true;
             });
         if (rest < end) {
             Line<kTexts, kStructures>(std::string_view(rest, static_cast<std::size_t>(end - rest)));
+            ++lineIndex_;
         }
+        batch_.lineCount = lineIndex_;
     }
 
     // A line read in the common way: a one-digit level, a blank and the tag. It takes no call unless it
@@ -107,7 +110,7 @@ private:
         }
         // Most lines tell nothing more: a tag not looked for, or a place outside a death event, which at
         // level 1 only ends the event before it.
-        if (kind == TagKind::Other || living_.Ignores(kind)) {
+        if (kind == TagKind::Other || living_.Ignores(kind) || (OnlyReported(kind) && !rules_.texts)) {
             if (level == 1u) {
                 living_.OtherLevel1();
             }
@@ -147,6 +150,9 @@ private:
         const std::size_t valueAt = std::min(at + 1, line.size());
         const std::string_view value(line.data() + valueAt, line.size() - valueAt);
         living_.Take(*level, kind, value, record);
+        if (OnlyReported(kind)) {
+            Reported(*level, kind, value);
+        }
         bool linked = false;
         if (*level == 1 && IsLinkTag(kind)) {
             if (const std::optional<BatchXref> target = PointerXref(line, at, tag)) {
@@ -159,6 +165,40 @@ private:
         if (!linked && MayEndInPointer(line, 0)) {
             OtherPointer(line);
         }
+    }
+
+    // Gathers the text of a line read only for a report: the file's character set, an individual's name, or
+    // what may be another record's title.
+    void Reported(std::uint64_t level, TagKind kind, std::string_view value) {
+        if (kind == TagKind::Char) {
+            if (level == 1 && !batch_.texts.charset) {
+                batch_.texts.charset = std::string(Trimmed(value));
+            }
+            return;
+        }
+        const BatchRecord& record = batch_.records.back();
+        if (record.flags & kIndividual) {
+            if (kind == TagKind::Name && level == 1) {
+                AddText(BatchText::Name, value);
+            }
+            return;
+        }
+        const int preference = kind == TagKind::Titl ? 3 : kind == TagKind::Name ? 2 : kind == TagKind::File;
+        if ((record.flags & kFamily) || level > 2 || preference <= titlePreference_ || Trimmed(value).empty()) {
+            return;
+        }
+        if (titlePreference_ >= 0) {
+            batch_.texts.texts.erase(batch_.texts.texts.begin() + static_cast<std::ptrdiff_t>(titleText_));
+        }
+        titlePreference_ = preference;
+        titleText_ = batch_.texts.texts.size();
+        AddText(BatchText::Title, Trimmed(value));
+    }
+
+    void AddText(BatchText::Kind kind, std::string_view text) {
+        batch_.texts.texts.push_back({static_cast<std::uint32_t>(batch_.records.size() - 1), kind,
+                                      static_cast<std::uint32_t>(text.data() - batch_.lines.data()),
+                                      static_cast<std::uint32_t>(text.size())});
     }
 
     // Keeps the target of a line of a record that may be a pointer line but is no link, read as the run reads
@@ -199,6 +239,9 @@ private:
         }
         record.linksEnd = static_cast<std::uint32_t>(batch_.links.size());
         batch_.records.push_back(record);
+        if (rules_.texts) {
+            RecordTextsStart(line, at, record);
+        }
         if (rules_.structures) {
             ClosePrivate();
             recordStart_ = static_cast<std::size_t>(line.data() - batch_.lines.data());
@@ -206,6 +249,25 @@ private:
             linesCounted_ = 0;
             recordFirstLink_ = record.linksEnd;
             Opened(0, line);
+        }
+    }
+
+    // The texts of a record's level-0 line, read up to at, after its tag: its cross-reference, and its text,
+    // which is what another record than an individual or a family is best known by.
+    void RecordTextsStart(std::string_view line, std::size_t at, const BatchRecord& record) {
+        batch_.texts.lineOf.push_back(static_cast<std::uint32_t>(lineIndex_));
+        if (record.xref.code != BatchXref::kNone) {
+            std::size_t xrefAt = 0;
+            ReadLevel(line, xrefAt);
+            AddText(BatchText::Xref, NextWord(line, xrefAt));
+        }
+        titlePreference_ = -1;
+        if (!(record.flags & (kIndividual | kFamily)) && at < line.size()) {
+            const std::string_view value = Trimmed(line.substr(at + 1));
+            if (!value.empty()) {
+                titlePreference_ = 4;
+                AddText(BatchText::Title, value);
+            }
         }
     }
 
@@ -438,6 +500,9 @@ private:
     std::unordered_map<std::string, std::uint32_t> moreTags_;  // the tags after the first few, by number
     std::uint32_t privateFirstLink_ = 0;
     std::size_t lastPrefix_ = 0;  // the batch's prefix found last
+    std::uint64_t lineIndex_ = 0;  // the lines of the batch before the one being read
+    int titlePreference_ = -1;     // of the record's title found so far; -1 for none
+    std::size_t titleText_ = 0;    // where it stands among the batch's texts
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,12 +36,34 @@ struct BatchRecord {
     std::uint32_t tag = 0;       // its number among the batch's tags
     std::uint32_t linksEnd = 0;  // where its links end among the batch's
     std::int16_t earliestYear = kNoYear;
-    std::uint8_t flags = 0;
+    std::uint16_t flags = 0;
 };
 
 struct BatchLink {
     BatchXref target;
     LinkKind kind;
+};
+
+// A text of a record that a report of the decisions shows, where it stands in the batch's lines.
+struct BatchText {
+    enum Kind : std::uint8_t { Xref, Title, Name };
+    std::uint32_t record;  // its number within the batch
+    Kind kind;
+    std::uint32_t at;
+    std::uint32_t size;
+};
+
+// What a report of the decisions needs of a batch, gathered when ReadingRules::texts asks.
+struct BatchTexts {
+    std::vector<std::uint32_t> lineOf;  // per record, the batch's lines before its level-0 line
+    std::vector<BatchText> texts;       // in the order of their records
+    std::optional<std::string> charset;  // the value of the batch's first level-1 CHAR line, trimmed
+
+    void Clear() {
+        lineOf.clear();
+        texts.clear();
+        charset.reset();
+    }
 };
 
 // Lines of whole records; each but the first batch starts with a level-0 line, so that nothing read carries
@@ -54,6 +77,8 @@ struct Batch {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pointerParents;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> linesGoing;
     std::vector<PrivateStructure> privateStructures;
+    std::uint64_t lineCount = 0;
+    BatchTexts texts;
 
     // Empties it for the next lines, keeping its memory.
     void Clear() {
@@ -65,6 +90,8 @@ struct Batch {
         pointerParents.clear();
         linesGoing.clear();
         privateStructures.clear();
+        lineCount = 0;
+        texts.Clear();
     }
 };
 
@@ -78,6 +105,8 @@ struct ReadingRules {
     std::vector<std::string> subtreeTags;
     // Dates are read while a record's earliest year is above this: without the living rule never.
     int datesTellAbove = std::numeric_limits<int>::max();
+    // Whether to gather what a report of the decisions shows (BatchTexts).
+    bool texts = false;
 };
 
 // Reads the batch's lines, each ended by LF, CR LF or a CR alone (the last one maybe by nothing), keeping

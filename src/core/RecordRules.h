@@ -41,6 +41,8 @@ struct RecordRules {
     bool keepLinks = false;
     // The subtrees the run takes out (as --subtree gives them): the pointer lines in them go.
     std::vector<std::string> subtreeTags;
+    // Whether a report of the decisions is asked for: the first reading then gathers what it shows.
+    bool report = false;
 
     // Whether records go by what they are (named, marked private, living): then families lose members and
     // records only the removed used go too.

@@ -3,6 +3,7 @@
 
 #include "FilterModes.h"
 #include "GedcomLine.h"
+#include "MentionWatch.h"
 #include "RecordGraph.h"
 #include "RecordPlan.h"
 #include "RecordTags.h"
@@ -38,8 +39,10 @@ public:
     static constexpr bool kKeepsCutLines = false;
 
     RecordMode(const std::vector<std::string>& subtreeTags, std::vector<std::string>& removedRecords,
-               const RecordPlanner& plan, std::uint64_t& pointerLines, std::uint64_t& privateStructures)
-        : subtrees_(subtreeTags, removedRecords),
+               const RecordPlanner& plan, std::uint64_t& pointerLines, std::uint64_t& privateStructures,
+               MentionWatch* mentions = nullptr)
+        : mentions_(mentions),
+          subtrees_(subtreeTags, removedRecords),
           anySubtrees_(!subtreeTags.empty()),
           plan_(plan),
           marks_(plan.PrivateStructures()),
@@ -48,6 +51,30 @@ public:
 
     static Decision ByFirstUnit(Unit) { return Decision::Look; }
     [[gnu::always_inline]] bool Keeps(std::basic_string_view<Unit> line, Unit first) {
+        if (mentions_) [[unlikely]] {
+            return KeepsWatched(line, first);
+        }
+        return KeepsLine(line, first);
+    }
+    static bool StepEnds(bool) { return true; }
+    static bool StepOpenAtEnd() { return false; }
+
+private:
+    // Keeps, and hands each line kept to the watch with its number.
+    [[gnu::noinline]] bool KeepsWatched(std::basic_string_view<Unit> line, Unit first) {
+        ++lineNumber_;
+        const bool kept = KeepsLine(line, first);
+        if (kept) {
+            if constexpr (std::is_same_v<Unit, char>) {
+                mentions_->Kept(line, lineNumber_);
+            } else {
+                mentions_->Kept(Utf8Of(line), lineNumber_);
+            }
+        }
+        return kept;
+    }
+
+    [[gnu::always_inline]] bool KeepsLine(std::basic_string_view<Unit> line, Unit first) {
         // Most lines need little reading. One that starts with a digit but 0 starts no record, and goes with
         // the record it stands in. One that stays is kept (unless a subtree takes it) when the record points
         // to none that goes, or when it does not end in an @ (no pointer line). The level is read here only
@@ -70,10 +97,7 @@ public:
         }
         return !PointerGoes(line, 1, static_cast<std::uint64_t>(level));
     }
-    static bool StepEnds(bool) { return true; }
-    static bool StepOpenAtEnd() { return false; }
 
-private:
     // Keeps, for a line that must be read.
     [[gnu::noinline]] bool KeepsRead(std::basic_string_view<Unit> line) {
         const auto read = subtrees_.LevelOf(line);
@@ -160,6 +184,8 @@ private:
         }
     }
 
+    MentionWatch* mentions_;
+    std::uint64_t lineNumber_ = 0;  // of the line read last, counted only for the watch
     SubtreeMode<Unit> subtrees_;
     const bool anySubtrees_;
     const RecordPlanner& plan_;

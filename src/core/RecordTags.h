@@ -13,8 +13,15 @@ namespace wiedhaak {
 // The tags the record rules read, and the links between individuals and families.
 
 enum class TagKind : std::uint8_t {
-    Other, Deat, Buri, Crem, Birt, Date, Plac, Famc, Fams, Husb, Wife, Chil, Resn
+    Other, Deat, Buri, Crem, Birt, Date, Plac, Famc, Fams, Husb, Wife, Chil, Resn,
+    // Read only for a report of the decisions: names, titles and the file's character set.
+    Name, Titl, File, Char
 };
+
+// Whether the reading looks at lines of this kind only to report on the decisions.
+constexpr bool OnlyReported(TagKind kind) {
+    return kind >= TagKind::Name;
+}
 
 namespace tag_slots {
 
@@ -40,13 +47,17 @@ inline constexpr KindSlot kKinds[] = {
     {FourLetters("FAMC"), TagKind::Famc}, {FourLetters("FAMS"), TagKind::Fams},
     {FourLetters("HUSB"), TagKind::Husb}, {FourLetters("WIFE"), TagKind::Wife},
     {FourLetters("CHIL"), TagKind::Chil}, {FourLetters("RESN"), TagKind::Resn},
+    {FourLetters("NAME"), TagKind::Name}, {FourLetters("TITL"), TagKind::Titl},
+    {FourLetters("FILE"), TagKind::File}, {FourLetters("CHAR"), TagKind::Char},
 };
 
+inline constexpr unsigned kSlotBits = 5;
+
 constexpr unsigned SlotOf(std::uint32_t letters, std::uint32_t multiplier) {
-    return (letters * multiplier) >> 28;
+    return (letters * multiplier) >> (32 - kSlotBits);
 }
 
-// A multiplier that gives each tag looked for a slot of its own among 16: a word then finds its kind with
+// A multiplier that gives each tag looked for a slot of its own among 32: a word then finds its kind with
 // one multiplication and one comparison, where a chain of comparisons takes one per tag. Measured under
 // callgrind, --living --private on the benchmark file's first 20 MB: 383.9 M instructions against 394.7 M
 // with the chain (2.7 % of the whole run, most of it the first reading).
@@ -63,7 +74,7 @@ inline constexpr std::uint32_t kSlotMultiplier = [] {
 }();
 
 inline constexpr auto kSlots = [] {
-    std::array<KindSlot, 16> table{};
+    std::array<KindSlot, 1u << kSlotBits> table{};
     for (const KindSlot& kind : kKinds) {
         table[SlotOf(kind.letters, kSlotMultiplier)] = kind;
     }

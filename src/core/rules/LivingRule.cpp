@@ -57,82 +57,100 @@ const FamilyYears::MemberYears& FamilyYears::Members(std::uint32_t family) {
     }
     MemberYears& years = members_[family];
     if (years.partner == kUnknown) {
-        years = {kNoYear, kNoYear};
+        years = {kNoRecord, kNoRecord};
         for (std::uint32_t i = graph_.linkStart[family]; i < graph_.linkStart[family + 1]; ++i) {
             const Link link = graph_.links[i];
             if (link.Target() == Link::kNoTarget) {
                 continue;
             }
-            const std::int16_t year = graph_.records[link.Target()].earliestYear;
+            const int year = graph_.records[link.Target()].earliestYear;
             if (link.Kind() == LinkKind::Chil) {
-                years.child = std::min(years.child, year);
+                if (year < YearOf(years.child)) {
+                    years.child = link.Target();
+                }
             } else if (link.Kind() == LinkKind::Husb || link.Kind() == LinkKind::Wife) {
-                years.partner = std::min(years.partner, year);
+                if (year < YearOf(years.partner)) {
+                    years.partner = link.Target();
+                }
             }
         }
     }
     return years;
 }
 
-template <typename YearOf>
-int FamilyYears::Earliest(Known& known, std::uint32_t record, LinkKind kind, YearOf yearOf) {
+template <typename OfLinked>
+std::uint32_t FamilyYears::Earliest(Known& known, std::uint32_t record, LinkKind kind, OfLinked ofLinked) {
     if (known.empty()) {
         known.assign(graph_.Records(), kUnknown);
     }
-    std::int16_t& year = known[record];
-    if (year == kUnknown) {
-        year = kNoYear;
+    if (known[record] == kUnknown) {
+        std::uint32_t earliest = kNoRecord;
         AnyLinked(graph_, record, kind, [&](std::uint32_t target) {
-            year = static_cast<std::int16_t>(std::min<int>(year, yearOf(target)));
+            const std::uint32_t dated = ofLinked(target);
+            if (YearOf(dated) < YearOf(earliest)) {
+                earliest = dated;
+            }
             return false;
         });
+        known[record] = earliest;
     }
-    return year;
+    return known[record];
 }
 
-int FamilyYears::ChildrenOfOwnFamilies(std::uint32_t record) {
+std::uint32_t FamilyYears::ChildrenOfOwnFamilies(std::uint32_t record) {
     return Earliest(childrenOfOwnFamilies_, record, LinkKind::Fams,
                     [this](std::uint32_t family) { return Child(family); });
 }
 
-int FamilyYears::Grandchild(std::uint32_t family) {
+std::uint32_t FamilyYears::Grandchild(std::uint32_t family) {
     return Earliest(grandchildren_, family, LinkKind::Chil,
                     [this](std::uint32_t child) { return ChildrenOfOwnFamilies(child); });
 }
 
-LifeVerdict Verdict(const RecordGraph& graph, FamilyYears& families, std::uint32_t person, int currentYear,
-                    int longestLife) {
+LifeFinding Judge(const RecordGraph& graph, FamilyYears& families, std::uint32_t person, int currentYear,
+                  int longestLife) {
     const int y = currentYear;
     const int n = longestLife;
     const Record& record = graph.records[person];
     if (record.flags & kDeathRecorded) {
-        return LifeVerdict::DeathRecorded;
+        return {LifeVerdict::DeathRecorded, VerdictSource::Own, person, record.earliestYear};
     }
     const int base = y - n;
     if (DatedBy(graph, person, base + LivingOffsets::kOwnDate)) {
-        return LifeVerdict::OldDate;
+        return {LifeVerdict::OldDate, VerdictSource::Own, person, record.earliestYear};
     }
     if (record.flags & kBornDated) {
-        return LifeVerdict::LivingBornDated;
+        return {LifeVerdict::LivingBornDated, VerdictSource::Own, person, record.earliestYear};
     }
-    const bool oldParent = AnyLinked(graph, person, LinkKind::Famc, [&](std::uint32_t family) {
-        return families.Partner(family) <= base + LivingOffsets::kParent;
-    });
-    if (oldParent) {
-        return LifeVerdict::OldParent;
+    // The first relative whose year tells, as source and record.
+    LifeFinding found{LifeVerdict::OldParent};
+    auto tells = [&](VerdictSource source, std::uint32_t dated, int offset) {
+        if (families.YearOf(dated) > base + offset) {
+            return false;
+        }
+        found.source = source;
+        found.record = dated;
+        found.year = families.YearOf(dated);
+        return true;
+    };
+    if (AnyLinked(graph, person, LinkKind::Famc, [&](std::uint32_t family) {
+            return tells(VerdictSource::Parent, families.Partner(family), LivingOffsets::kParent);
+        })) {
+        return found;
     }
-    const bool oldFamily = AnyLinked(graph, person, LinkKind::Fams, [&](std::uint32_t f) {
-        // The other partners: the person's own year among them tells nothing new, as one that early has
-        // made the person dead by its own date already.
-        return DatedBy(graph, f, base + LivingOffsets::kFamily) ||
-               families.Partner(f) <= base + LivingOffsets::kOtherPartner ||
-               families.Child(f) <= base + LivingOffsets::kChild ||
-               families.Grandchild(f) <= base + LivingOffsets::kGrandchild;
-    });
-    if (oldFamily) {
-        return LifeVerdict::OldFamily;
+    found.verdict = LifeVerdict::OldFamily;
+    if (AnyLinked(graph, person, LinkKind::Fams, [&](std::uint32_t f) {
+            // The other partners: the person's own year among them tells nothing new, as one that early has
+            // made the person dead by its own date already.
+            return tells(VerdictSource::Family, f, LivingOffsets::kFamily) ||
+                   tells(VerdictSource::OtherPartner, families.Partner(f), LivingOffsets::kOtherPartner) ||
+                   tells(VerdictSource::Child, families.Child(f), LivingOffsets::kChild) ||
+                   tells(VerdictSource::Grandchild, families.Grandchild(f), LivingOffsets::kGrandchild);
+        })) {
+        return found;
     }
-    return record.earliestYear == kNoYear ? LifeVerdict::LivingUndated : LifeVerdict::LivingOther;
+    return {record.earliestYear == kNoYear ? LifeVerdict::LivingUndated : LifeVerdict::LivingOther,
+            VerdictSource::Own, person, record.earliestYear};
 }
 
 void ApplyLiving(const RecordGraph& graph, const RecordRules& rules, RecordDecisions& decisions) {

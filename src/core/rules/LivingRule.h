@@ -96,22 +96,28 @@ public:
         if (level == 1) {
             StartRecord();
             if (kind == TagKind::Deat || kind == TagKind::Buri || kind == TagKind::Crem) {
+                deathEvent_ = kind;
                 if (Trimmed(value) == "Y") {
-                    record.flags |= kDeathRecorded;
+                    DeathRecorded(record);
                 }
                 inDeathEvent_ = true;
             } else if (kind == TagKind::Birt) {
                 inBirth_ = true;
             }
         } else if (level == 2 && inDeathEvent_ && (kind == TagKind::Date || kind == TagKind::Plac)) {
-            record.flags |= kDeathRecorded;
+            DeathRecorded(record);
         }
         // From the bound on the rule holds the record, and anyone linked to it, dated by every one of its
         // comparisons.
         if (kind == TagKind::Date && record.earliestYear > datesTellAbove_) {
             if (const std::optional<int> year = CountingYear(value)) {
-                record.earliestYear = static_cast<std::int16_t>(std::min<int>(record.earliestYear, *year));
-                if (level == 2 && inBirth_) {
+                const bool birth = level == 2 && inBirth_;
+                if (*year < record.earliestYear) {
+                    record.earliestYear = static_cast<std::int16_t>(*year);
+                    record.flags = static_cast<std::uint16_t>(birth ? record.flags | kEarliestIsBirth
+                                                                    : record.flags & ~kEarliestIsBirth);
+                }
+                if (birth) {
                     record.flags |= kBornDated;
                 }
             }
@@ -119,37 +125,54 @@ public:
     }
 
 private:
+    // The first death recorded tells its kind.
+    template <typename ReadRecord>
+    void DeathRecorded(ReadRecord& record) const {
+        if (!(record.flags & kDeathRecorded)) {
+            record.flags |= deathEvent_ == TagKind::Buri   ? kDeathRecorded | kBurialRecorded
+                            : deathEvent_ == TagKind::Crem ? kDeathRecorded | kCremationRecorded
+                                                           : kDeathRecorded;
+        }
+    }
+
     int datesTellAbove_;
+    TagKind deathEvent_ = TagKind::Deat;
     bool inDeathEvent_ = false;
     bool inBirth_ = false;
 };
 
-// What the rule asks of a record as a family: the earliest years of its partners (HUSB, WIFE), of its
-// children (CHIL) and of its children's children (the CHIL of their FAMS families). Each is reckoned once
-// per family, when first asked, not once per member who asks: so the rule takes time linear in the records
-// and links, however many members a family has.
+// What the rule asks of a record as a family: the earliest dated of its partners (HUSB, WIFE), of its
+// children (CHIL) and of its children's children (the CHIL of their FAMS families), each as the record that
+// has that year (kNoRecord for none), so that a verdict can name where its year came from. Each is reckoned
+// once per family, when first asked, not once per member who asks: so the rule takes time linear in the
+// records and links, however many members a family has.
 class FamilyYears {
 public:
     explicit FamilyYears(const RecordGraph& graph);
 
-    int Partner(std::uint32_t family) { return Members(family).partner; }
-    int Child(std::uint32_t family) { return Members(family).child; }
-    int Grandchild(std::uint32_t family);
+    std::uint32_t Partner(std::uint32_t family) { return Members(family).partner; }
+    std::uint32_t Child(std::uint32_t family) { return Members(family).child; }
+    std::uint32_t Grandchild(std::uint32_t family);
+    // The earliest year of the record; kNoYear for kNoRecord.
+    int YearOf(std::uint32_t record) const {
+        return record == kNoRecord ? kNoYear : graph_.records[record].earliestYear;
+    }
 
 private:
     struct MemberYears {
-        std::int16_t partner;
-        std::int16_t child;
+        std::uint32_t partner;
+        std::uint32_t child;
     };
-    // Per record, its years once reckoned; kUnknown before.
-    using Known = LargeVector<std::int16_t>;
-    static constexpr std::int16_t kUnknown = std::numeric_limits<std::int16_t>::min();
+    // Per record, the record with its earliest year once reckoned; kUnknown before.
+    using Known = LargeVector<std::uint32_t>;
+    static constexpr std::uint32_t kUnknown = kNoRecord - 1;
     const MemberYears& Members(std::uint32_t family);
-    // The earliest of yearOf over the records the record links to by links of the kind, kept in known.
-    template <typename YearOf>
-    int Earliest(Known& known, std::uint32_t record, LinkKind kind, YearOf yearOf);
+    // The record of the earliest year over the records that ofLinked gives for the records the record links
+    // to by links of the kind, kept in known.
+    template <typename OfLinked>
+    std::uint32_t Earliest(Known& known, std::uint32_t record, LinkKind kind, OfLinked ofLinked);
     // The earliest child of the families the record is a partner in.
-    int ChildrenOfOwnFamilies(std::uint32_t record);
+    std::uint32_t ChildrenOfOwnFamilies(std::uint32_t record);
 
     // Most files have nobody whose relatives' years are asked (a death or an old date tells first): the
     // arrays are made only once one is, so that filling them costs nothing then.
@@ -159,8 +182,30 @@ private:
     Known childrenOfOwnFamilies_;
 };
 
+// Who of the individual's own record and relatives decided a verdict.
+enum class VerdictSource : std::uint8_t {
+    Own,           // the individual's own record: a death, a date, a birth, or no date at all
+    Parent,        // (c) a partner of a family the individual is a child in
+    Family,        // (d) one of the individual's own families
+    OtherPartner,  // (d) a partner in one of those
+    Child,         // (d) a child of one of those
+    Grandchild,    // (d) a child of a child
+};
+
+// A verdict with what decided it: whose record, and its earliest year (kNoYear where no year told).
+struct LifeFinding {
+    LifeVerdict verdict;
+    VerdictSource source = VerdictSource::Own;
+    std::uint32_t record = kNoRecord;
+    int year = kNoYear;
+};
+
 // Whether the individual counts as dead, and why, or as living.
-LifeVerdict Verdict(const RecordGraph& graph, FamilyYears& families, std::uint32_t person, int currentYear,
-                    int longestLife);
+LifeFinding Judge(const RecordGraph& graph, FamilyYears& families, std::uint32_t person, int currentYear,
+                  int longestLife);
+inline LifeVerdict Verdict(const RecordGraph& graph, FamilyYears& families, std::uint32_t person,
+                           int currentYear, int longestLife) {
+    return Judge(graph, families, person, currentYear, longestLife).verdict;
+}
 
 }  // namespace wiedhaak

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "NamesInText.h"
+
+namespace wiedhaak {
+
+namespace {
+
+std::bitset<256> WordBytes() {
+    std::bitset<256> bytes;
+    for (int c = 0; c < 256; ++c) {
+        bytes[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
+    }
+    return bytes;
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::uint64_t Mixed(std::uint64_t a, std::uint64_t b) {
+    return (a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2))) * 0xFF51AFD7ED558CCDull;
+}
+
+}  // namespace
+
+const std::bitset<256> NamesInText::kWordBytes = WordBytes();
+
+NamesInText::NamesInText() : nodes_(1), edges_(16), firstWords_((std::size_t{1} << kFirstWordBits) / 64) {}
+NamesInText::~NamesInText() = default;
+NamesInText::NamesInText(NamesInText&&) noexcept = default;
+NamesInText& NamesInText::operator=(NamesInText&&) noexcept = default;
+
+std::uint64_t NamesInText::WordHash(const char* word, std::size_t size) {
+    // Setting bit 5 lower-cases A to Z and changes no other byte a word holds below 0x80; a byte from 0x80
+    // that it changes only makes two words share a hash, which SameWords tells apart.
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash = (hash ^ static_cast<unsigned char>(word[i] | 0x20)) * 0x100000001B3ull;
+    }
+    return hash ^ (hash >> 29);
+}
+
+std::uint32_t NamesInText::Next(std::uint32_t from, std::uint64_t word) const {
+    const std::size_t mask = edges_.size() - 1;
+    for (std::size_t slot = Mixed(word, from) & mask;; slot = (slot + 1) & mask) {
+        const Edge& edge = edges_[slot];
+        if (edge.to == 0) {
+            return 0;
+        }
+        if (edge.word == word && edge.from == from) {
+            return edge.to;
+        }
+    }
+}
+
+void NamesInText::AddEdge(std::uint32_t from, std::uint64_t word, std::uint32_t to) {
+    if ((edgeCount_ + 1) * 2 > edges_.size()) {
+        std::vector<Edge> old(edges_.size() * 2);
+        old.swap(edges_);
+        edgeCount_ = 0;
+        for (const Edge& edge : old) {
+            if (edge.to != 0) {
+                AddEdge(edge.from, edge.word, edge.to);
+            }
+        }
+    }
+    const std::size_t mask = edges_.size() - 1;
+    std::size_t slot = Mixed(word, from) & mask;
+    while (edges_[slot].to != 0) {
+        slot = (slot + 1) & mask;
+    }
+    edges_[slot] = {word, from, to};
+    ++edgeCount_;
+}
+
+bool NamesInText::Add(std::string_view name, std::uint32_t owner) {
+    std::vector<std::string_view> words;
+    for (std::size_t at = 0; at < name.size();) {
+        while (at < name.size() && !IsWordByte(static_cast<unsigned char>(name[at]))) {
+            ++at;
+        }
+        const std::size_t start = at;
+        while (at < name.size() && IsWordByte(static_cast<unsigned char>(name[at]))) {
+            ++at;
+        }
+        if (start < at) {
+            words.push_back(name.substr(start, at - start));
+        }
+    }
+    if (words.size() < 2) {
+        return false;
+    }
+    std::uint32_t node = 0;
+    std::string path;
+    for (const std::string_view word : words) {
+        if (!path.empty()) {
+            path.push_back(' ');
+        }
+        for (const char c : word) {
+            path.push_back(Lower(c));
+        }
+        const std::uint64_t hash = WordHash(word.data(), word.size());
+        if (node == 0) {
+            const std::uint64_t bit = hash >> (64 - kFirstWordBits);
+            firstWords_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+        }
+        std::uint32_t next = Next(node, hash);
+        if (next == 0) {
+            next = static_cast<std::uint32_t>(nodes_.size());
+            nodes_.push_back({path, {}});
+            AddEdge(node, hash, next);
+        }
+        node = next;
+    }
+    // Two names whose words differ only where the hash cannot tell share a node: the first keeps it, and
+    // the second is found only where the first is.
+    std::vector<std::uint32_t>& owners = nodes_[node].owners;
+    if (owners.empty() || owners.back() != owner) {
+        owners.push_back(owner);
+    }
+    return true;
+}
+
+bool NamesInText::Empty() const {
+    return edgeCount_ == 0;
+}
+
+bool NamesInText::SameWords(std::string_view text, const Node& node) const {
+    std::size_t at = 0;
+    std::size_t in = 0;
+    const std::string& words = node.words;
+    while (at < text.size()) {
+        while (at < text.size() && !IsWordByte(static_cast<unsigned char>(text[at]))) {
+            ++at;
+        }
+        if (in > 0) {
+            if (in >= words.size() || words[in] != ' ') {
+                return false;
+            }
+            ++in;
+        }
+        while (at < text.size() && IsWordByte(static_cast<unsigned char>(text[at]))) {
+            if (in >= words.size() || Lower(text[at]) != words[in]) {
+                return false;
+            }
+            ++at;
+            ++in;
+        }
+    }
+    return in == words.size();
+}
+
+}  // namespace wiedhaak

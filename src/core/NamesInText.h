@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wiedhaak {
+
+// Finds names in text as whole words: a word is a run of letters a to z in either case, digits and bytes
+// from 0x80 (the letters of every 8-bit encoding and of UTF-8); blanks, slashes and the other signs stand
+// between words, any number of them as one. So "Piet /Jansen/" is found in "vader van PIET  jansen." but not
+// in "Pieter Jansen" nor "Piet Jansens". Bytes from 0x80 are compared as they are.
+//
+// The names are a trie of words, its edges in one hash table, the first words also in a small bit set that
+// most words of a text are told apart by: finding takes time in proportion to the text, not to the names.
+class NamesInText {
+public:
+    NamesInText();
+    ~NamesInText();
+    NamesInText(NamesInText&&) noexcept;
+    NamesInText& operator=(NamesInText&&) noexcept;
+
+    // Adds a name of the owner (a number of the caller's); a name of fewer than two words is not looked
+    // for, and false is returned.
+    bool Add(std::string_view name, std::uint32_t owner);
+    bool Empty() const;
+
+    // Calls found(at, size, owners) for each name in the text: where it starts in the text, its size there,
+    // and the owners of that name, in the order they were added (a std::vector<std::uint32_t>). Names that
+    // overlap are all found, the shorter first.
+    template <typename Found>
+    void Find(std::string_view text, Found&& found) const;
+
+    // Whether the byte belongs to a word.
+    static bool IsWordByte(unsigned char c) { return kWordBytes[c]; }
+
+private:
+    struct Node {
+        std::string words;                 // the name, its words in lower case with one blank between
+        std::vector<std::uint32_t> owners;  // empty where no name ends
+    };
+    struct Edge {
+        std::uint64_t word = 0;
+        std::uint32_t from = 0;
+        std::uint32_t to = 0;  // 0: a free slot (the root is no edge's end)
+    };
+
+    static const std::bitset<256> kWordBytes;
+    static std::uint64_t WordHash(const char* word, std::size_t size);
+    std::uint32_t Next(std::uint32_t from, std::uint64_t word) const;
+    void AddEdge(std::uint32_t from, std::uint64_t word, std::uint32_t to);
+    // Whether the text's words from at, up to end, are the node's name.
+    bool SameWords(std::string_view text, const Node& node) const;
+
+    std::vector<Node> nodes_;  // the root first
+    std::vector<Edge> edges_;  // open addressing; the size a power of two, at most half full
+    std::size_t edgeCount_ = 0;
+    std::vector<std::uint64_t> firstWords_;  // a bit set of the first words' hashes
+    static constexpr unsigned kFirstWordBits = 20;
+};
+
+template <typename Found>
+void NamesInText::Find(std::string_view text, Found&& found) const {
+    if (edgeCount_ == 0) {
+        return;
+    }
+    const char* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t at = 0;
+    while (at < size) {
+        while (at < size && !IsWordByte(static_cast<unsigned char>(data[at]))) {
+            ++at;
+        }
+        const std::size_t start = at;
+        while (at < size && IsWordByte(static_cast<unsigned char>(data[at]))) {
+            ++at;
+        }
+        if (start == at) {
+            break;
+        }
+        const std::uint64_t first = WordHash(data + start, at - start);
+        const std::uint64_t bit = first >> (64 - kFirstWordBits);
+        if (!(firstWords_[bit >> 6] >> (bit & 63) & 1)) {
+            continue;
+        }
+        // Follows the words after it as far as the names go.
+        std::uint32_t node = Next(0, first);
+        std::size_t end = at;
+        while (node != 0) {
+            std::size_t next = end;
+            while (next < size && !IsWordByte(static_cast<unsigned char>(data[next]))) {
+                ++next;
+            }
+            const std::size_t wordStart = next;
+            while (next < size && IsWordByte(static_cast<unsigned char>(data[next]))) {
+                ++next;
+            }
+            if (wordStart == next) {
+                break;
+            }
+            node = Next(node, WordHash(data + wordStart, next - wordStart));
+            end = next;
+            if (node != 0 && !nodes_[node].owners.empty() &&
+                SameWords(text.substr(start, end - start), nodes_[node])) {
+                found(start, end - start, nodes_[node].owners);
+            }
+        }
+    }
+}
+
+}  // namespace wiedhaak

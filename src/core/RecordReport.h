@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "CharsetDecoding.h"
+#include "LineWriter.h"
+#include "NamesInText.h"
+#include "RecordGraph.h"
+#include "RecordRules.h"
+#include "RecordTexts.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wiedhaak {
+
+// The report of a plan's decisions (--report): a table for a spreadsheet, in CSV as Dutch spreadsheets open
+// it by a double click: UTF-8 with a byte-order mark, fields separated by ';', lines ended by CR LF.
+
+inline constexpr std::string_view kReportHeader = "verwijzing;soort;naam;regel;uitkomst;reden;grond";
+
+// The fields as one row: a field that holds ';', '"', CR or LF is quoted, its '"' doubled; one that starts
+// with =, +, -, @, a tab or a CR gets a ' before it, so that no spreadsheet reads it as a formula.
+std::string CsvRow(std::initializer_list<std::string_view> fields);
+
+// The kind of a record as the report names it, by its tag (upper-cased): persoon, gezin, notitie, bron,
+// media, archief, inzender, or the tag itself.
+std::string_view KindWords(std::string_view upperTag);
+
+// A name as the report shows it, in UTF-8: decoded, slashes left out, blanks collapsed, at most `most`
+// characters (0: no limit).
+std::string ShownName(std::string_view text, Charset charset, std::size_t most = 0);
+
+// The words for a reason a record went, as the report and the summary give them.
+std::string_view ReasonWords(RemovalReason reason);
+
+// The names of the individuals that went or stay as placeholders, to look for in the lines that stay, and
+// who each owner of a name is, as the report shows them: cross-reference and reason.
+struct RemovedNames {
+    NamesInText names;
+    std::vector<std::string> who;  // per owner
+};
+
+// What the report's rows of the decisions are made of.
+struct ReportFacts {
+    const RecordGraph& graph;
+    const RecordDecisions& decisions;
+    const RecordRules& rules;
+    const RecordTexts& texts;
+    const std::vector<std::string>& tagNames;  // upper-cased, by the records' tag numbers
+    Charset charset;
+};
+
+// A row per record a rule removed, kept as a placeholder or shortened to its links, and with the living
+// rule per individual kept as dead or as public, in the order of the file, with the header first.
+void WriteDecisionRows(LineWriter& report, const ReportFacts& facts);
+
+// The names of those who went, as RemovedNames keeps them.
+RemovedNames NamesOfRemoved(const ReportFacts& facts);
+
+// A line that stays and names someone who went, as a run finds it: its number, the record it stands in
+// (cross-reference and tag as the file writes them), the name as the line writes it, and the owners of that
+// name (in RemovedNames).
+struct NameMention {
+    std::uint64_t line = 0;
+    std::string xref;
+    std::string tag;
+    std::string name;
+    std::vector<std::uint32_t> owners;
+};
+
+// A row per mention: "genoemd in tekst", with who went of that name.
+void WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentions, const RemovedNames& names,
+                      Charset charset);
+
+// The lines with a mention (a line may name several who went).
+std::uint64_t LinesWithMentions(const std::vector<NameMention>& mentions);
+
+}  // namespace wiedhaak

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ChunkedArray.h"
+#include "LargeMemory.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wiedhaak {
+
+// What a report of the decisions shows of each record, as the first reading found it when asked to gather
+// texts: the number of its level-0 line, its cross-reference, its title (the text of its level-0 line, or of
+// its first TITL, NAME or FILE, in that order of preference; none for an individual or a family) and, for an
+// individual, the values of its level-1 NAME lines. Texts are as the file writes them (a UTF-16 file's in
+// UTF-8). Per record a few bytes beside its texts, packed one after the other.
+class RecordTexts {
+public:
+    static constexpr std::size_t kMostTitleBytes = 240;  // enough for 60 characters of any encoding
+    static constexpr std::size_t kMostNameBytes = 4096;
+
+    struct Entry {
+        std::uint64_t line = 0;
+        std::string_view xref;
+        std::string_view title;
+        std::vector<std::string_view> names;
+    };
+
+    // Adds the next record's texts (cut to the sizes above).
+    void Add(const Entry& entry);
+    // The texts of the record with this number.
+    Entry Of(std::uint32_t record) const;
+    // The first name of the record, empty for none.
+    std::string_view FirstName(std::uint32_t record) const;
+    std::uint32_t Records() const { return static_cast<std::uint32_t>(at_.size()); }
+
+    // The value of the file's first level-1 CHAR line, trimmed, as found.
+    std::optional<std::string> charset;
+
+private:
+    // Reads what Add wrote, from at on.
+    class Reader;
+    std::vector<LargeString> chunks_;  // each filled up to its capacity, which it never outgrows
+    ChunkedArray<std::uint64_t> at_;   // per record: its chunk << 32 | where in it its texts begin
+    std::string scratch_;
+};
+
+}  // namespace wiedhaak
