@@ -22,10 +22,66 @@ public:
 
     // The line with this number (from 1) stays; as the file writes it, or in UTF-8 for a UTF-16 file.
     void Kept(std::string_view line, std::uint64_t number) {
-        std::size_t at = 0;
+        // Most lines are a one-digit level above 0, a blank, a tag and its value, read here without a call.
+        std::size_t at = 2;
+        const int level = OneDigitLevel(line);
+        if (level > 0 && !IsBlank(line[2]) && line[2] != '@') {
+            while (at < line.size() && !IsBlank(line[at])) {
+                ++at;
+            }
+            const std::string_view tag = line.substr(2, at - 2);
+            if (individual_ && (level == 1 || !inOwnName_)) {
+                inOwnName_ = level == 1 && EqualsUpperCased(tag, "NAME");
+            }
+            if (inOwnName_ || !MayName(tag)) {
+                return;
+            }
+        } else if (!KeptInGeneral(line, at)) {
+            return;
+        }
+        if (at + 1 >= line.size()) {
+            return;
+        }
+        const std::string_view value = line.substr(at + 1);
+        // A pointer names nobody.
+        if (value.front() == '@' && value.back() == '@') {
+            return;
+        }
+        names_.Find(value, [&](std::size_t start, std::size_t size, const std::vector<std::uint32_t>& owners) {
+            found_.push_back({number, xref_, tag_, std::string(value.substr(start, size)), owners});
+        });
+    }
+
+    // The mentions found, in the order of the lines.
+    const std::vector<NameMention>& Found() const { return found_; }
+
+private:
+    // Whether a value of the tag can hold a name: not one that holds a date, a time, a sex, a number or a
+    // code.
+    static bool MayName(std::string_view tag) {
+        switch (tag.size()) {
+            case 3:
+                return !EqualsUpperCased(tag, "SEX") && !EqualsUpperCased(tag, "RIN") &&
+                       !EqualsUpperCased(tag, "AFN") && !EqualsUpperCased(tag, "UID");
+            case 4:
+                return !EqualsUpperCased(tag, "DATE") && !EqualsUpperCased(tag, "TIME") &&
+                       !EqualsUpperCased(tag, "_UID") && !EqualsUpperCased(tag, "REFN") &&
+                       !EqualsUpperCased(tag, "RESN") && !EqualsUpperCased(tag, "QUAY") &&
+                       !EqualsUpperCased(tag, "LATI") && !EqualsUpperCased(tag, "LONG") &&
+                       !EqualsUpperCased(tag, "FORM") && !EqualsUpperCased(tag, "CHAR") &&
+                       !EqualsUpperCased(tag, "VERS");
+            default:
+                return true;
+        }
+    }
+
+    // A line of another shape: a level-0 line starts a record. Leaves at after the tag; false when the line
+    // has nothing to look at.
+    bool KeptInGeneral(std::string_view line, std::size_t& at) {
+        at = 0;
         const std::optional<std::uint64_t> level = ReadLevel(line, at);
         if (!level) {
-            return;
+            return false;
         }
         std::string_view xref;
         const std::string_view tag = TagOfLine(line, at, &xref);
@@ -37,19 +93,9 @@ public:
         } else if (individual_ && (*level == 1 || !inOwnName_)) {
             inOwnName_ = *level == 1 && EqualsUpperCased(tag, "NAME");
         }
-        if (inOwnName_ || at + 1 >= line.size()) {
-            return;
-        }
-        const std::string_view value = line.substr(at + 1);
-        names_.Find(value, [&](std::size_t start, std::size_t size, const std::vector<std::uint32_t>& owners) {
-            found_.push_back({number, xref_, tag_, std::string(value.substr(start, size)), owners});
-        });
+        return !inOwnName_ && MayName(tag);
     }
 
-    // The mentions found, in the order of the lines.
-    const std::vector<NameMention>& Found() const { return found_; }
-
-private:
     const NamesInText& names_;
     std::string xref_;  // of the record the lines stand in
     std::string tag_;

@@ -5,14 +5,6 @@ namespace wiedhaak {
 
 namespace {
 
-std::bitset<256> WordBytes() {
-    std::bitset<256> bytes;
-    for (int c = 0; c < 256; ++c) {
-        bytes[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
-    }
-    return bytes;
-}
-
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -23,22 +15,10 @@ std::uint64_t Mixed(std::uint64_t a, std::uint64_t b) {
 
 }  // namespace
 
-const std::bitset<256> NamesInText::kWordBytes = WordBytes();
-
-NamesInText::NamesInText() : nodes_(1), edges_(16), firstWords_((std::size_t{1} << kFirstWordBits) / 64) {}
+NamesInText::NamesInText() : nodes_(1), edges_(16), firstPairs_((std::size_t{1} << 16) / 64) {}
 NamesInText::~NamesInText() = default;
 NamesInText::NamesInText(NamesInText&&) noexcept = default;
 NamesInText& NamesInText::operator=(NamesInText&&) noexcept = default;
-
-std::uint64_t NamesInText::WordHash(const char* word, std::size_t size) {
-    // Setting bit 5 lower-cases A to Z and changes no other byte a word holds below 0x80; a byte from 0x80
-    // that it changes only makes two words share a hash, which SameWords tells apart.
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (std::size_t i = 0; i < size; ++i) {
-        hash = (hash ^ static_cast<unsigned char>(word[i] | 0x20)) * 0x100000001B3ull;
-    }
-    return hash ^ (hash >> 29);
-}
 
 std::uint32_t NamesInText::Next(std::uint32_t from, std::uint64_t word) const {
     const std::size_t mask = edges_.size() - 1;
@@ -101,8 +81,8 @@ bool NamesInText::Add(std::string_view name, std::uint32_t owner) {
         }
         const std::uint64_t hash = WordHash(word.data(), word.size());
         if (node == 0) {
-            const std::uint64_t bit = hash >> (64 - kFirstWordBits);
-            firstWords_[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+            const unsigned pair = PairOf(word.data(), word.size());
+            firstPairs_[pair >> 6] |= std::uint64_t{1} << (pair & 63);
         }
         std::uint32_t next = Next(node, hash);
         if (next == 0) {

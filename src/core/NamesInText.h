@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <bitset>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,8 +16,8 @@ namespace wiedhaak {
 // between words, any number of them as one. So "Piet /Jansen/" is found in "vader van PIET  jansen." but not
 // in "Pieter Jansen" nor "Piet Jansens". Bytes from 0x80 are compared as they are.
 //
-// The names are a trie of words, its edges in one hash table, the first words also in a small bit set that
-// most words of a text are told apart by: finding takes time in proportion to the text, not to the names.
+// The names are a trie of words, its edges in one hash table, the first two bytes of the first words also in
+// a small bit set that most words of a text are told apart by: finding takes time in proportion to the text, not to the names.
 class NamesInText {
 public:
     NamesInText();
@@ -39,6 +39,14 @@ public:
     // Whether the byte belongs to a word.
     static bool IsWordByte(unsigned char c) { return kWordBytes[c]; }
 
+    static constexpr std::array<bool, 256> kWordBytes = [] {
+        std::array<bool, 256> bytes{};
+        for (int c = 0; c < 256; ++c) {
+            bytes[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
+        }
+        return bytes;
+    }();
+
 private:
     struct Node {
         std::string words;                 // the name, its words in lower case with one blank between
@@ -50,8 +58,21 @@ private:
         std::uint32_t to = 0;  // 0: a free slot (the root is no edge's end)
     };
 
-    static const std::bitset<256> kWordBytes;
-    static std::uint64_t WordHash(const char* word, std::size_t size);
+    static std::uint64_t WordHash(const char* word, std::size_t size) {
+        // Setting bit 5 lower-cases A to Z and changes no other byte a word holds below 0x80; a byte from
+        // 0x80 that it changes only makes two words share a hash, which SameWords tells apart.
+        std::uint64_t hash = 0xCBF29CE484222325ull;
+        for (std::size_t i = 0; i < size; ++i) {
+            hash = (hash ^ static_cast<unsigned char>(word[i] | 0x20)) * 0x100000001B3ull;
+        }
+        return hash ^ (hash >> 29);
+    }
+    // The first two bytes of a word, in lower case, as a number below 1 << 16: most words of a text start
+    // with two that no name's first word does.
+    static unsigned PairOf(const char* word, std::size_t size) {
+        const unsigned first = static_cast<unsigned char>(word[0] | 0x20);
+        return first << 8 | (size > 1 ? static_cast<unsigned char>(word[1] | 0x20) : 0u);
+    }
     std::uint32_t Next(std::uint32_t from, std::uint64_t word) const;
     void AddEdge(std::uint32_t from, std::uint64_t word, std::uint32_t to);
     // Whether the text's words from at, up to end, are the node's name.
@@ -60,8 +81,7 @@ private:
     std::vector<Node> nodes_;  // the root first
     std::vector<Edge> edges_;  // open addressing; the size a power of two, at most half full
     std::size_t edgeCount_ = 0;
-    std::vector<std::uint64_t> firstWords_;  // a bit set of the first words' hashes
-    static constexpr unsigned kFirstWordBits = 20;
+    std::vector<std::uint64_t> firstPairs_;  // a bit set of the first words' PairOf
 };
 
 template <typename Found>
@@ -83,13 +103,12 @@ void NamesInText::Find(std::string_view text, Found&& found) const {
         if (start == at) {
             break;
         }
-        const std::uint64_t first = WordHash(data + start, at - start);
-        const std::uint64_t bit = first >> (64 - kFirstWordBits);
-        if (!(firstWords_[bit >> 6] >> (bit & 63) & 1)) {
+        const unsigned pair = PairOf(data + start, at - start);
+        if (!(firstPairs_[pair >> 6] >> (pair & 63) & 1)) {
             continue;
         }
         // Follows the words after it as far as the names go.
-        std::uint32_t node = Next(0, first);
+        std::uint32_t node = Next(0, WordHash(data + start, at - start));
         std::size_t end = at;
         while (node != 0) {
             std::size_t next = end;

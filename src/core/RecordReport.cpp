@@ -21,11 +21,15 @@ void AppendField(std::string& row, std::string_view field) {
     if (formula) {
         row.push_back('\'');
     }
-    for (const char c : field) {
-        if (c == '"') {
-            row.push_back('"');
+    if (!quoted) {
+        row.append(field);
+    } else {
+        for (const char c : field) {
+            if (c == '"') {
+                row.push_back('"');
+            }
+            row.push_back(c);
         }
-        row.push_back(c);
     }
     if (quoted) {
         row.push_back('"');
@@ -43,13 +47,60 @@ void AppendRow(std::string& row, std::initializer_list<std::string_view> fields)
     }
 }
 
-std::string Number(std::uint64_t n) {
+// The digits of a number, in a buffer of the caller's.
+struct Digits {
     char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    return std::string(digits, end);
+    std::size_t size;
+
+    explicit Digits(std::uint64_t n) : size(static_cast<std::size_t>(std::to_chars(digits, digits + 24, n).ptr - digits)) {}
+    std::string_view View() const { return std::string_view(digits, size); }
+};
+
+std::string Number(std::uint64_t n) {
+    return std::string(Digits(n).View());
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The text in UTF-8: as it stands where it is ASCII, else decoded into scratch.
+std::string_view Decoded(std::string_view text, Charset charset, std::string& scratch) {
+    if (IsAscii(text)) {
+        return text;
+    }
+    scratch = DecodedText(text, charset);
+    return scratch;
+}
+
+// Appends the name as ShownName gives it.
+void AppendShownName(std::string& out, std::string_view text, Charset charset, std::size_t most,
+                     std::string& scratch) {
+    const std::string_view decoded = Decoded(text, charset, scratch);
+    std::size_t characters = 0;
+    const std::size_t start = out.size();
+    bool blank = false;
+    for (const char c : decoded) {
+        if (c == '/' || IsBlank(c)) {
+            blank = out.size() > start;
+            continue;
+        }
+        const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (starts && most != 0 && characters + (blank ? 1 : 0) >= most) {
+            break;
+        }
+        if (blank) {
+            out.push_back(' ');
+            ++characters;
+            blank = false;
+        }
+        characters += starts ? 1 : 0;
+        out.push_back(c);
+    }
 }
 
 // Writes the rows of the decisions, reckoning the grounds of the living rule again where they are asked.
+// Each row is made in buffers of its own, used again for the next.
 class DecisionRows {
 public:
     DecisionRows(LineWriter& report, const ReportFacts& facts)
@@ -58,15 +109,19 @@ public:
     void Write() {
         const RecordDecisions& decisions = facts_.decisions;
         for (std::uint32_t r = 0; r < graph_.Records(); ++r) {
+            ground_.clear();
             switch (decisions.fate[r]) {
                 case RecordFate::Removed:
-                    Row(r, "weg", ReasonWords(decisions.reason[r]), GroundOfReason(r));
+                    GroundOfReason(r);
+                    Row(r, "weg", ReasonWords(decisions.reason[r]));
                     break;
                 case RecordFate::Placeholder:
-                    Row(r, "plaatshouder", ReasonWords(decisions.reason[r]), GroundOfReason(r));
+                    GroundOfReason(r);
+                    Row(r, "plaatshouder", ReasonWords(decisions.reason[r]));
                     break;
                 case RecordFate::LinksOnly:
-                    Row(r, "alleen koppelingen", "een lid ging weg", MemberGone(r));
+                    MemberGone(r);
+                    Row(r, "alleen koppelingen", "een lid ging weg");
                     break;
                 case RecordFate::Kept:
                     if (facts_.rules.livingYears && (graph_.records[r].flags & kIndividual) &&
@@ -81,84 +136,100 @@ public:
 private:
     void KeptIndividual(std::uint32_t r) {
         const LifeFinding finding = Find(r);
+        GroundOfFinding(finding);
         if (CountsAsLiving(finding.verdict)) {
-            Row(r, "blijft", "toegestaan met --public", GroundOfFinding(finding));
+            Row(r, "blijft", "toegestaan met --public");
             return;
         }
-        const char verdict[] = {'o', 'v', 'e', 'r', 'l', 'e', 'd', 'e', 'n', ' ', '(',
-                                static_cast<char>('a' + static_cast<int>(finding.verdict)), ')'};
-        Row(r, "blijft", std::string_view(verdict, sizeof verdict), GroundOfFinding(finding));
+        char verdict[] = "overleden (a)";
+        verdict[11] = static_cast<char>('a' + static_cast<int>(finding.verdict));
+        Row(r, "blijft", verdict);
     }
 
     LifeFinding Find(std::uint32_t person) {
         return Judge(graph_, families_, person, facts_.rules.currentYear, *facts_.rules.livingYears);
     }
 
-    void Row(std::uint32_t r, std::string_view outcome, std::string_view reason, const std::string& ground) {
-        const RecordTexts::Entry entry = facts_.texts.Of(r);
-        const std::string xref = DecodedText(entry.xref, facts_.charset);
+    void Row(std::uint32_t r, std::string_view outcome, std::string_view reason) {
         const std::uint32_t tag = graph_.records[r].tag;
         const std::string_view kind =
             tag < facts_.tagNames.size() ? KindWords(facts_.tagNames[tag]) : std::string_view("overig");
+        name_.clear();
+        NameOf(r);
         row_.clear();
-        AppendRow(row_, {xref, kind, NameOf(r, entry), Number(entry.line), outcome, reason, ground});
+        AppendRow(row_, {Decoded(facts_.texts.Xref(r), facts_.charset, scratch_), kind, name_,
+                         Digits(facts_.texts.Line(r)).View(), outcome, reason, ground_});
         report_.WriteLine(row_);
     }
 
     // An individual's first name; a family's partners' names; another record's title.
-    std::string NameOf(std::uint32_t r, const RecordTexts::Entry& entry) const {
+    void NameOf(std::uint32_t r) {
         const std::uint16_t flags = graph_.records[r].flags;
         if (flags & kIndividual) {
-            return entry.names.empty() ? std::string() : ShownName(entry.names.front(), facts_.charset);
+            AppendShownName(name_, facts_.texts.FirstName(r), facts_.charset, 0, scratch_);
+            return;
         }
         if (flags & kFamily) {
-            std::string partners;
             for (std::uint32_t i = graph_.linkStart[r]; i < graph_.linkStart[r + 1]; ++i) {
                 const Link link = graph_.links[i];
                 if ((link.Kind() == LinkKind::Husb || link.Kind() == LinkKind::Wife) &&
                     link.Target() != Link::kNoTarget) {
-                    const std::string name = ShownName(facts_.texts.FirstName(link.Target()), facts_.charset);
-                    if (!name.empty()) {
-                        partners += partners.empty() ? name : " & " + name;
+                    const std::size_t before = name_.size();
+                    if (before > 0) {
+                        name_ += " & ";
+                    }
+                    AppendShownName(name_, facts_.texts.FirstName(link.Target()), facts_.charset, 0, scratch_);
+                    if (name_.size() == before + (before > 0 ? 3 : 0)) {
+                        name_.resize(before);
                     }
                 }
             }
-            return partners;
+            return;
         }
-        return ShownName(entry.title, facts_.charset, 60);
+        AppendShownName(name_, facts_.texts.Title(r), facts_.charset, 60, scratch_);
     }
 
-    std::string XrefOf(std::uint32_t r) const {
-        return DecodedText(facts_.texts.Of(r).xref, facts_.charset);
+    void AppendXref(std::uint32_t r) {
+        ground_ += Decoded(facts_.texts.Xref(r), facts_.charset, scratch_);
     }
 
-    std::string GroundOfReason(std::uint32_t r) {
+    void GroundOfReason(std::uint32_t r) {
         const Record& record = graph_.records[r];
         switch (facts_.decisions.reason[r]) {
             case RemovalReason::Named:
-                return (record.flags & kNamedByXref) ? "--record " + XrefOf(r)
-                                                     : "een regel gelijk aan een tekst van --record";
+                if (record.flags & kNamedByXref) {
+                    ground_ += "met --record ";
+                    AppendXref(r);
+                } else {
+                    ground_ += "een regel gelijk aan een tekst van --record";
+                }
+                return;
             case RemovalReason::Private:
-                return "gemarkeerd met RESN";
+                ground_ += "gemarkeerd met RESN";
+                return;
             case RemovalReason::Living:
-                return GroundOfFinding(Find(r));
+                GroundOfFinding(Find(r));
+                return;
             case RemovalReason::Subtree:
-                return "--subtree " + std::string(ShownText(facts_.tagNames[record.tag]));
+                ground_ += "--subtree ";
+                ground_ += ShownText(facts_.tagNames[record.tag]);
+                return;
             case RemovalReason::Unlinked:
-                return (record.flags & kFamily) ? "minder dan twee koppelingen over" : "geen koppelingen over";
+                ground_ += (record.flags & kFamily) ? "minder dan twee koppelingen over" : "geen koppelingen over";
+                return;
             case RemovalReason::OnlyUsedByRemoved:
-                return "geen regel die blijft verwijst ernaar";
-            case RemovalReason::SameXref: {
-                const std::uint32_t first = graph_.FirstOf(r);
-                return "eerste record met deze verwijzing (regel " + Number(facts_.texts.Of(first).line) +
-                       ") ging weg";
-            }
+                ground_ += "geen regel die blijft verwijst ernaar";
+                return;
+            case RemovalReason::SameXref:
+                ground_ += "eerste record met deze verwijzing (regel ";
+                ground_ += Digits(facts_.texts.Line(graph_.FirstOf(r))).View();
+                ground_ += ") ging weg";
+                return;
         }
-        return std::string();
     }
 
     // The first member of the family that went or stays as a placeholder.
-    std::string MemberGone(std::uint32_t family) const {
+    void MemberGone(std::uint32_t family) {
         for (std::uint32_t i = graph_.linkStart[family]; i < graph_.linkStart[family + 1]; ++i) {
             const Link link = graph_.links[i];
             if (!IsFamilyLink(link.Kind()) || link.Target() == Link::kNoTarget) {
@@ -166,52 +237,69 @@ private:
             }
             const RecordFate fate = facts_.decisions.fate[link.Target()];
             if (fate == RecordFate::Removed || fate == RecordFate::Placeholder) {
-                return "lid " + XrefOf(link.Target()) + " " + std::string(ReasonWords(facts_.decisions.reason[link.Target()]));
+                ground_ += "lid ";
+                AppendXref(link.Target());
+                ground_ += ' ';
+                ground_ += ReasonWords(facts_.decisions.reason[link.Target()]);
+                return;
             }
         }
-        return std::string();
     }
 
     // A year, and what it is: a birth's, or a date's of the record.
-    std::string YearOf(std::uint32_t r, int year) const {
-        return ((graph_.records[r].flags & kEarliestIsBirth) ? "geboren " : "datum ") + Number(static_cast<std::uint64_t>(year));
+    void AppendYear(std::uint32_t r, int year) {
+        ground_ += (graph_.records[r].flags & kEarliestIsBirth) ? "geboren " : "datum ";
+        ground_ += Digits(static_cast<std::uint64_t>(year)).View();
     }
 
-    std::string GroundOfFinding(const LifeFinding& finding) const {
+    // A relative whose year decided, and the year.
+    void AppendRelative(std::string_view who, const LifeFinding& finding) {
+        ground_ += who;
+        ground_ += ' ';
+        AppendXref(finding.record);
+        ground_ += ' ';
+        AppendYear(finding.record, finding.year);
+    }
+
+    void GroundOfFinding(const LifeFinding& finding) {
         const std::uint16_t flags = graph_.records[finding.record].flags;
         switch (finding.source) {
             case VerdictSource::Own:
                 break;
             case VerdictSource::Parent:
-                return "ouder " + XrefOf(finding.record) + " " + YearOf(finding.record, finding.year);
+                return AppendRelative("ouder", finding);
             case VerdictSource::Family:
-                return "gezin " + XrefOf(finding.record) + " datum " + Number(static_cast<std::uint64_t>(finding.year));
+                return AppendRelative("gezin", finding);
             case VerdictSource::OtherPartner:
-                return "partner " + XrefOf(finding.record) + " " + YearOf(finding.record, finding.year);
+                return AppendRelative("partner", finding);
             case VerdictSource::Child:
-                return "kind " + XrefOf(finding.record) + " " + YearOf(finding.record, finding.year);
+                return AppendRelative("kind", finding);
             case VerdictSource::Grandchild:
-                return "kleinkind " + XrefOf(finding.record) + " " + YearOf(finding.record, finding.year);
+                return AppendRelative("kleinkind", finding);
         }
         switch (finding.verdict) {
             case LifeVerdict::DeathRecorded:
-                return (flags & kBurialRecorded)      ? "begrafenis vermeld"
-                       : (flags & kCremationRecorded) ? "crematie vermeld"
-                                                      : "overlijden vermeld";
+                ground_ += (flags & kBurialRecorded)      ? "begrafenis vermeld"
+                           : (flags & kCremationRecorded) ? "crematie vermeld"
+                                                          : "overlijden vermeld";
+                return;
             case LifeVerdict::OldDate:
-                return YearOf(finding.record, finding.year);
+                return AppendYear(finding.record, finding.year);
             case LifeVerdict::LivingBornDated:
-                return (flags & kEarliestIsBirth) ? YearOf(finding.record, finding.year)
-                                                  : "geboortedatum, vroegste datum " + Number(static_cast<std::uint64_t>(finding.year));
+                if (!(flags & kEarliestIsBirth)) {
+                    ground_ += "geboortedatum, vroegste ";
+                }
+                return AppendYear(finding.record, finding.year);
             case LifeVerdict::LivingOther:
-                return "vroegste datum " + Number(static_cast<std::uint64_t>(finding.year));
+                ground_ += "vroegste ";
+                return AppendYear(finding.record, finding.year);
             case LifeVerdict::LivingUndated:
-                return "geen enkele datum";
+                ground_ += "geen enkele datum";
+                return;
             case LifeVerdict::OldParent:
             case LifeVerdict::OldFamily:
-                break;
+                return;
         }
-        return std::string();
     }
 
     LineWriter& report_;
@@ -219,6 +307,9 @@ private:
     const RecordGraph& graph_;
     FamilyYears families_;
     std::string row_;
+    std::string name_;
+    std::string ground_;
+    std::string scratch_;
 };
 
 }  // namespace
@@ -243,27 +334,9 @@ std::string_view KindWords(std::string_view upperTag) {
 }
 
 std::string ShownName(std::string_view text, Charset charset, std::size_t most) {
-    const std::string decoded = DecodedText(text, charset);
     std::string shown;
-    std::size_t characters = 0;
-    bool blank = false;
-    for (const char c : decoded) {
-        if (c == '/' || IsBlank(c)) {
-            blank = !shown.empty();
-            continue;
-        }
-        const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        if (starts && most != 0 && characters + (blank ? 1 : 0) >= most) {
-            break;
-        }
-        if (blank) {
-            shown.push_back(' ');
-            ++characters;
-            blank = false;
-        }
-        characters += starts ? 1 : 0;
-        shown.push_back(c);
-    }
+    std::string scratch;
+    AppendShownName(shown, text, charset, most, scratch);
     return shown;
 }
 

@@ -2,6 +2,7 @@
 #include "RecordTexts.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace wiedhaak {
 
@@ -9,18 +10,28 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 1 << 20;
 
-void AppendNumber(std::string& out, std::uint64_t n) {
+std::size_t NumberSize(std::uint64_t n) {
+    std::size_t size = 1;
     while (n >= 0x80) {
-        out.push_back(static_cast<char>(0x80 | (n & 0x7F)));
         n >>= 7;
+        ++size;
     }
-    out.push_back(static_cast<char>(n));
+    return size;
 }
 
-void AppendText(std::string& out, std::string_view text, std::size_t most) {
-    text = text.substr(0, most);
-    AppendNumber(out, text.size());
-    out.append(text);
+char* PutNumber(char* out, std::uint64_t n) {
+    while (n >= 0x80) {
+        *out++ = static_cast<char>(0x80 | (n & 0x7F));
+        n >>= 7;
+    }
+    *out++ = static_cast<char>(n);
+    return out;
+}
+
+char* PutText(char* out, std::string_view text) {
+    out = PutNumber(out, text.size());
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
 }
 
 }  // namespace
@@ -51,26 +62,55 @@ private:
 };
 
 void RecordTexts::Add(const Entry& entry) {
-    std::string& packed = scratch_;
-    packed.clear();
-    AppendNumber(packed, entry.line);
-    AppendText(packed, entry.xref, kMostTitleBytes);
-    AppendText(packed, entry.title, kMostTitleBytes);
-    AppendNumber(packed, entry.names.size());
+    const std::string_view xref = entry.xref.substr(0, kMostTitleBytes);
+    const std::string_view title = entry.title.substr(0, kMostTitleBytes);
+    std::size_t size = NumberSize(entry.line) + NumberSize(xref.size()) + xref.size() + NumberSize(title.size()) +
+                       title.size() + NumberSize(entry.names.size());
     for (const std::string_view name : entry.names) {
-        AppendText(packed, name, kMostNameBytes);
+        const std::size_t kept = std::min(name.size(), kMostNameBytes);
+        size += NumberSize(kept) + kept;
     }
-    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < packed.size()) {
-        chunks_.emplace_back().reserve(std::max(kChunkBytes, packed.size()));
+    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < size) {
+        chunks_.emplace_back().reserve(std::max(kChunkBytes, size));
     }
-    LargeString& chunk = chunks_.back();
+    std::vector<char>& chunk = chunks_.back();
     at_.push_back((static_cast<std::uint64_t>(chunks_.size() - 1) << 32) | chunk.size());
-    chunk.append(packed);
+    const std::size_t start = chunk.size();
+    chunk.resize(start + size);
+    char* out = chunk.data() + start;
+    out = PutNumber(out, entry.line);
+    out = PutText(out, xref);
+    out = PutText(out, title);
+    out = PutNumber(out, entry.names.size());
+    for (const std::string_view name : entry.names) {
+        out = PutText(out, name.substr(0, kMostNameBytes));
+    }
+}
+
+RecordTexts::Reader RecordTexts::At(std::uint32_t record) const {
+    const std::uint64_t at = at_[record];
+    return Reader(chunks_[at >> 32].data() + (at & 0xFFFFFFFFu));
+}
+
+std::uint64_t RecordTexts::Line(std::uint32_t record) const {
+    return At(record).Number();
+}
+
+std::string_view RecordTexts::Xref(std::uint32_t record) const {
+    Reader reader = At(record);
+    reader.Number();
+    return reader.Text();
+}
+
+std::string_view RecordTexts::Title(std::uint32_t record) const {
+    Reader reader = At(record);
+    reader.Number();
+    reader.Text();
+    return reader.Text();
 }
 
 RecordTexts::Entry RecordTexts::Of(std::uint32_t record) const {
-    const std::uint64_t at = at_[record];
-    Reader reader(chunks_[at >> 32].data() + (at & 0xFFFFFFFFu));
+    Reader reader = At(record);
     Entry entry;
     entry.line = reader.Number();
     entry.xref = reader.Text();
@@ -82,8 +122,7 @@ RecordTexts::Entry RecordTexts::Of(std::uint32_t record) const {
 }
 
 std::string_view RecordTexts::FirstName(std::uint32_t record) const {
-    const std::uint64_t at = at_[record];
-    Reader reader(chunks_[at >> 32].data() + (at & 0xFFFFFFFFu));
+    Reader reader = At(record);
     reader.Number();
     reader.Text();
     reader.Text();

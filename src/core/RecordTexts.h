@@ -33,6 +33,10 @@ public:
     void Add(const Entry& entry);
     // The texts of the record with this number.
     Entry Of(std::uint32_t record) const;
+    // Parts of them, read without a copy.
+    std::uint64_t Line(std::uint32_t record) const;
+    std::string_view Xref(std::uint32_t record) const;
+    std::string_view Title(std::uint32_t record) const;
     // The first name of the record, empty for none.
     std::string_view FirstName(std::uint32_t record) const;
     std::uint32_t Records() const { return static_cast<std::uint32_t>(at_.size()); }
@@ -43,9 +47,11 @@ public:
 private:
     // Reads what Add wrote, from at on.
     class Reader;
-    std::vector<LargeString> chunks_;  // each filled up to its capacity, which it never outgrows
+    Reader At(std::uint32_t record) const;
+    // Each filled up to its capacity, which it never outgrows; of the usual allocator, as a large page would
+    // be taken for a megabyte and hold only one.
+    std::vector<std::vector<char>> chunks_;
     ChunkedArray<std::uint64_t> at_;   // per record: its chunk << 32 | where in it its texts begin
-    std::string scratch_;
 };
 
 }  // namespace wiedhaak

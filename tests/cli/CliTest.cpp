@@ -263,7 +263,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "--public @X9@: IN heeft geen persoon met deze verwijzing"},
         RefusalCase{"private_from_standard_input",
                     {"--private", "-", "OUT"},
-                    "de standaardinvoer kan maar een keer gelezen worden"}),
+                    "de standaardinvoer kan maar een keer gelezen worden"},
+        RefusalCase{"report_is_the_input",
+                    {"--living", "--report", "IN", "IN", "OUT"},
+                    "--report IN is hetzelfde bestand als de invoer"},
+        RefusalCase{"report_is_the_output",
+                    {"--living", "--report", "OUT", "IN", "OUT"},
+                    "is hetzelfde bestand als de uitvoer"},
+        RefusalCase{"report_without_a_record_rule",
+                    {"--subtree", "_UID", "--report", "MAP/r.csv", "IN", "OUT"},
+                    "--report hoort bij --record, --living of --private"},
+        RefusalCase{"report_to_standard_output",
+                    {"--living", "--report", "-", "IN", "OUT"},
+                    "--report verwacht een bestandsnaam"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Standard error says each of the texts, wherever in it.

@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CliRun.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace wiedhaak {
+namespace {
+
+using namespace test;
+
+const std::string kMark = "\xEF\xBB\xBF";
+const std::string kHeader = "verwijzing;soort;naam;regel;uitkomst;reden;grond\r\n";
+
+// A person of each verdict and a record of each reason: I1 dead by a death, I2 living by a birth, I3 marked
+// private, I4 with no date at all, I5 dead by a parent, I6 by an old birth, I7 by a burial, I8 living but
+// public, I9 dead by a child (I10); F1 and F2 left with too few links, N1 used only by I2, S1 named.
+const std::string kDecisions =
+    "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Oud /Lid/\n1 DEAT\n2 DATE 1900\n1 FAMS @F1@\n0 @I2@ INDI\n"
+    "1 NAME Piet /Jansen/\n1 BIRT\n2 DATE 1990\n1 FAMC @F1@\n1 NOTE @N1@\n0 @I3@ INDI\n1 NAME Geheim /Lid/\n"
+    "1 RESN confidential\n1 FAMS @F2@\n0 @I4@ INDI\n1 NAME Zonder /Datum/\n1 FAMS @F2@\n0 @I5@ INDI\n"
+    "1 NAME Kind /Oud/\n1 FAMC @F3@\n0 @I6@ INDI\n1 NAME Vader /Oud/\n1 BIRT\n2 DATE 1801\n1 FAMS @F3@\n"
+    "0 @I7@ INDI\n1 NAME Begraven /Man/\n1 BURI Y\n0 @I8@ INDI\n1 NAME Ik /Zelf/\n1 BIRT\n2 DATE 1985\n"
+    "0 @I9@ INDI\n1 NAME Moeder /Oud/\n1 FAMS @F4@\n0 @I10@ INDI\n1 BIRT\n2 DATE 1880\n1 FAMC @F4@\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I4@\n0 @F3@ FAM\n1 HUSB @I6@\n"
+    "1 CHIL @I5@\n0 @F4@ FAM\n1 WIFE @I9@\n1 CHIL @I10@\n0 @N1@ NOTE Over Piet\n0 @S1@ SOUR\n"
+    "1 TITL Doopboek; Leiden \"1850\"\n0 TRLR\n";
+
+TEST(CliReport, ARowPerDecisionWithItsReasonAndGround) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), kDecisions);
+    CliRun run = RunCli({"--living", "--private", "--record", "@S1@", "--public", "@I8@", "--report",
+                         dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir.File("r.csv")),
+              kMark + kHeader +
+                  "'@I1@;persoon;Oud Lid;3;blijft;overleden (a);overlijden vermeld\r\n"
+                  "'@I2@;persoon;Piet Jansen;8;weg;mogelijk levend;geboren 1990\r\n"
+                  "'@I3@;persoon;Geheim Lid;14;weg;als privé gemarkeerd;gemarkeerd met RESN\r\n"
+                  "'@I4@;persoon;Zonder Datum;18;weg;mogelijk levend;geen enkele datum\r\n"
+                  "'@I5@;persoon;Kind Oud;21;blijft;overleden (c);ouder @I6@ geboren 1801\r\n"
+                  "'@I6@;persoon;Vader Oud;24;blijft;overleden (b);geboren 1801\r\n"
+                  "'@I7@;persoon;Begraven Man;29;blijft;overleden (a);begrafenis vermeld\r\n"
+                  "'@I8@;persoon;Ik Zelf;32;blijft;toegestaan met --public;geboren 1985\r\n"
+                  "'@I9@;persoon;Moeder Oud;36;blijft;overleden (d);kind @I10@ geboren 1880\r\n"
+                  "'@I10@;persoon;;39;blijft;overleden (b);geboren 1880\r\n"
+                  "'@F1@;gezin;Oud Lid;43;weg;te weinig koppelingen over;minder dan twee koppelingen over\r\n"
+                  "'@F2@;gezin;Geheim Lid & Zonder Datum;46;weg;te weinig koppelingen over;"
+                  "minder dan twee koppelingen over\r\n"
+                  "'@N1@;notitie;Over Piet;55;weg;alleen gebruikt door wat wegging;"
+                  "geen regel die blijft verwijst ernaar\r\n"
+                  "'@S1@;bron;\"Doopboek; Leiden \"\"1850\"\"\";56;weg;genoemd met --record;met --record @S1@\r\n");
+
+    // Placeholders, and families that keep their links.
+    CliRun links = RunCli({"--living", "--private", "--keep-links", "--report", dir.File("r2.csv"),
+                           dir.File("in.ged"), dir.File("uit2.ged")});
+    ASSERT_EQ(links.exitCode, 0) << links.err;
+    const std::string report = ReadFile(dir.File("r2.csv"));
+    for (const char* row : {
+             "'@I2@;persoon;Piet Jansen;8;plaatshouder;mogelijk levend;geboren 1990\r\n",
+             "'@I3@;persoon;Geheim Lid;14;plaatshouder;als privé gemarkeerd;gemarkeerd met RESN\r\n",
+             "'@F1@;gezin;Oud Lid;43;alleen koppelingen;een lid ging weg;lid @I2@ mogelijk levend\r\n",
+         }) {
+        EXPECT_NE(report.find(row), std::string::npos) << row << report;
+    }
+}
+
+TEST(CliReport, NamesOfEveryEncodingInUtf8) {
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const std::string person = "0 @I1@ INDI\n1 NAME ";
+    const std::string born = "\n1 BIRT\n2 DATE 1990\n0 TRLR\n";
+    std::u16string utf16 = u"\uFEFF0 HEAD\n1 CHAR UNICODE\n0 @I1@ INDI\n1 NAME Jos\u00E9 /M\u00FCller/\n1 BIRT\n"
+                           u"2 DATE 1990\n0 TRLR\n";
+    std::string utf16Bytes;
+    for (const char16_t unit : utf16) {
+        utf16Bytes.push_back(static_cast<char>(unit & 0xFF));
+        utf16Bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    const Case cases[] = {
+        {"ANSEL", "0 HEAD\n1 CHAR ANSEL\n" + person + "Jos\xE2" "e /M\xE8uller/" + born},
+        {"ANSI", "0 HEAD\n1 CHAR ANSI\n" + person + "Jos\xE9 /M\xFCller/" + born},
+        {"UTF-8", "0 HEAD\n1 CHAR UTF-8\n" + person + "Jos\xC3\xA9 /M\xC3\xBCller/" + born},
+        // The byte-order mark tells more than a CHAR line that says otherwise.
+        {"UTF-8 mark", "\xEF\xBB\xBF" "0 HEAD\n1 CHAR ANSEL\n" + person + "Jos\xC3\xA9 /M\xC3\xBCller/" + born},
+        {"UTF-16", utf16Bytes},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir.File("in.ged"), c.file);
+        CliRun run =
+            RunCli({"--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
+        ASSERT_EQ(run.exitCode, 0) << c.name << run.err;
+        EXPECT_EQ(ReadFile(dir.File("r.csv")),
+                  kMark + kHeader + "'@I1@;persoon;Jos\xC3\xA9 M\xC3\xBCller;3;weg;mogelijk levend;geboren 1990\r\n")
+            << c.name;
+    }
+}
+
+TEST(CliReport, KeptLinesThatNameSomeoneWhoWent) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"),
+              "0 HEAD\n0 @I1@ INDI\n1 NAME Piet /Jansen/\n1 BIRT\n2 DATE 1990\n0 @I2@ INDI\n1 NAME Jan /Jansen/\n"
+              "1 DEAT Y\n1 NOTE Vader van PIET  jansen, die nog leeft.\n2 CONT Pieter Jansen is een ander.\n"
+              "0 @I3@ INDI\n1 NAME Piet /Jansen/\n1 DEAT Y\n0 @N1@ NOTE Zie ook piet jansen en Piet Jansens\n"
+              "0 TRLR\n");
+    CliRun run = RunCli({"--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // The name of I3, who stays and is called the same, is its own.
+    const std::string report = ReadFile(dir.File("r.csv"));
+    EXPECT_NE(report.find("'@I2@;persoon;PIET jansen;9;genoemd in tekst;;naam van @I1@ (mogelijk levend)\r\n"
+                          "'@N1@;notitie;piet jansen;14;genoemd in tekst;;naam van @I1@ (mogelijk levend)\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find(";12;genoemd"), std::string::npos) << report;
+    EXPECT_NE(run.err.find("let op: 2 regels die blijven noemen iemand die wegging; zie --report"),
+              std::string::npos)
+        << run.err;
+    // Nothing is taken out for it.
+    EXPECT_NE(ReadFile(dir.File("uit.ged")).find("1 NOTE Vader van PIET  jansen, die nog leeft."), std::string::npos);
+}
+
+TEST(CliReport, DryRunWritesTheReportAndNoOutput) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), kDecisions);
+    CliRun run = RunCli({"--dry-run", "--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(ReadFile(dir.File("r.csv")).find("'@I2@;persoon;Piet Jansen;8;weg;"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "uit.ged"));
+}
+
+TEST(CliReport, IsReplacedOnlyByACompleteRun) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), kDecisions);
+    WriteFile(dir.File("r.csv"), "oud");
+    CliRun run = RunCli({"--living", "--report", dir.File("r.csv"), dir.File("in.ged"),
+                         dir.File("ontbreekt/uit.ged")});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(ReadFile(dir.File("r.csv")), "oud");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 2u);  // in.ged and r.csv: no temporary file is left
+}
+
+}  // namespace
+}  // namespace wiedhaak

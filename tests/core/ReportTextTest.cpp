@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CharsetDecoding.h"
+#include "NamesInText.h"
+#include "RecordReport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace wiedhaak {
+namespace {
+
+TEST(CsvRow, QuotesWhatASpreadsheetWouldSplitAndGuardsFormulas) {
+    struct Case {
+        std::vector<std::string> fields;
+        std::string row;
+    };
+    const Case cases[] = {
+        {{"a", "b c", ""}, "a;b c;"},
+        {{"x;y", "z"}, "\"x;y\";z"},
+        {{"zei \"ja\""}, "\"zei \"\"ja\"\"\""},
+        {{"twee\r\nregels", "b"}, "\"twee\r\nregels\";b"},
+        {{"@I12@", "=SOM(A1)", "+1", "-2", "a@b"}, "'@I12@;'=SOM(A1);'+1;'-2;a@b"},
+        {{"=1;2"}, "\"'=1;2\""},
+    };
+    for (const Case& c : cases) {
+        std::string row;
+        switch (c.fields.size()) {
+            case 1: row = CsvRow({c.fields[0]}); break;
+            case 2: row = CsvRow({c.fields[0], c.fields[1]}); break;
+            case 3: row = CsvRow({c.fields[0], c.fields[1], c.fields[2]}); break;
+            default: row = CsvRow({c.fields[0], c.fields[1], c.fields[2], c.fields[3], c.fields[4]}); break;
+        }
+        EXPECT_EQ(row, c.row);
+    }
+}
+
+TEST(CharsetDecoding, EveryCharsetGivesUtf8) {
+    struct Case {
+        DetectedEncoding encoding;
+        const char* declared;
+        std::string text;
+        std::string utf8;
+    };
+    const DetectedEncoding bytes{TextEncoding::Bytes, false};
+    const Case cases[] = {
+        // ANSEL writes the diacritic before its letter; composed where Unicode has the letter with it.
+        {bytes, "ANSEL", "Jos\xE2" "e M\xE8uller", "Jos\xC3\xA9 M\xC3\xBCller"},
+        {bytes, " ansel ", "\xA2sterg\xE5" "a\xB2rd", "\xC3\x98sterg\xC4\x81\xC3\xB8rd"},
+        // A mark with no letter of that kind stays beside it; one at the end stands alone.
+        {bytes, "ANSEL", "\xE8q\xE2", "q\xCC\x88\xCC\x81"},
+        {bytes, "ANSI", "Jos\xE9 \x80 \x93", "Jos\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9C"},
+        {bytes, "UTF-8", "Jos\xC3\xA9", "Jos\xC3\xA9"},
+        {bytes, "UTF-8", "Jos\xE9", "Jos\xEF\xBF\xBD"},
+        // Without a set known here: UTF-8 where it is valid, else Windows-1252.
+        {bytes, "", "Jos\xC3\xA9", "Jos\xC3\xA9"},
+        {bytes, "IBMPC", "Jos\xE9", "Jos\xC3\xA9"},
+        // A byte-order mark tells more than the CHAR line.
+        {{TextEncoding::Utf8WithMark, true}, "ANSEL", "Jos\xC3\xA9", "Jos\xC3\xA9"},
+        {{TextEncoding::Utf16LE, true}, "ANSI", "Jos\xC3\xA9", "Jos\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodedText(c.text, CharsetOf(c.encoding, c.declared)), c.utf8) << c.declared << " " << c.text;
+    }
+}
+
+TEST(ShownName, LeavesOutSlashesCollapsesBlanksAndCuts) {
+    EXPECT_EQ(ShownName("  Piet   /Jansen/ ", Charset::Utf8), "Piet Jansen");
+    EXPECT_EQ(ShownName("/van der Berg/", Charset::Utf8), "van der Berg");
+    EXPECT_EQ(ShownName("\xC3\xA9\xC3\xA9\xC3\xA9 abc", Charset::Utf8, 5), "\xC3\xA9\xC3\xA9\xC3\xA9 a");
+}
+
+TEST(NamesInText, FindsWholeNamesWhateverTheCaseAndBlanks) {
+    NamesInText names;
+    EXPECT_TRUE(names.Add("Piet /Jansen/", 7));
+    EXPECT_TRUE(names.Add("Jan /van Dijk/", 8));
+    EXPECT_FALSE(names.Add("/Jansen/", 9));  // one word names too many
+    struct Case {
+        const char* text;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {"vader van Piet Jansen", {"Piet Jansen"}},
+        {"vader van PIET   jansen, die leeft", {"PIET   jansen"}},
+        {"(piet jansen)", {"piet jansen"}},
+        {"Pieter Jansen", {}},
+        {"Piet Jansens", {}},
+        {"Piet", {}},
+        {"Jansen Piet", {}},
+        {"Jan van Dijk en Piet Jansen", {"Jan van Dijk", "Piet Jansen"}},
+        {"Jan van Dijkstra", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> found;
+        const std::string text = c.text;
+        names.Find(text, [&](std::size_t at, std::size_t size, const std::vector<std::uint32_t>& owners) {
+            found.push_back(text.substr(at, size));
+            EXPECT_EQ(owners.size(), 1u);
+        });
+        EXPECT_EQ(found, c.found) << c.text;
+    }
+}
+
+TEST(NamesInText, KeepsEveryOwnerOfOneName) {
+    NamesInText names;
+    names.Add("Jan Jansen", 1);
+    names.Add("jan  /JANSEN/", 2);
+    names.Add("Jan Jansen de Jong", 3);
+    std::vector<std::vector<std::uint32_t>> owners;
+    names.Find("zoon Jan Jansen de Jong", [&](std::size_t, std::size_t, const std::vector<std::uint32_t>& o) {
+        owners.push_back(o);
+    });
+    EXPECT_EQ(owners, (std::vector<std::vector<std::uint32_t>>{{1, 2}, {3}}));
+}
+
+}  // namespace
+}  // namespace wiedhaak
