@@ -338,7 +338,7 @@ int Filter(const CliOptions& options) {
                 removed.lines.emplace(CreateOutputFile(removedName));
             }
         }
-        // The report's rows of the decisions are written before the run, which adds the names it finds.
+        // The report's rows of the decisions are written while the run goes on; the names it finds follow.
         std::optional<ReplacedOutput> report;
         std::optional<LineWriter> reportLines;
         std::optional<MentionWatch> mentions;
@@ -349,7 +349,6 @@ int Filter(const CliOptions& options) {
             } else {
                 reportLines.emplace(CreateOutputFile(reportName));
             }
-            plan->WriteDecisionRows(*reportLines);
             mentions.emplace(plan->NamesOfRemoved().names);
         }
         LineWriter output(options.dryRun ? DiscardingOutput(options.output)
@@ -358,6 +357,9 @@ int Filter(const CliOptions& options) {
                                          : CreateOutputFile(options.output));
         RunResult result;
         try {
+            if (reportLines) {
+                plan->StartDecisionRows(*reportLines);
+            }
             result = RunLineFilter(options.mode, options.texts, input, output, SystemTickClock(), progress,
                                    removed.lines ? &*removed.lines : nullptr, plan ? &*plan : nullptr,
                                    mentions ? &*mentions : nullptr);
@@ -365,10 +367,18 @@ int Filter(const CliOptions& options) {
                 removed.lines->Close();
             }
             if (reportLines) {
+                plan->FinishDecisionRows();
                 plan->WriteMentionRows(*reportLines, mentions->Found());
                 reportLines->Close();
             }
         } catch (...) {
+            // The rows are written into the report, which goes with this block.
+            if (reportLines) {
+                try {
+                    plan->FinishDecisionRows();
+                } catch (...) {
+                }
+            }
             progress.ShowPanels();
             throw;
         }

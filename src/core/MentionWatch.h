@@ -14,6 +14,15 @@
 
 namespace wiedhaak {
 
+// The letters of a tag of up to four as one word.
+constexpr std::uint32_t TagWord(std::string_view tag) {
+    std::uint32_t word = 0;
+    for (const char c : tag) {
+        word = word << 8 | static_cast<unsigned char>(c);
+    }
+    return word;
+}
+
 // Looks through the lines a run keeps for the names of those who went: in the value of each line, except
 // in the names of an individual who stays (a level-1 NAME with the lines below it), which are its own.
 class MentionWatch {
@@ -57,24 +66,24 @@ public:
 
 private:
     // Whether a value of the tag can hold a name: not one that holds a date, a time, a sex, a number or a
-    // code.
+    // code. Told by the tag's letters as one word, upper-cased.
     static bool MayName(std::string_view tag) {
-        switch (tag.size()) {
-            case 3:
-                return !EqualsUpperCased(tag, "SEX") && !EqualsUpperCased(tag, "RIN") &&
-                       !EqualsUpperCased(tag, "AFN") && !EqualsUpperCased(tag, "UID");
-            case 4:
-                return !EqualsUpperCased(tag, "DATE") && !EqualsUpperCased(tag, "TIME") &&
-                       !EqualsUpperCased(tag, "_UID") && !EqualsUpperCased(tag, "REFN") &&
-                       !EqualsUpperCased(tag, "RESN") && !EqualsUpperCased(tag, "QUAY") &&
-                       !EqualsUpperCased(tag, "LATI") && !EqualsUpperCased(tag, "LONG") &&
-                       !EqualsUpperCased(tag, "FORM") && !EqualsUpperCased(tag, "CHAR") &&
-                       !EqualsUpperCased(tag, "VERS");
+        if (tag.size() < 3 || tag.size() > 4) {
+            return true;
+        }
+        std::uint32_t word = 0;
+        for (const char c : tag) {
+            word = word << 8 | static_cast<unsigned char>(c & ~0x20);
+        }
+        switch (word) {
+            case TagWord("SEX"): case TagWord("RIN"): case TagWord("AFN"): case TagWord("UID"): case TagWord("DATE"):
+            case TagWord("TIME"): case TagWord("_UID"): case TagWord("REFN"): case TagWord("RESN"): case TagWord("QUAY"):
+            case TagWord("LATI"): case TagWord("LONG"): case TagWord("FORM"): case TagWord("CHAR"): case TagWord("VERS"):
+                return false;
             default:
                 return true;
         }
     }
-
     // A line of another shape: a level-0 line starts a record. Leaves at after the tag; false when the line
     // has nothing to look at.
     bool KeptInGeneral(std::string_view line, std::size_t& at) {

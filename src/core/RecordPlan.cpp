@@ -23,6 +23,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <exception>
+#include <utility>
 
 namespace wiedhaak {
 
@@ -143,6 +146,34 @@ public:
         report_->graph = RecordGraph();
         report_->decisions = RecordDecisions();
         texts_ = RecordTexts();
+    }
+
+    void StartDecisionRows(LineWriter& report) {
+        if (!report_) {
+            throw std::logic_error("no report was asked for");
+        }
+        rows_ = std::thread([this, &report] {
+            try {
+                WriteDecisionRows(report);
+            } catch (...) {
+                rowsError_ = std::current_exception();
+            }
+        });
+    }
+
+    void FinishDecisionRows() {
+        if (rows_.joinable()) {
+            rows_.join();
+        }
+        if (rowsError_) {
+            std::rethrow_exception(std::exchange(rowsError_, nullptr));
+        }
+    }
+
+    ~Data() {
+        if (rows_.joinable()) {
+            rows_.join();
+        }
     }
 
     const RemovedNames& NamesOfRemoved() const { return report_->names; }
@@ -288,7 +319,7 @@ private:
 
     // Takes over the records of a batch read: their cross-references and tags get the plan's numbers, in the
     // order of the file.
-    void TakeOver(const Batch& batch) {
+    void TakeOver(Batch& batch) {
         std::vector<std::uint32_t> tagOf;
         std::vector<bool> tagGoesWhole;  // whether its records go whatever they hold
         for (const std::string& tag : batch.tags) {
@@ -348,32 +379,12 @@ private:
         linesBefore_ += batch.lineCount;
     }
 
-    void TakeOverTexts(const Batch& batch) {
+    void TakeOverTexts(Batch& batch) {
         if (!texts_.charset && batch.texts.charset) {
             texts_.charset = batch.texts.charset;
         }
-        const std::string_view lines = batch.lines;
-        const std::vector<BatchText>& texts = batch.texts.texts;
-        std::size_t t = 0;
-        for (std::uint32_t r = 0; r < batch.texts.lineOf.size(); ++r) {
-            RecordTexts::Entry entry;
-            entry.line = linesBefore_ + batch.texts.lineOf[r] + 1;
-            for (; t < texts.size() && texts[t].record == r; ++t) {
-                const std::string_view text = lines.substr(texts[t].at, texts[t].size);
-                switch (texts[t].kind) {
-                    case BatchText::Xref:
-                        entry.xref = text;
-                        break;
-                    case BatchText::Title:
-                        entry.title = text;
-                        break;
-                    case BatchText::Name:
-                        entry.names.push_back(text);
-                        break;
-                }
-            }
-            texts_.Add(entry);
-        }
+        texts_.AddBlock(std::move(batch.texts.packed), batch.texts.starts, linesBefore_);
+        batch.texts.packed = std::vector<char>();
     }
 
     // The plan's number of a tag a batch read, upper-cased, by which the removed records are counted. A
@@ -468,6 +479,8 @@ private:
     DetectedEncoding encoding_;
     Charset charset_ = Charset::Unknown;  // of the texts a report shows
     std::unique_ptr<Report> report_;
+    std::thread rows_;  // writing the rows of the decisions, while the run goes on
+    std::exception_ptr rowsError_;
 
     std::vector<bool> removedXrefs_;
     LargeVector<std::uint8_t> runs_;  // per record, its RecordRunFlag bits
@@ -543,6 +556,14 @@ void RecordPlanner::SetEncoding(DetectedEncoding encoding) {
 
 void RecordPlanner::WriteDecisionRows(LineWriter& report) {
     data_->WriteDecisionRows(report);
+}
+
+void RecordPlanner::StartDecisionRows(LineWriter& report) {
+    data_->StartDecisionRows(report);
+}
+
+void RecordPlanner::FinishDecisionRows() {
+    data_->FinishDecisionRows();
 }
 
 const RemovedNames& RecordPlanner::NamesOfRemoved() const {

@@ -102,6 +102,10 @@ public:
     // With RecordRules::report, once after Decide: writes the report's header and a row per decision.
     // Throws FileError as LineWriter does, std::logic_error without a report asked for.
     void WriteDecisionRows(LineWriter& report);
+    // The same on a thread of its own, while the run goes on (the report is not to be touched meanwhile);
+    // FinishDecisionRows waits for it and throws what it threw. The destructor waits too.
+    void StartDecisionRows(LineWriter& report);
+    void FinishDecisionRows();
     // With RecordRules::report, after Decide: the names of those who went or stay as placeholders.
     const RemovedNames& NamesOfRemoved() const;
     // With RecordRules::report: a row per mention the run found of those names.

@@ -43,9 +43,19 @@ public:
             texts ? ReadLines<true, false>() : ReadLines<false, false>();
         }
         ClosePrivate();
+        if (rules_.texts) {
+            PackRecordTexts();
+        }
     }
 
 private:
+    // A text of the record being read, that a report shows, where it stands in the batch's lines.
+    struct Text {
+        enum Kind : std::uint8_t { Xref, Title, Name };
+        Kind kind;
+        std::string_view text;
+    };
+
     // Reads the lines, each also against the texts when there are any, and for where it stands when
     // structures are looked at.
     template <bool kTexts, bool kStructures>
@@ -179,7 +189,7 @@ private:
         const BatchRecord& record = batch_.records.back();
         if (record.flags & kIndividual) {
             if (kind == TagKind::Name && level == 1) {
-                AddText(BatchText::Name, value);
+                AddText(Text::Name, value);
             }
             return;
         }
@@ -188,17 +198,41 @@ private:
             return;
         }
         if (titlePreference_ >= 0) {
-            batch_.texts.texts.erase(batch_.texts.texts.begin() + static_cast<std::ptrdiff_t>(titleText_));
+            texts_.erase(texts_.begin() + static_cast<std::ptrdiff_t>(titleText_));
         }
         titlePreference_ = preference;
-        titleText_ = batch_.texts.texts.size();
-        AddText(BatchText::Title, Trimmed(value));
+        titleText_ = texts_.size();
+        AddText(Text::Title, Trimmed(value));
     }
 
-    void AddText(BatchText::Kind kind, std::string_view text) {
-        batch_.texts.texts.push_back({static_cast<std::uint32_t>(batch_.records.size() - 1), kind,
-                                      static_cast<std::uint32_t>(text.data() - batch_.lines.data()),
-                                      static_cast<std::uint32_t>(text.size())});
+    void AddText(Text::Kind kind, std::string_view text) { texts_.push_back({kind, text}); }
+
+    // Packs the texts of the record read last, if any.
+    void PackRecordTexts() {
+        if (batch_.texts.starts.size() == batch_.records.size()) {
+            return;
+        }
+        RecordTexts::Entry entry;
+        entry.line = recordLine_ + 1;
+        for (const Text& text : texts_) {
+            switch (text.kind) {
+                case Text::Xref:
+                    entry.xref = text.text;
+                    break;
+                case Text::Title:
+                    entry.title = text.text;
+                    break;
+                case Text::Name:
+                    entry.names.push_back(text.text);
+                    break;
+            }
+        }
+        if (batch_.texts.packed.size() > std::numeric_limits<std::uint32_t>::max()) {
+            throw std::bad_alloc();
+        }
+        batch_.texts.starts.push_back(static_cast<std::uint32_t>(batch_.texts.packed.size()));
+        RecordTexts::Pack(entry, batch_.texts.packed);
+        texts_.clear();
     }
 
     // Keeps the target of a line of a record that may be a pointer line but is no link, read as the run reads
@@ -238,6 +272,9 @@ private:
             record.flags |= kMatchesText;
         }
         record.linksEnd = static_cast<std::uint32_t>(batch_.links.size());
+        if (rules_.texts) {
+            PackRecordTexts();
+        }
         batch_.records.push_back(record);
         if (rules_.texts) {
             RecordTextsStart(line, at, record);
@@ -255,18 +292,18 @@ private:
     // The texts of a record's level-0 line, read up to at, after its tag: its cross-reference, and its text,
     // which is what another record than an individual or a family is best known by.
     void RecordTextsStart(std::string_view line, std::size_t at, const BatchRecord& record) {
-        batch_.texts.lineOf.push_back(static_cast<std::uint32_t>(lineIndex_));
+        recordLine_ = lineIndex_;
         if (record.xref.code != BatchXref::kNone) {
             std::size_t xrefAt = 0;
             ReadLevel(line, xrefAt);
-            AddText(BatchText::Xref, NextWord(line, xrefAt));
+            AddText(Text::Xref, NextWord(line, xrefAt));
         }
         titlePreference_ = -1;
         if (!(record.flags & (kIndividual | kFamily)) && at < line.size()) {
             const std::string_view value = Trimmed(line.substr(at + 1));
             if (!value.empty()) {
                 titlePreference_ = 4;
-                AddText(BatchText::Title, value);
+                AddText(Text::Title, value);
             }
         }
     }
@@ -501,8 +538,10 @@ private:
     std::uint32_t privateFirstLink_ = 0;
     std::size_t lastPrefix_ = 0;  // the batch's prefix found last
     std::uint64_t lineIndex_ = 0;  // the lines of the batch before the one being read
-    int titlePreference_ = -1;     // of the record's title found so far; -1 for none
-    std::size_t titleText_ = 0;    // where it stands among the batch's texts
+    std::uint64_t recordLine_ = 0;  // the lines of the batch before the record's level-0 line
+    std::vector<Text> texts_;       // of the record being read
+    int titlePreference_ = -1;      // of the record's title found so far; -1 for none
+    std::size_t titleText_ = 0;     // where it stands among its texts
 };
 
 }  // namespace

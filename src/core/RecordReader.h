@@ -3,6 +3,7 @@
 
 #include "LargeMemory.h"
 #include "RecordGraph.h"
+#include "RecordTexts.h"
 
 #include <cstdint>
 #include <limits>
@@ -44,24 +45,16 @@ struct BatchLink {
     LinkKind kind;
 };
 
-// A text of a record that a report of the decisions shows, where it stands in the batch's lines.
-struct BatchText {
-    enum Kind : std::uint8_t { Xref, Title, Name };
-    std::uint32_t record;  // its number within the batch
-    Kind kind;
-    std::uint32_t at;
-    std::uint32_t size;
-};
-
-// What a report of the decisions needs of a batch, gathered when ReadingRules::texts asks.
+// What a report of the decisions needs of a batch, gathered when ReadingRules::texts asks: each record's
+// texts packed as RecordTexts packs them, lines counted from the batch's first.
 struct BatchTexts {
-    std::vector<std::uint32_t> lineOf;  // per record, the batch's lines before its level-0 line
-    std::vector<BatchText> texts;       // in the order of their records
+    std::vector<char> packed;
+    std::vector<std::uint32_t> starts;   // per record, where its texts begin in packed
     std::optional<std::string> charset;  // the value of the batch's first level-1 CHAR line, trimmed
 
     void Clear() {
-        lineOf.clear();
-        texts.clear();
+        packed.clear();
+        starts.clear();
         charset.reset();
     }
 };

@@ -6,15 +6,33 @@
 #include "rules/LivingRule.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace wiedhaak {
 
 namespace {
 
+// The bytes that make a field quoted, and those that make it read as a formula where it starts.
+constexpr auto kQuoted = [] {
+    std::array<bool, 256> bytes{};
+    for (const unsigned char c : std::string_view(";\"\r\n")) {
+        bytes[c] = true;
+    }
+    return bytes;
+}();
+constexpr auto kFormula = [] {
+    std::array<bool, 256> bytes{};
+    for (const unsigned char c : std::string_view("=+-@\t\r")) {
+        bytes[c] = true;
+    }
+    return bytes;
+}();
+
 void AppendField(std::string& row, std::string_view field) {
-    const bool formula = !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
-    const bool quoted = field.find_first_of(";\"\r\n") != std::string_view::npos;
+    const bool formula = !field.empty() && kFormula[static_cast<unsigned char>(field.front())];
+    const bool quoted = std::any_of(field.begin(), field.end(),
+                                    [](char c) { return kQuoted[static_cast<unsigned char>(c)]; });
     if (quoted) {
         row.push_back('"');
     }

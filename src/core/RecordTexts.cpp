@@ -8,8 +8,6 @@ namespace wiedhaak {
 
 namespace {
 
-constexpr std::size_t kChunkBytes = 1 << 20;
-
 std::size_t NumberSize(std::uint64_t n) {
     std::size_t size = 1;
     while (n >= 0x80) {
@@ -61,7 +59,7 @@ private:
     const char* at_;
 };
 
-void RecordTexts::Add(const Entry& entry) {
+void RecordTexts::Pack(const Entry& entry, std::vector<char>& block) {
     const std::string_view xref = entry.xref.substr(0, kMostTitleBytes);
     const std::string_view title = entry.title.substr(0, kMostTitleBytes);
     std::size_t size = NumberSize(entry.line) + NumberSize(xref.size()) + xref.size() + NumberSize(title.size()) +
@@ -70,14 +68,9 @@ void RecordTexts::Add(const Entry& entry) {
         const std::size_t kept = std::min(name.size(), kMostNameBytes);
         size += NumberSize(kept) + kept;
     }
-    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < size) {
-        chunks_.emplace_back().reserve(std::max(kChunkBytes, size));
-    }
-    std::vector<char>& chunk = chunks_.back();
-    at_.push_back((static_cast<std::uint64_t>(chunks_.size() - 1) << 32) | chunk.size());
-    const std::size_t start = chunk.size();
-    chunk.resize(start + size);
-    char* out = chunk.data() + start;
+    const std::size_t start = block.size();
+    block.resize(start + size);
+    char* out = block.data() + start;
     out = PutNumber(out, entry.line);
     out = PutText(out, xref);
     out = PutText(out, title);
@@ -87,13 +80,28 @@ void RecordTexts::Add(const Entry& entry) {
     }
 }
 
+void RecordTexts::AddBlock(std::vector<char> block, const std::vector<std::uint32_t>& starts,
+                           std::uint64_t lineBase) {
+    const auto number = static_cast<std::uint64_t>(blocks_.size());
+    for (const std::uint32_t start : starts) {
+        at_.push_back(number << 32 | start);
+    }
+    blocks_.push_back({std::move(block), lineBase});
+}
+
+void RecordTexts::Add(const Entry& entry) {
+    std::vector<char> block;
+    Pack(entry, block);
+    AddBlock(std::move(block), {0}, 0);
+}
+
 RecordTexts::Reader RecordTexts::At(std::uint32_t record) const {
     const std::uint64_t at = at_[record];
-    return Reader(chunks_[at >> 32].data() + (at & 0xFFFFFFFFu));
+    return Reader(blocks_[at >> 32].texts.data() + (at & 0xFFFFFFFFu));
 }
 
 std::uint64_t RecordTexts::Line(std::uint32_t record) const {
-    return At(record).Number();
+    return blocks_[at_[record] >> 32].lineBase + At(record).Number();
 }
 
 std::string_view RecordTexts::Xref(std::uint32_t record) const {
@@ -112,7 +120,7 @@ std::string_view RecordTexts::Title(std::uint32_t record) const {
 RecordTexts::Entry RecordTexts::Of(std::uint32_t record) const {
     Reader reader = At(record);
     Entry entry;
-    entry.line = reader.Number();
+    entry.line = blocks_[at_[record] >> 32].lineBase + reader.Number();
     entry.xref = reader.Text();
     entry.title = reader.Text();
     for (std::uint64_t n = reader.Number(); n > 0; --n) {

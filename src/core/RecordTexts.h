@@ -29,7 +29,13 @@ public:
         std::vector<std::string_view> names;
     };
 
-    // Adds the next record's texts (cut to the sizes above).
+    // Packs a record's texts (cut to the sizes above) at the end of a block of them; the line counted from
+    // the block's first.
+    static void Pack(const Entry& entry, std::vector<char>& block);
+    // Adds the records of a block made by Pack, each beginning where starts says, whose lines follow
+    // lineBase lines of the file.
+    void AddBlock(std::vector<char> block, const std::vector<std::uint32_t>& starts, std::uint64_t lineBase);
+    // Adds the next record's texts.
     void Add(const Entry& entry);
     // The texts of the record with this number.
     Entry Of(std::uint32_t record) const;
@@ -48,10 +54,12 @@ private:
     // Reads what Add wrote, from at on.
     class Reader;
     Reader At(std::uint32_t record) const;
-    // Each filled up to its capacity, which it never outgrows; of the usual allocator, as a large page would
-    // be taken for a megabyte and hold only one.
-    std::vector<std::vector<char>> chunks_;
-    ChunkedArray<std::uint64_t> at_;   // per record: its chunk << 32 | where in it its texts begin
+    struct Block {
+        std::vector<char> texts;
+        std::uint64_t lineBase;
+    };
+    std::vector<Block> blocks_;
+    ChunkedArray<std::uint64_t> at_;  // per record: its block << 32 | where in it its texts begin
 };
 
 }  // namespace wiedhaak
