@@ -368,7 +368,7 @@ int Filter(const CliOptions& options) {
             }
             if (reportLines) {
                 plan->FinishDecisionRows();
-                plan->WriteMentionRows(*reportLines, mentions->Found());
+                plan->WriteMentionRows(*reportLines, *mentions);
                 reportLines->Close();
             }
         } catch (...) {

@@ -57,12 +57,19 @@ public:
             return;
         }
         names_.Find(value, [&](std::size_t start, std::size_t size, const std::vector<std::uint32_t>& owners) {
-            found_.push_back({number, xref_, tag_, std::string(value.substr(start, size)), owners});
+            // The record is kept once, with its first mention.
+            if (records_.empty() || recordKept_ != recordNumber_) {
+                records_.push_back({xref_, tag_});
+                recordKept_ = recordNumber_;
+            }
+            found_.push_back({number, static_cast<std::uint32_t>(records_.size() - 1), &owners,
+                              std::string(value.substr(start, size))});
         });
     }
 
-    // The mentions found, in the order of the lines.
+    // The mentions found, in the order of the lines, and the records they stand in.
     const std::vector<NameMention>& Found() const { return found_; }
+    const std::vector<MentionRecord>& Records() const { return records_; }
 
 private:
     // Whether a value of the tag can hold a name: not one that holds a date, a time, a sex, a number or a
@@ -95,6 +102,7 @@ private:
         std::string_view xref;
         const std::string_view tag = TagOfLine(line, at, &xref);
         if (*level == 0) {
+            ++recordNumber_;
             xref_ = xref;
             tag_ = tag;
             individual_ = EqualsUpperCased(tag, "INDI");
@@ -110,7 +118,10 @@ private:
     std::string tag_;
     bool individual_ = false;
     bool inOwnName_ = false;  // in a NAME structure of an individual
+    std::uint64_t recordNumber_ = 0;  // of the record the lines stand in, counted from 1
+    std::uint64_t recordKept_ = 0;    // the last of those kept in records_
     std::vector<NameMention> found_;
+    std::vector<MentionRecord> records_;
 };
 
 }  // namespace wiedhaak

@@ -6,6 +6,7 @@
 #include "LineBreaks.h"
 #include "LineReader.h"
 #include "RecordReader.h"
+#include "MentionWatch.h"
 #include "RecordReport.h"
 #include "RecordTexts.h"
 #include "RecordTags.h"
@@ -178,8 +179,8 @@ public:
 
     const RemovedNames& NamesOfRemoved() const { return report_->names; }
 
-    void WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentions) const {
-        wiedhaak::WriteMentionRows(report, mentions, report_->names, charset_);
+    void WriteMentionRows(LineWriter& report, const MentionWatch& mentions) const {
+        wiedhaak::WriteMentionRows(report, mentions.Found(), mentions.Records(), report_->names, charset_);
     }
 
     void SetEncoding(DetectedEncoding encoding) { encoding_ = encoding; }
@@ -570,7 +571,7 @@ const RemovedNames& RecordPlanner::NamesOfRemoved() const {
     return data_->NamesOfRemoved();
 }
 
-void RecordPlanner::WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentions) const {
+void RecordPlanner::WriteMentionRows(LineWriter& report, const MentionWatch& mentions) const {
     data_->WriteMentionRows(report, mentions);
 }
 

@@ -16,7 +16,7 @@
 namespace wiedhaak {
 
 struct RemovedNames;
-struct NameMention;
+class MentionWatch;
 
 // The counts of what a plan takes out, for the summary of a run.
 struct RecordPlanCounts {
@@ -109,7 +109,7 @@ public:
     // With RecordRules::report, after Decide: the names of those who went or stay as placeholders.
     const RemovedNames& NamesOfRemoved() const;
     // With RecordRules::report: a row per mention the run found of those names.
-    void WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentions) const;
+    void WriteMentionRows(LineWriter& report, const MentionWatch& mentions) const;
 
 private:
     class Data;

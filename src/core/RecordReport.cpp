@@ -394,20 +394,22 @@ RemovedNames NamesOfRemoved(const ReportFacts& facts) {
     return removed;
 }
 
-void WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentions, const RemovedNames& names,
-                      Charset charset) {
+void WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentions,
+                      const std::vector<MentionRecord>& records, const RemovedNames& names, Charset charset) {
     constexpr std::size_t kOwnersShown = 3;
     std::string row;
     for (const NameMention& mention : mentions) {
+        const std::vector<std::uint32_t>& owners = *mention.owners;
         std::string ground = "naam van ";
-        for (std::size_t i = 0; i < mention.owners.size() && i < kOwnersShown; ++i) {
-            ground += (i > 0 ? ", " : "") + names.who[mention.owners[i]];
+        for (std::size_t i = 0; i < owners.size() && i < kOwnersShown; ++i) {
+            ground += (i > 0 ? ", " : "") + names.who[owners[i]];
         }
-        if (mention.owners.size() > kOwnersShown) {
-            ground += " en nog " + Number(mention.owners.size() - kOwnersShown);
+        if (owners.size() > kOwnersShown) {
+            ground += " en nog " + Number(owners.size() - kOwnersShown);
         }
+        const MentionRecord& record = records[mention.record];
         row.clear();
-        AppendRow(row, {DecodedText(mention.xref, charset), KindWords(UpperCased(std::string_view(mention.tag))),
+        AppendRow(row, {DecodedText(record.xref, charset), KindWords(UpperCased(std::string_view(record.tag))),
                         ShownName(mention.name, charset), Number(mention.line), "genoemd in tekst", "", ground});
         report.WriteLine(row);
     }

@@ -60,20 +60,25 @@ void WriteDecisionRows(LineWriter& report, const ReportFacts& facts);
 // The names of those who went, as RemovedNames keeps them.
 RemovedNames NamesOfRemoved(const ReportFacts& facts);
 
-// A line that stays and names someone who went, as a run finds it: its number, the record it stands in
-// (cross-reference and tag as the file writes them), the name as the line writes it, and the owners of that
-// name (in RemovedNames).
-struct NameMention {
-    std::uint64_t line = 0;
+// A record that lines naming someone who went stand in: its cross-reference and tag as the file writes them.
+struct MentionRecord {
     std::string xref;
     std::string tag;
+};
+
+// A line that stays and names someone who went, as a run finds it: its number, the record it stands in (by
+// its number among the MentionRecords), the name as the line writes it, and the owners of that name (in
+// RemovedNames, as NamesInText keeps them).
+struct NameMention {
+    std::uint64_t line = 0;
+    std::uint32_t record = 0;
+    const std::vector<std::uint32_t>* owners = nullptr;
     std::string name;
-    std::vector<std::uint32_t> owners;
 };
 
 // A row per mention: "genoemd in tekst", with who went of that name.
-void WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentions, const RemovedNames& names,
-                      Charset charset);
+void WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentions,
+                      const std::vector<MentionRecord>& records, const RemovedNames& names, Charset charset);
 
 // The lines with a mention (a line may name several who went).
 std::uint64_t LinesWithMentions(const std::vector<NameMention>& mentions);
