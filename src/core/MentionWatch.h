@@ -6,7 +6,9 @@
 #include "RecordReport.h"
 #include "TextOps.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,18 +25,39 @@ constexpr std::uint32_t TagWord(std::string_view tag) {
     return word;
 }
 
-// Looks through the lines a run keeps for the names of those who went: in the value of each line, except
-// in the names of an individual who stays (a level-1 NAME with the lines below it), which are its own.
-class MentionWatch {
+// Which values of the lines a run keeps may name someone: the value of each line, except in the names of an
+// individual who stays (a level-1 NAME with the lines below it), which are its own, pointers, and the values
+// of tags that hold a date, a time, a sex, a number or a code. Told line by line, in the order of the file.
+class MentionSieve {
 public:
-    explicit MentionWatch(const NamesInText& names) : names_(names) {}
+    // What a kept line is to the search.
+    struct Seen {
+        enum Kind : std::uint8_t { Nothing, Record, Value };
+        Kind kind = Nothing;
+        std::string_view xref;   // of a level-0 line
+        std::string_view tag;    // of a level-0 line
+        std::string_view value;  // of a Value
+    };
 
-    // The line with this number (from 1) stays; as the file writes it, or in UTF-8 for a UTF-16 file.
-    void Kept(std::string_view line, std::uint64_t number) {
+    // The next line kept, as the file writes it (a UTF-16 file's in UTF-8).
+    Seen Kept(std::string_view line) {
         // Most lines are a one-digit level above 0, a blank, a tag and its value, read here without a call.
         std::size_t at = 2;
         const int level = OneDigitLevel(line);
-        if (level > 0 && !IsBlank(line[2]) && line[2] != '@') {
+        Seen seen;
+        if (level > 0 && line.size() >= 6 && (line.size() == 6 || line[6] == ' ') && line[2] != '@' &&
+            !IsBlank(line[2])) {
+            // A tag of four letters, as most are: told by its word alone.
+            at = 6;
+            std::uint32_t word;
+            std::memcpy(&word, line.data() + 2, 4);
+            if (individual_ && (level == 1 || !inOwnName_)) {
+                inOwnName_ = level == 1 && (word & 0xDFDFDFDFu) == FourLetters("NAME");
+            }
+            if (inOwnName_ || !MayNameFour(word & 0xDFDFDFDFu)) {
+                return seen;
+            }
+        } else if (level > 0 && !IsBlank(line[2]) && line[2] != '@') {
             while (at < line.size() && !IsBlank(line[at])) {
                 ++at;
             }
@@ -43,19 +66,124 @@ public:
                 inOwnName_ = level == 1 && EqualsUpperCased(tag, "NAME");
             }
             if (inOwnName_ || !MayName(tag)) {
-                return;
+                return seen;
             }
-        } else if (!KeptInGeneral(line, at)) {
+        } else if (!KeptInGeneral(line, at, seen)) {
+            return seen;
+        }
+        if (at + 1 < line.size()) {
+            const std::string_view value = line.substr(at + 1);
+            // A pointer names nobody.
+            if (value.front() != '@' || value.back() != '@') {
+                seen.value = value;
+                if (seen.kind == Seen::Nothing) {
+                    seen.kind = Seen::Value;
+                }
+            }
+        }
+        return seen;
+    }
+
+private:
+    // Four letters as they stand in memory, as one word.
+    static constexpr std::uint32_t FourLetters(std::string_view tag) {
+        std::uint32_t word = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int shift = std::endian::native == std::endian::little ? 8 * i : 8 * (3 - i);
+            word |= static_cast<std::uint32_t>(static_cast<unsigned char>(tag[i])) << shift;
+        }
+        return word;
+    }
+    // MayName for a tag of four, as FourLetters has it, with bit 5 of each byte cleared (a to z upper-cased;
+    // no tag below has a byte that this makes equal to another's).
+    static bool MayNameFour(std::uint32_t word) {
+        switch (word) {
+            case FourLetters("DATE"): case FourLetters("TIME"): case FourLetters("_UID"): case FourLetters("REFN"):
+            case FourLetters("RESN"): case FourLetters("QUAY"): case FourLetters("LATI"): case FourLetters("LONG"):
+            case FourLetters("FORM"): case FourLetters("CHAR"): case FourLetters("VERS"):
+                return false;
+            default:
+                return true;
+        }
+    }
+    // Whether a value of the tag can hold a name, told by the tag's letters as one word, upper-cased.
+    static bool MayName(std::string_view tag) {
+        if (tag.size() < 3 || tag.size() > 4) {
+            return true;
+        }
+        std::uint32_t word = 0;
+        for (const char c : tag) {
+            word = word << 8 | static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        }
+        switch (word) {
+            case TagWord("SEX"): case TagWord("RIN"): case TagWord("AFN"): case TagWord("UID"):
+            case TagWord("DATE"): case TagWord("TIME"): case TagWord("_UID"): case TagWord("REFN"):
+            case TagWord("RESN"): case TagWord("QUAY"): case TagWord("LATI"): case TagWord("LONG"):
+            case TagWord("FORM"): case TagWord("CHAR"): case TagWord("VERS"):
+                return false;
+            default:
+                return true;
+        }
+    }
+
+    // A line of another shape: a level-0 line starts a record. Leaves at after the tag; false when the line
+    // has nothing to look at.
+    bool KeptInGeneral(std::string_view line, std::size_t& at, Seen& seen) {
+        at = 0;
+        const std::optional<std::uint64_t> level = ReadLevel(line, at);
+        if (!level) {
+            return false;
+        }
+        std::string_view xref;
+        const std::string_view tag = TagOfLine(line, at, &xref);
+        if (*level == 0) {
+            seen.kind = Seen::Record;
+            seen.xref = xref;
+            seen.tag = tag;
+            individual_ = EqualsUpperCased(tag, "INDI");
+            inOwnName_ = false;
+            return true;
+        }
+        if (individual_ && (*level == 1 || !inOwnName_)) {
+            inOwnName_ = *level == 1 && EqualsUpperCased(tag, "NAME");
+        }
+        return !inOwnName_ && MayName(tag);
+    }
+
+    bool individual_ = false;
+    bool inOwnName_ = false;  // in a NAME structure of an individual
+};
+
+// Looks for the names of those who went in the lines a run keeps, in the values MentionSieve lets through,
+// and keeps where it found them.
+class MentionWatch {
+public:
+    explicit MentionWatch(const NamesInText& names) : names_(names) {}
+
+    // The run read its next line and kept it or not; a kept line as the file writes it, or in UTF-8 for a
+    // UTF-16 file.
+    void Line(std::string_view line, bool kept) {
+        ++number_;
+        if (!kept) {
             return;
         }
-        if (at + 1 >= line.size()) {
-            return;
+        const MentionSieve::Seen seen = sieve_.Kept(line);
+        if (seen.kind == MentionSieve::Seen::Record) {
+            Record(seen.xref, seen.tag);
         }
-        const std::string_view value = line.substr(at + 1);
-        // A pointer names nobody.
-        if (value.front() == '@' && value.back() == '@') {
-            return;
+        if (!seen.value.empty()) {
+            Value(seen.value, number_);
         }
+    }
+
+    // A record begins, with this cross-reference and tag.
+    void Record(std::string_view xref, std::string_view tag) {
+        ++recordNumber_;
+        xref_ = xref;
+        tag_ = tag;
+    }
+    // The value of the line with this number (from 1), in the record begun last.
+    void Value(std::string_view value, std::uint64_t number) {
         names_.Find(value, [&](std::size_t start, std::size_t size, const std::vector<std::uint32_t>& owners) {
             // The record is kept once, with its first mention.
             if (records_.empty() || recordKept_ != recordNumber_) {
@@ -72,53 +200,12 @@ public:
     const std::vector<MentionRecord>& Records() const { return records_; }
 
 private:
-    // Whether a value of the tag can hold a name: not one that holds a date, a time, a sex, a number or a
-    // code. Told by the tag's letters as one word, upper-cased.
-    static bool MayName(std::string_view tag) {
-        if (tag.size() < 3 || tag.size() > 4) {
-            return true;
-        }
-        std::uint32_t word = 0;
-        for (const char c : tag) {
-            word = word << 8 | static_cast<unsigned char>(c & ~0x20);
-        }
-        switch (word) {
-            case TagWord("SEX"): case TagWord("RIN"): case TagWord("AFN"): case TagWord("UID"): case TagWord("DATE"):
-            case TagWord("TIME"): case TagWord("_UID"): case TagWord("REFN"): case TagWord("RESN"): case TagWord("QUAY"):
-            case TagWord("LATI"): case TagWord("LONG"): case TagWord("FORM"): case TagWord("CHAR"): case TagWord("VERS"):
-                return false;
-            default:
-                return true;
-        }
-    }
-    // A line of another shape: a level-0 line starts a record. Leaves at after the tag; false when the line
-    // has nothing to look at.
-    bool KeptInGeneral(std::string_view line, std::size_t& at) {
-        at = 0;
-        const std::optional<std::uint64_t> level = ReadLevel(line, at);
-        if (!level) {
-            return false;
-        }
-        std::string_view xref;
-        const std::string_view tag = TagOfLine(line, at, &xref);
-        if (*level == 0) {
-            ++recordNumber_;
-            xref_ = xref;
-            tag_ = tag;
-            individual_ = EqualsUpperCased(tag, "INDI");
-            inOwnName_ = false;
-        } else if (individual_ && (*level == 1 || !inOwnName_)) {
-            inOwnName_ = *level == 1 && EqualsUpperCased(tag, "NAME");
-        }
-        return !inOwnName_ && MayName(tag);
-    }
-
+    MentionSieve sieve_;
+    std::uint64_t number_ = 0;  // of the line read last
     const NamesInText& names_;
     std::string xref_;  // of the record the lines stand in
     std::string tag_;
-    bool individual_ = false;
-    bool inOwnName_ = false;  // in a NAME structure of an individual
-    std::uint64_t recordNumber_ = 0;  // of the record the lines stand in, counted from 1
+    std::uint64_t recordNumber_ = 0;  // of that record, counted from 1
     std::uint64_t recordKept_ = 0;    // the last of those kept in records_
     std::vector<NameMention> found_;
     std::vector<MentionRecord> records_;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NamesInText.h"
 
+#include <bit>
+
 namespace wiedhaak {
 
 namespace {
@@ -10,7 +12,7 @@ char Lower(char c) {
 }
 
 std::uint64_t Mixed(std::uint64_t a, std::uint64_t b) {
-    return (a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2))) * 0xFF51AFD7ED558CCDull;
+    return (a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
 }
 
 }  // namespace
@@ -20,9 +22,14 @@ NamesInText::~NamesInText() = default;
 NamesInText::NamesInText(NamesInText&&) noexcept = default;
 NamesInText& NamesInText::operator=(NamesInText&&) noexcept = default;
 
+std::size_t NamesInText::SlotOf(std::uint64_t word, std::uint32_t from) const {
+    // The high bits of the product, where every bit of both has a say.
+    return static_cast<std::size_t>(Mixed(word, from) >> (64 - std::countr_zero(edges_.size())));
+}
+
 std::uint32_t NamesInText::Next(std::uint32_t from, std::uint64_t word) const {
     const std::size_t mask = edges_.size() - 1;
-    for (std::size_t slot = Mixed(word, from) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = SlotOf(word, from);; slot = (slot + 1) & mask) {
         const Edge& edge = edges_[slot];
         if (edge.to == 0) {
             return 0;
@@ -45,7 +52,7 @@ void NamesInText::AddEdge(std::uint32_t from, std::uint64_t word, std::uint32_t 
         }
     }
     const std::size_t mask = edges_.size() - 1;
-    std::size_t slot = Mixed(word, from) & mask;
+    std::size_t slot = SlotOf(word, from);
     while (edges_[slot].to != 0) {
         slot = (slot + 1) & mask;
     }

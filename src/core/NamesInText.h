@@ -74,6 +74,7 @@ private:
         return first << 8 | (size > 1 ? static_cast<unsigned char>(word[1] | 0x20) : 0u);
     }
     std::uint32_t Next(std::uint32_t from, std::uint64_t word) const;
+    std::size_t SlotOf(std::uint64_t word, std::uint32_t from) const;
     void AddEdge(std::uint32_t from, std::uint64_t word, std::uint32_t to);
     // Whether the text's words from at, up to end, are the node's name.
     bool SameWords(std::string_view text, const Node& node) const;

@@ -60,16 +60,13 @@ public:
     static bool StepOpenAtEnd() { return false; }
 
 private:
-    // Keeps, and hands each line kept to the watch with its number.
+    // Keeps, and tells the watch of each line.
     [[gnu::noinline]] bool KeepsWatched(std::basic_string_view<Unit> line, Unit first) {
-        ++lineNumber_;
         const bool kept = KeepsLine(line, first);
-        if (kept) {
-            if constexpr (std::is_same_v<Unit, char>) {
-                mentions_->Kept(line, lineNumber_);
-            } else {
-                mentions_->Kept(Utf8Of(line), lineNumber_);
-            }
+        if constexpr (std::is_same_v<Unit, char>) {
+            mentions_->Line(line, kept);
+        } else {
+            mentions_->Line(kept ? Utf8Of(line) : std::string(), kept);
         }
         return kept;
     }
@@ -185,7 +182,6 @@ private:
     }
 
     MentionWatch* mentions_;
-    std::uint64_t lineNumber_ = 0;  // of the line read last, counted only for the watch
     SubtreeMode<Unit> subtrees_;
     const bool anySubtrees_;
     const RecordPlanner& plan_;
