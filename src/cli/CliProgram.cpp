@@ -10,7 +10,7 @@
 #include "FileSystem.h"
 #include "InterruptCleanup.h"
 #include "LineFilter.h"
-#include "MentionWatch.h"
+#include "MentionScan.h"
 #include "RegistryFile.h"
 #include "RegistryStore.h"
 #include "RunChecks.h"
@@ -341,7 +341,7 @@ int Filter(const CliOptions& options) {
         // The report's rows of the decisions are written while the run goes on; the names it finds follow.
         std::optional<ReplacedOutput> report;
         std::optional<LineWriter> reportLines;
-        std::optional<MentionWatch> mentions;
+        std::optional<MentionScan> mentions;
         if (!reportName.empty()) {
             if (auto temporary = CreateTemporaryOutput(reportName)) {
                 report.emplace(std::move(*temporary));
@@ -368,7 +368,7 @@ int Filter(const CliOptions& options) {
             }
             if (reportLines) {
                 plan->FinishDecisionRows();
-                plan->WriteMentionRows(*reportLines, *mentions);
+                plan->WriteMentionRows(*reportLines, mentions->Finish());
                 reportLines->Close();
             }
         } catch (...) {
@@ -399,7 +399,7 @@ int Filter(const CliOptions& options) {
             ReportRecordPlan(*plan, result, options);
         }
         if (mentions) {
-            if (const std::uint64_t lines = LinesWithMentions(mentions->Found()); lines > 0) {
+            if (const std::uint64_t lines = LinesWithMentions(mentions->Finish().Found()); lines > 0) {
                 PrintError("let op: " + std::to_string(lines) + (lines == 1 ? " regel die blijft noemt" : " regels die blijven noemen") +
                            " iemand die wegging; zie --report");
             }

@@ -304,13 +304,20 @@ template <typename Lines>
 std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::string>& givenTexts,
                                      Lines& lines, ShownCounts& steps,
                                      std::vector<std::string>& removedRecords, const RecordPlanner* records,
-                                     MentionWatch* mentions, std::uint64_t& pointerLines,
+                                     MentionScan* mentions, std::uint64_t& pointerLines,
                                      std::uint64_t& privateStructures) {
     using Unit = typename Lines::Unit;
     if (records) {
-        RecordMode<Unit> withRecords(mode == FilterMode::Subtree ? givenTexts : std::vector<std::string>(),
-                                     removedRecords, *records, pointerLines, privateStructures, mentions);
-        FilterLines(withRecords, lines, steps);
+        const std::vector<std::string>& subtreeTags =
+            mode == FilterMode::Subtree ? givenTexts : std::vector<std::string>();
+        if (mentions) {
+            RecordMode<Unit, true> watched(subtreeTags, removedRecords, *records, pointerLines, privateStructures,
+                                           mentions);
+            FilterLines(watched, lines, steps);
+        } else {
+            RecordMode<Unit> withRecords(subtreeTags, removedRecords, *records, pointerLines, privateStructures);
+            FilterLines(withRecords, lines, steps);
+        }
     } else if (mode == FilterMode::Subtree) {
         SubtreeMode<Unit> subtrees(givenTexts, removedRecords);
         FilterLines(subtrees, lines, steps);
@@ -335,7 +342,7 @@ std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::str
 
 RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTexts, LineReader& input,
                         LineWriter& output, TickClock& clock, RunObserver& observer, RemovedLines* removed,
-                        const RecordPlanner* records, MentionWatch* mentions) {
+                        const RecordPlanner* records, MentionScan* mentions) {
     const std::uint32_t startTick = clock.Now();
     ClearVectorUpperState();
     ShownCounts steps(observer);

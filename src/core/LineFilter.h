@@ -15,7 +15,7 @@
 
 namespace wiedhaak {
 
-class MentionWatch;
+class MentionScan;
 
 // The kinds of removal, numbered as the choice dialog lists the first two.
 enum class FilterMode {
@@ -96,7 +96,7 @@ struct RunResult {
 RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTexts, LineReader& input,
                         LineWriter& output, TickClock& clock, RunObserver& observer,
                         RemovedLines* removed = nullptr, const RecordPlanner* records = nullptr,
-                        MentionWatch* mentions = nullptr);
+                        MentionScan* mentions = nullptr);
 
 // Reads every line of the file into the planner and lets it decide; in any encoding the filter reads, and
 // closes the file. Throws FileError as a run does.

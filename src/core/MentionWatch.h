@@ -39,52 +39,59 @@ public:
         std::string_view value;  // of a Value
     };
 
+    // Whether the next line kept is one of the most common shape that can name nobody: told by Skips alone,
+    // without a call. For a line it does not skip, Kept follows.
+    bool Skips(std::string_view line) {
+        if (!CommonShape(line)) {
+            return false;
+        }
+        std::uint32_t word;
+        std::memcpy(&word, line.data() + 2, 4);
+        word &= 0xDFDFDFDFu;
+        if (individual_) {
+            if (line[0] == '1') {
+                inOwnName_ = word == FourLetters("NAME");
+            }
+            if (inOwnName_) {
+                return true;
+            }
+        }
+        return line.size() <= 7 || !MayNameFour(word);
+    }
+
     // The next line kept, as the file writes it (a UTF-16 file's in UTF-8).
     Seen Kept(std::string_view line) {
-        // Most lines are a one-digit level above 0, a blank, a tag and its value, read here without a call.
-        std::size_t at = 2;
-        const int level = OneDigitLevel(line);
-        Seen seen;
-        if (level > 0 && line.size() >= 6 && (line.size() == 6 || line[6] == ' ') && line[2] != '@' &&
-            !IsBlank(line[2])) {
-            // A tag of four letters, as most are: told by its word alone.
-            at = 6;
+        // Most lines are a one-digit level above 0, a blank, a tag of four letters and maybe a blank and a
+        // value: told here by the tag's letters as one word.
+        const std::size_t size = line.size();
+        if (CommonShape(line)) {
             std::uint32_t word;
             std::memcpy(&word, line.data() + 2, 4);
-            if (individual_ && (level == 1 || !inOwnName_)) {
-                inOwnName_ = level == 1 && (word & 0xDFDFDFDFu) == FourLetters("NAME");
-            }
-            if (inOwnName_ || !MayNameFour(word & 0xDFDFDFDFu)) {
-                return seen;
-            }
-        } else if (level > 0 && !IsBlank(line[2]) && line[2] != '@') {
-            while (at < line.size() && !IsBlank(line[at])) {
-                ++at;
-            }
-            const std::string_view tag = line.substr(2, at - 2);
-            if (individual_ && (level == 1 || !inOwnName_)) {
-                inOwnName_ = level == 1 && EqualsUpperCased(tag, "NAME");
-            }
-            if (inOwnName_ || !MayName(tag)) {
-                return seen;
-            }
-        } else if (!KeptInGeneral(line, at, seen)) {
-            return seen;
-        }
-        if (at + 1 < line.size()) {
-            const std::string_view value = line.substr(at + 1);
-            // A pointer names nobody.
-            if (value.front() != '@' || value.back() != '@') {
-                seen.value = value;
-                if (seen.kind == Seen::Nothing) {
-                    seen.kind = Seen::Value;
+            word &= 0xDFDFDFDFu;
+            if (individual_) {
+                if (line[0] == '1') {
+                    inOwnName_ = word == FourLetters("NAME");
+                }
+                if (inOwnName_) {
+                    return {};
                 }
             }
+            if (size <= 7 || !MayNameFour(word)) {
+                return {};
+            }
+            return ValueOf(line.substr(7), {});
         }
-        return seen;
+        return KeptInGeneral(line);
     }
 
 private:
+    // A one-digit level above 0, a blank, a tag of four letters, and maybe a blank and a value.
+    static bool CommonShape(std::string_view line) {
+        const std::size_t size = line.size();
+        return size >= 6 && static_cast<unsigned char>(line[0] - '1') < 9 && line[1] == ' ' && line[2] != '@' &&
+               line[2] != ' ' && line[2] != '\t' && (size == 6 || line[6] == ' ');
+    }
+
     // Four letters as they stand in memory, as one word.
     static constexpr std::uint32_t FourLetters(std::string_view tag) {
         std::uint32_t word = 0;
@@ -126,55 +133,53 @@ private:
         }
     }
 
-    // A line of another shape: a level-0 line starts a record. Leaves at after the tag; false when the line
-    // has nothing to look at.
-    bool KeptInGeneral(std::string_view line, std::size_t& at, Seen& seen) {
-        at = 0;
+    // A line of another shape: a level-0 line starts a record.
+    Seen KeptInGeneral(std::string_view line) {
+        std::size_t at = 0;
         const std::optional<std::uint64_t> level = ReadLevel(line, at);
         if (!level) {
-            return false;
+            return {};
         }
         std::string_view xref;
         const std::string_view tag = TagOfLine(line, at, &xref);
+        Seen seen;
         if (*level == 0) {
             seen.kind = Seen::Record;
             seen.xref = xref;
             seen.tag = tag;
             individual_ = EqualsUpperCased(tag, "INDI");
             inOwnName_ = false;
-            return true;
+        } else {
+            if (individual_ && (*level == 1 || !inOwnName_)) {
+                inOwnName_ = *level == 1 && EqualsUpperCased(tag, "NAME");
+            }
+            if (inOwnName_ || !MayName(tag)) {
+                return {};
+            }
         }
-        if (individual_ && (*level == 1 || !inOwnName_)) {
-            inOwnName_ = *level == 1 && EqualsUpperCased(tag, "NAME");
+        return at + 1 < line.size() ? ValueOf(line.substr(at + 1), seen) : seen;
+    }
+
+    // The value, unless it is a pointer, which names nobody.
+    static Seen ValueOf(std::string_view value, Seen seen) {
+        if (value.front() != '@' || value.back() != '@') {
+            seen.value = value;
+            if (seen.kind == Seen::Nothing) {
+                seen.kind = Seen::Value;
+            }
         }
-        return !inOwnName_ && MayName(tag);
+        return seen;
     }
 
     bool individual_ = false;
     bool inOwnName_ = false;  // in a NAME structure of an individual
 };
 
-// Looks for the names of those who went in the lines a run keeps, in the values MentionSieve lets through,
-// and keeps where it found them.
+// Looks for the names of those who went in the values MentionSieve lets through, and keeps where it found
+// them.
 class MentionWatch {
 public:
     explicit MentionWatch(const NamesInText& names) : names_(names) {}
-
-    // The run read its next line and kept it or not; a kept line as the file writes it, or in UTF-8 for a
-    // UTF-16 file.
-    void Line(std::string_view line, bool kept) {
-        ++number_;
-        if (!kept) {
-            return;
-        }
-        const MentionSieve::Seen seen = sieve_.Kept(line);
-        if (seen.kind == MentionSieve::Seen::Record) {
-            Record(seen.xref, seen.tag);
-        }
-        if (!seen.value.empty()) {
-            Value(seen.value, number_);
-        }
-    }
 
     // A record begins, with this cross-reference and tag.
     void Record(std::string_view xref, std::string_view tag) {
@@ -200,8 +205,6 @@ public:
     const std::vector<MentionRecord>& Records() const { return records_; }
 
 private:
-    MentionSieve sieve_;
-    std::uint64_t number_ = 0;  // of the line read last
     const NamesInText& names_;
     std::string xref_;  // of the record the lines stand in
     std::string tag_;

@@ -92,28 +92,55 @@ std::string_view Decoded(std::string_view text, Charset charset, std::string& sc
 }
 
 // Appends the name as ShownName gives it.
+bool SeparatesNames(char c) {
+    return c == '/' || IsBlank(c);
+}
+
+// Appends the name as ShownName gives it, a word at a time.
 void AppendShownName(std::string& out, std::string_view text, Charset charset, std::size_t most,
                      std::string& scratch) {
     const std::string_view decoded = Decoded(text, charset, scratch);
-    std::size_t characters = 0;
     const std::size_t start = out.size();
-    bool blank = false;
-    for (const char c : decoded) {
-        if (c == '/' || IsBlank(c)) {
-            blank = out.size() > start;
-            continue;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < decoded.size();) {
+        while (at < decoded.size() && SeparatesNames(decoded[at])) {
+            ++at;
         }
-        const bool starts = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        if (starts && most != 0 && characters + (blank ? 1 : 0) >= most) {
+        std::size_t end = at;
+        while (end < decoded.size() && !SeparatesNames(decoded[end])) {
+            ++end;
+        }
+        if (at == end) {
             break;
+        }
+        std::string_view word = decoded.substr(at, end - at);
+        const bool blank = out.size() > start;
+        if (most != 0) {
+            // The blank before the word counts as a character, and so does each that starts in UTF-8.
+            std::size_t counted = characters + (blank ? 1 : 0);
+            if (counted >= most) {
+                break;
+            }
+            std::size_t fits = 0;
+            for (; fits < word.size(); ++fits) {
+                if ((static_cast<unsigned char>(word[fits]) & 0xC0) != 0x80) {
+                    if (counted >= most) {
+                        break;
+                    }
+                    ++counted;
+                }
+            }
+            characters = counted;
+            if (fits < word.size()) {
+                end = decoded.size();
+            }
+            word = word.substr(0, fits);
         }
         if (blank) {
             out.push_back(' ');
-            ++characters;
-            blank = false;
         }
-        characters += starts ? 1 : 0;
-        out.push_back(c);
+        out.append(word);
+        at = end;
     }
 }
 
@@ -174,9 +201,17 @@ private:
             tag < facts_.tagNames.size() ? KindWords(facts_.tagNames[tag]) : std::string_view("overig");
         name_.clear();
         NameOf(r);
+        // The line's number, the outcome and the reason need no quotes and start with no sign.
         row_.clear();
-        AppendRow(row_, {Decoded(facts_.texts.Xref(r), facts_.charset, scratch_), kind, name_,
-                         Digits(facts_.texts.Line(r)).View(), outcome, reason, ground_});
+        AppendRow(row_, {Decoded(facts_.texts.Xref(r), facts_.charset, scratch_), kind, name_});
+        row_ += ';';
+        row_ += Digits(facts_.texts.Line(r)).View();
+        row_ += ';';
+        row_ += outcome;
+        row_ += ';';
+        row_ += reason;
+        row_ += ';';
+        AppendField(row_, ground_);
         report_.WriteLine(row_);
     }
 

@@ -3,7 +3,7 @@
 
 #include "FilterModes.h"
 #include "GedcomLine.h"
-#include "MentionWatch.h"
+#include "MentionScan.h"
 #include "RecordGraph.h"
 #include "RecordPlan.h"
 #include "RecordTags.h"
@@ -32,15 +32,16 @@ bool IsFamilyLinkLine(std::basic_string_view<Unit> line, std::size_t at, bool fa
 // Subtree mode together with a record plan: a line also goes when its record goes, a line whose value is one
 // pointer to a record that goes goes with the lines below it, and so does a structure marked private; of a
 // record that keeps its links only, the other lines go. The subtrees see every line, so that they end where
-// they would alone.
-template <typename Unit>
+// they would alone. Watched, it tells the watch of every line (a loop of its own, so that a run without one
+// pays nothing for it).
+template <typename Unit, bool kWatched = false>
 class RecordMode {
 public:
     static constexpr bool kKeepsCutLines = false;
 
     RecordMode(const std::vector<std::string>& subtreeTags, std::vector<std::string>& removedRecords,
                const RecordPlanner& plan, std::uint64_t& pointerLines, std::uint64_t& privateStructures,
-               MentionWatch* mentions = nullptr)
+               MentionScan* mentions = nullptr)
         : mentions_(mentions),
           subtrees_(subtreeTags, removedRecords),
           anySubtrees_(!subtreeTags.empty()),
@@ -51,17 +52,18 @@ public:
 
     static Decision ByFirstUnit(Unit) { return Decision::Look; }
     [[gnu::always_inline]] bool Keeps(std::basic_string_view<Unit> line, Unit first) {
-        if (mentions_) [[unlikely]] {
+        if constexpr (kWatched) {
             return KeepsWatched(line, first);
+        } else {
+            return KeepsLine(line, first);
         }
-        return KeepsLine(line, first);
     }
     static bool StepEnds(bool) { return true; }
     static bool StepOpenAtEnd() { return false; }
 
 private:
     // Keeps, and tells the watch of each line.
-    [[gnu::noinline]] bool KeepsWatched(std::basic_string_view<Unit> line, Unit first) {
+    [[gnu::always_inline]] bool KeepsWatched(std::basic_string_view<Unit> line, Unit first) {
         const bool kept = KeepsLine(line, first);
         if constexpr (std::is_same_v<Unit, char>) {
             mentions_->Line(line, kept);
@@ -181,7 +183,7 @@ private:
         }
     }
 
-    MentionWatch* mentions_;
+    MentionScan* mentions_;
     SubtreeMode<Unit> subtrees_;
     const bool anySubtrees_;
     const RecordPlanner& plan_;

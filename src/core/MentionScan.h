@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "MentionWatch.h"
+#include "NamesInText.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace wiedhaak {
+
+// Looks for the names of those who went in the lines a run keeps, on a thread of its own beside the run's:
+// the run's thread only tells the lines apart (MentionSieve) and copies the values that may name someone, in
+// blocks, to the scan's thread, which looks for the names in them (MentionWatch). Measured on the
+// benchmark's file, the run's thread then does about as much as the other, which also writes the rows of
+// the decisions.
+class MentionScan {
+public:
+    explicit MentionScan(const NamesInText& names);
+    ~MentionScan();
+    MentionScan(const MentionScan&) = delete;
+    MentionScan& operator=(const MentionScan&) = delete;
+
+    // The run read its next line and kept it or not; a kept line as the file writes it, or in UTF-8 for a
+    // UTF-16 file.
+    void Line(std::string_view line, bool kept) {
+        ++input_;
+        if (kept && !sieve_.Skips(line)) {
+            Kept(line);
+        }
+    }
+    // Ends the scan, waits for it and gives what it found; throws what it threw.
+    const MentionWatch& Finish();
+
+private:
+    // A kept line that Skips let through.
+    [[gnu::noinline]] void Kept(std::string_view line) {
+        const MentionSieve::Seen seen = sieve_.Kept(line);
+        if (seen.kind == MentionSieve::Seen::Nothing) {
+            return;
+        }
+        if (seen.kind == MentionSieve::Seen::Record) {
+            Put(kRecord, seen.xref);
+            Put(kTag, seen.tag);
+        }
+        if (!seen.value.empty()) {
+            Put(kValue, seen.value);
+        }
+        if (block_.size() >= kBlockBytes) {
+            Hand(false);
+        }
+    }
+
+    // The kinds of the entries of a block.
+    static constexpr char kRecord = 1;  // a record begins: its cross-reference
+    static constexpr char kTag = 2;     // its tag
+    static constexpr char kValue = 3;   // a value, with its line's number
+    static constexpr std::size_t kBlockBytes = 256 * 1024;
+    static constexpr std::size_t kMostBlocks = 8;
+
+    // An entry: its kind, a value's line number, the size of the text and the text.
+    void Put(char kind, std::string_view text) {
+        const auto size = static_cast<std::uint32_t>(text.size());
+        const std::size_t number = kind == kValue ? sizeof input_ : 0;
+        const std::size_t at = block_.size();
+        block_.resize(at + 1 + number + sizeof size + size);
+        char* out = block_.data() + at;
+        *out++ = kind;
+        std::memcpy(out, &input_, number);
+        out += number;
+        std::memcpy(out, &size, sizeof size);
+        std::memcpy(out + sizeof size, text.data(), size);
+    }
+    // Hands the block filled to the scan's thread, and with last the end.
+    void Hand(bool last);
+    void Scan();
+    void ScanBlock(std::string_view block);
+
+    MentionSieve sieve_;
+    MentionWatch watch_;
+    std::uint64_t input_ = 0;  // lines the run read
+    std::string block_;        // being filled
+    bool ended_ = false;
+    // Between the threads.
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::string> blocks_;  // an empty one ends the scan
+    std::vector<std::string> spares_;
+    bool stop_ = false;
+    std::exception_ptr error_;
+    std::thread thread_;
+};
+
+}  // namespace wiedhaak
