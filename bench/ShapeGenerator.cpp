@@ -15,6 +15,8 @@
 //   gedcom-shapes many-kinds N OUTPUT    N records marked private, each with a tag of its own
 //   gedcom-shapes long-note N OUTPUT     a living person whose note goes on for N CONT lines, and a
 //                                        note nobody points to with as many
+//   gedcom-shapes named-notes N OUTPUT   N living people, each of a name of their own, and N dead whose
+//                                        notes each name one of them (for --report's names in text)
 
 #include <cstdint>
 #include <cstdio>
@@ -134,6 +136,28 @@ void LongNote(std::FILE* out, std::uint64_t n) {
     }
 }
 
+void NamedNotes(std::FILE* out, std::uint64_t n) {
+    static const char* const kGiven[] = {"Piet", "Jan", "Kees", "Marie", "Anna", "Hendrik", "Cornelia", "Willem"};
+    auto nameOf = [](std::uint64_t i) {
+        return std::string(kGiven[i % 8]) + std::to_string(i) + " Levend" + std::to_string(i);
+    };
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        Line(out, "0 " + Id('L', i) + " INDI");
+        Line(out, "1 NAME " + std::string(kGiven[i % 8]) + std::to_string(i) + " /Levend" + std::to_string(i) +
+                      "/");
+        Line(out, "1 BIRT");
+        Line(out, "2 DATE 1990");
+    }
+    for (std::uint64_t i = 1; i <= n; ++i) {
+        const std::uint64_t named = (i * 7919) % n + 1;
+        Line(out, "0 " + Id('D', i) + " INDI");
+        Line(out, "1 NAME Oud" + std::to_string(i) + " /Dood/");
+        Line(out, "1 DEAT Y");
+        Line(out, "1 NOTE Dit is de grootvader van " + nameOf(named) + ", die nog leeft");
+        Line(out, "2 CONT en nog een regel tekst zonder namen erin");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -144,7 +168,7 @@ int main(int argc, char* argv[]) {
     static const Shape kShapes[] = {
         {"crossed", Crossed},       {"one-husband", OneHusband}, {"long-xrefs", LongXrefs},
         {"note-chain", NoteChain}, {"deep", Deep},              {"many-kinds", ManyKinds},
-        {"long-note", LongNote},
+        {"long-note", LongNote},    {"named-notes", NamedNotes},
     };
     const Shape* shape = nullptr;
     for (const Shape& known : kShapes) {
@@ -157,7 +181,8 @@ int main(int argc, char* argv[]) {
     if (!shape || n == 0 || *numberEnd != '\0' || argv[2][0] == '-') {
         std::fprintf(stderr,
                      "usage: gedcom-shapes SHAPE N OUTPUT\n"
-                     "  SHAPE: crossed, one-husband, long-xrefs, note-chain, deep, many-kinds or long-note\n"
+                     "  SHAPE: crossed, one-husband, long-xrefs, note-chain, deep, many-kinds, long-note or\n"
+                     "         named-notes\n"
                      "  N: a whole number from 1 on (long-xrefs: from 2 on)\n");
         return 2;
     }
