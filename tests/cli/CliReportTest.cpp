@@ -103,27 +103,68 @@ TEST(CliReport, NamesOfEveryEncodingInUtf8) {
     }
 }
 
+// ASCII text as UTF-16 with its byte-order mark, in either byte order.
+std::string Utf16Of(const std::string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text) {
+        bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return bytes;
+}
+
+// The lines that stay and name someone who went, by their numbers in the input: in every break style and in
+// UTF-16, with lines left out before them.
 TEST(CliReport, KeptLinesThatNameSomeoneWhoWent) {
+    const std::string lines =
+        "0 HEAD\n0 @I1@ INDI\n1 NAME Piet /Jansen/\n1 BIRT\n2 DATE 1990\n0 @I2@ INDI\n1 NAME Jan /Jansen/\n"
+        "1 DEAT Y\n1 NOTE Vader van PIET  jansen, die nog leeft.\n2 CONT Pieter Jansen is een ander.\n"
+        "0 @I3@ INDI\n1 NAME Piet /Jansen/\n1 DEAT Y\n0 @N1@ NOTE Zie ook piet jansen en Piet Jansens\n0 TRLR\n";
+    auto breaks = [&](const char* lineBreak) {
+        std::string text;
+        for (const char c : lines) {
+            text += c == '\n' ? std::string(lineBreak) : std::string(1, c);
+        }
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"LF", lines},
+        {"CR LF", breaks("\r\n")},
+        {"CR", breaks("\r")},
+        {"UTF-16LE", Utf16Of(lines, false)},
+        {"UTF-16BE", Utf16Of(breaks("\r\n"), true)},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir.File("in.ged"), c.file);
+        CliRun run =
+            RunCli({"--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
+        ASSERT_EQ(run.exitCode, 0) << c.name << run.err;
+        // The name of I3, who stays and is called the same, is its own.
+        const std::string report = ReadFile(dir.File("r.csv"));
+        EXPECT_NE(report.find("'@I2@;persoon;PIET jansen;9;genoemd in tekst;;naam van @I1@ (mogelijk levend)\r\n"
+                              "'@N1@;notitie;piet jansen;14;genoemd in tekst;;naam van @I1@ (mogelijk levend)\r\n"),
+                  std::string::npos)
+            << c.name << report;
+        EXPECT_EQ(report.find(";12;genoemd"), std::string::npos) << c.name << report;
+        EXPECT_NE(run.err.find("let op: 2 regels die blijven noemen iemand die wegging; zie --report"),
+                  std::string::npos)
+            << c.name << run.err;
+    }
+}
+
+// Nothing is taken out for a name in text.
+TEST(CliReport, NamesInTextRemoveNothing) {
     TempDir dir;
     WriteFile(dir.File("in.ged"),
-              "0 HEAD\n0 @I1@ INDI\n1 NAME Piet /Jansen/\n1 BIRT\n2 DATE 1990\n0 @I2@ INDI\n1 NAME Jan /Jansen/\n"
-              "1 DEAT Y\n1 NOTE Vader van PIET  jansen, die nog leeft.\n2 CONT Pieter Jansen is een ander.\n"
-              "0 @I3@ INDI\n1 NAME Piet /Jansen/\n1 DEAT Y\n0 @N1@ NOTE Zie ook piet jansen en Piet Jansens\n"
-              "0 TRLR\n");
+              "0 @I1@ INDI\n1 NAME Piet /Jansen/\n1 BIRT\n2 DATE 1990\n0 @I2@ INDI\n1 DEAT Y\n"
+              "1 NOTE Vader van Piet Jansen.\n");
     CliRun run = RunCli({"--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    // The name of I3, who stays and is called the same, is its own.
-    const std::string report = ReadFile(dir.File("r.csv"));
-    EXPECT_NE(report.find("'@I2@;persoon;PIET jansen;9;genoemd in tekst;;naam van @I1@ (mogelijk levend)\r\n"
-                          "'@N1@;notitie;piet jansen;14;genoemd in tekst;;naam van @I1@ (mogelijk levend)\r\n"),
-              std::string::npos)
-        << report;
-    EXPECT_EQ(report.find(";12;genoemd"), std::string::npos) << report;
-    EXPECT_NE(run.err.find("let op: 2 regels die blijven noemen iemand die wegging; zie --report"),
-              std::string::npos)
-        << run.err;
-    // Nothing is taken out for it.
-    EXPECT_NE(ReadFile(dir.File("uit.ged")).find("1 NOTE Vader van PIET  jansen, die nog leeft."), std::string::npos);
+    EXPECT_EQ(ReadFile(dir.File("uit.ged")), "0 @I2@ INDI\r\n1 DEAT Y\r\n1 NOTE Vader van Piet Jansen.\r\n");
 }
 
 TEST(CliReport, DryRunWritesTheReportAndNoOutput) {
