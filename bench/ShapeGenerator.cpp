@@ -137,14 +137,15 @@ void LongNote(std::FILE* out, std::uint64_t n) {
 }
 
 void NamedNotes(std::FILE* out, std::uint64_t n) {
-    static const char* const kGiven[] = {"Piet", "Jan", "Kees", "Marie", "Anna", "Hendrik", "Cornelia", "Willem"};
+    static const char* const kGiven[] = {"Piet", "Jan",     "Kees",     "Marie",
+                                         "Anna", "Hendrik", "Cornelia", "Willem"};
     auto nameOf = [](std::uint64_t i) {
         return std::string(kGiven[i % 8]) + std::to_string(i) + " Levend" + std::to_string(i);
     };
     for (std::uint64_t i = 1; i <= n; ++i) {
         Line(out, "0 " + Id('L', i) + " INDI");
-        Line(out, "1 NAME " + std::string(kGiven[i % 8]) + std::to_string(i) + " /Levend" + std::to_string(i) +
-                      "/");
+        Line(out, "1 NAME " + std::string(kGiven[i % 8]) + std::to_string(i) + " /Levend" +
+                      std::to_string(i) + "/");
         Line(out, "1 BIRT");
         Line(out, "2 DATE 1990");
     }
@@ -166,9 +167,14 @@ int main(int argc, char* argv[]) {
         void (*write)(std::FILE*, std::uint64_t);
     };
     static const Shape kShapes[] = {
-        {"crossed", Crossed},       {"one-husband", OneHusband}, {"long-xrefs", LongXrefs},
-        {"note-chain", NoteChain}, {"deep", Deep},              {"many-kinds", ManyKinds},
-        {"long-note", LongNote},    {"named-notes", NamedNotes},
+        {"crossed", Crossed},
+        {"one-husband", OneHusband},
+        {"long-xrefs", LongXrefs},
+        {"note-chain", NoteChain},
+        {"deep", Deep},
+        {"many-kinds", ManyKinds},
+        {"long-note", LongNote},
+        {"named-notes", NamedNotes},
     };
     const Shape* shape = nullptr;
     for (const Shape& known : kShapes) {

@@ -163,8 +163,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         return options;
     }
     if (listTags) {
-        if (!removals.empty() || options.dryRun || !options.removedFile.empty() || !options.reportFile.empty() ||
-            files.size() != 1) {
+        if (!removals.empty() || options.dryRun || !options.removedFile.empty() ||
+            !options.reportFile.empty() || files.size() != 1) {
             throw UsageError("--list-tags neemt alleen een invoerbestand");
         }
         options.action = CliAction::ListTags;

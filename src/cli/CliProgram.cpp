@@ -294,12 +294,13 @@ int Filter(const CliOptions& options) {
 
     const std::string& reportName = options.reportFile;
     if (!reportName.empty()) {
-        const char* same = NamesDenoteOneFile(options.input, reportName) ? "de invoer"
-                           : !options.output.empty() && !toStdout && NamesDenoteOneFile(options.output, reportName)
-                               ? "de uitvoer"
-                           : !removedName.empty() && !removedToStdout && NamesDenoteOneFile(removedName, reportName)
-                               ? "het bestand van --removed"
-                               : nullptr;
+        const char* same =
+            NamesDenoteOneFile(options.input, reportName) ? "de invoer"
+            : !options.output.empty() && !toStdout && NamesDenoteOneFile(options.output, reportName)
+                ? "de uitvoer"
+            : !removedName.empty() && !removedToStdout && NamesDenoteOneFile(removedName, reportName)
+                ? "het bestand van --removed"
+                : nullptr;
         if (same) {
             PrintError("--report " + reportName + " is hetzelfde bestand als " + same);
             return kExitUsage;
@@ -400,7 +401,8 @@ int Filter(const CliOptions& options) {
         }
         if (mentions) {
             if (const std::uint64_t lines = LinesWithMentions(mentions->Finish().Found()); lines > 0) {
-                PrintError("let op: " + std::to_string(lines) + (lines == 1 ? " regel die blijft noemt" : " regels die blijven noemen") +
+                PrintError("let op: " + std::to_string(lines) +
+                           (lines == 1 ? " regel die blijft noemt" : " regels die blijven noemen") +
                            " iemand die wegging; zie --report");
             }
         }

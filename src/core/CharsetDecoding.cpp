@@ -37,9 +37,10 @@ std::size_t Utf8SequenceAt(std::string_view text) {
     if (lead < 0x80) {
         return 1;
     }
-    const std::size_t size = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4                                   ? 4
-                                                                                              : 0;
+    const std::size_t size = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
     if (size == 0 || text.size() < size) {
         return 0;
     }
@@ -49,8 +50,8 @@ std::size_t Utf8SequenceAt(std::string_view text) {
         }
     }
     const unsigned char second = byte(1);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-        (lead == 0xF4 && second > 0x8F)) {
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
         return 0;
     }
     return size;
@@ -135,7 +136,8 @@ char32_t Composed(char32_t letter, char16_t mark) {
         return a.letter != b.letter ? a.letter < b.letter : a.mark < b.mark;
     };
     const auto* found = std::lower_bound(std::begin(kCompositions), std::end(kCompositions), key, less);
-    if (letter > 0xFFFF || found == std::end(kCompositions) || found->letter != letter || found->mark != mark) {
+    if (letter > 0xFFFF || found == std::end(kCompositions) || found->letter != letter ||
+        found->mark != mark) {
         return 0;
     }
     return found->composed;
@@ -191,8 +193,8 @@ Charset CharsetOf(DetectedEncoding encoding, std::string_view declared) {
     if (name == "UTF-8" || name == "UTF8" || name == "UNICODE") {
         return Charset::Utf8;
     }
-    for (const char* cp1252 : {"ANSI", "ASCII", "WINDOWS-1252", "CP1252", "CP-1252", "ISO-8859-1", "ISO8859-1",
-                               "LATIN1", "LATIN-1"}) {
+    for (const char* cp1252 : {"ANSI", "ASCII", "WINDOWS-1252", "CP1252", "CP-1252", "ISO-8859-1",
+                               "ISO8859-1", "LATIN1", "LATIN-1"}) {
         if (name == cp1252) {
             return Charset::Cp1252;
         }

@@ -15,7 +15,8 @@ enum class Charset {
               // as UTF-8 already
     Ansel,    // ANSEL (ANSI Z39.47) as GEDCOM 5 writes it, a diacritic before its letter
     Cp1252,   // Windows-1252, which the files call ANSI
-    Unknown,  // no CHAR line, or one of no set known here: UTF-8 where the text is valid UTF-8, else Windows-1252
+    Unknown,  // no CHAR line, or one of no set known here: UTF-8 where the text is valid UTF-8, else
+              // Windows-1252
 };
 
 // The charset of a file found with this encoding whose CHAR line says declared (as the census reads it:

@@ -311,11 +311,12 @@ std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::str
         const std::vector<std::string>& subtreeTags =
             mode == FilterMode::Subtree ? givenTexts : std::vector<std::string>();
         if (mentions) {
-            RecordMode<Unit, true> watched(subtreeTags, removedRecords, *records, pointerLines, privateStructures,
-                                           mentions);
+            RecordMode<Unit, true> watched(subtreeTags, removedRecords, *records, pointerLines,
+                                           privateStructures, mentions);
             FilterLines(watched, lines, steps);
         } else {
-            RecordMode<Unit> withRecords(subtreeTags, removedRecords, *records, pointerLines, privateStructures);
+            RecordMode<Unit> withRecords(subtreeTags, removedRecords, *records, pointerLines,
+                                         privateStructures);
             FilterLines(withRecords, lines, steps);
         }
     } else if (mode == FilterMode::Subtree) {

@@ -88,8 +88,8 @@ private:
     // A one-digit level above 0, a blank, a tag of four letters, and maybe a blank and a value.
     static bool CommonShape(std::string_view line) {
         const std::size_t size = line.size();
-        return size >= 6 && static_cast<unsigned char>(line[0] - '1') < 9 && line[1] == ' ' && line[2] != '@' &&
-               line[2] != ' ' && line[2] != '\t' && (size == 6 || line[6] == ' ');
+        return size >= 6 && static_cast<unsigned char>(line[0] - '1') < 9 && line[1] == ' ' &&
+               line[2] != '@' && line[2] != ' ' && line[2] != '\t' && (size == 6 || line[6] == ' ');
     }
 
     // Four letters as they stand in memory, as one word.
@@ -105,9 +105,17 @@ private:
     // no tag below has a byte that this makes equal to another's).
     static bool MayNameFour(std::uint32_t word) {
         switch (word) {
-            case FourLetters("DATE"): case FourLetters("TIME"): case FourLetters("_UID"): case FourLetters("REFN"):
-            case FourLetters("RESN"): case FourLetters("QUAY"): case FourLetters("LATI"): case FourLetters("LONG"):
-            case FourLetters("FORM"): case FourLetters("CHAR"): case FourLetters("VERS"):
+            case FourLetters("DATE"):
+            case FourLetters("TIME"):
+            case FourLetters("_UID"):
+            case FourLetters("REFN"):
+            case FourLetters("RESN"):
+            case FourLetters("QUAY"):
+            case FourLetters("LATI"):
+            case FourLetters("LONG"):
+            case FourLetters("FORM"):
+            case FourLetters("CHAR"):
+            case FourLetters("VERS"):
                 return false;
             default:
                 return true;
@@ -123,10 +131,21 @@ private:
             word = word << 8 | static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
         }
         switch (word) {
-            case TagWord("SEX"): case TagWord("RIN"): case TagWord("AFN"): case TagWord("UID"):
-            case TagWord("DATE"): case TagWord("TIME"): case TagWord("_UID"): case TagWord("REFN"):
-            case TagWord("RESN"): case TagWord("QUAY"): case TagWord("LATI"): case TagWord("LONG"):
-            case TagWord("FORM"): case TagWord("CHAR"): case TagWord("VERS"):
+            case TagWord("SEX"):
+            case TagWord("RIN"):
+            case TagWord("AFN"):
+            case TagWord("UID"):
+            case TagWord("DATE"):
+            case TagWord("TIME"):
+            case TagWord("_UID"):
+            case TagWord("REFN"):
+            case TagWord("RESN"):
+            case TagWord("QUAY"):
+            case TagWord("LATI"):
+            case TagWord("LONG"):
+            case TagWord("FORM"):
+            case TagWord("CHAR"):
+            case TagWord("VERS"):
                 return false;
             default:
                 return true;
@@ -189,15 +208,16 @@ public:
     }
     // The value of the line with this number (from 1), in the record begun last.
     void Value(std::string_view value, std::uint64_t number) {
-        names_.Find(value, [&](std::size_t start, std::size_t size, const std::vector<std::uint32_t>& owners) {
-            // The record is kept once, with its first mention.
-            if (records_.empty() || recordKept_ != recordNumber_) {
-                records_.push_back({xref_, tag_});
-                recordKept_ = recordNumber_;
-            }
-            found_.push_back({number, static_cast<std::uint32_t>(records_.size() - 1), &owners,
-                              std::string(value.substr(start, size))});
-        });
+        names_.Find(value,
+                    [&](std::size_t start, std::size_t size, const std::vector<std::uint32_t>& owners) {
+                        // The record is kept once, with its first mention.
+                        if (records_.empty() || recordKept_ != recordNumber_) {
+                            records_.push_back({xref_, tag_});
+                            recordKept_ = recordNumber_;
+                        }
+                        found_.push_back({number, static_cast<std::uint32_t>(records_.size() - 1), &owners,
+                                          std::string(value.substr(start, size))});
+                    });
     }
 
     // The mentions found, in the order of the lines, and the records they stand in.

@@ -17,7 +17,8 @@ namespace wiedhaak {
 // in "Pieter Jansen" nor "Piet Jansens". Bytes from 0x80 are compared as they are.
 //
 // The names are a trie of words, its edges in one hash table, the first two bytes of the first words also in
-// a small bit set that most words of a text are told apart by: finding takes time in proportion to the text, not to the names.
+// a small bit set that most words of a text are told apart by: finding takes time in proportion to the text,
+// not to the names.
 class NamesInText {
 public:
     NamesInText();
@@ -42,14 +43,15 @@ public:
     static constexpr std::array<bool, 256> kWordBytes = [] {
         std::array<bool, 256> bytes{};
         for (int c = 0; c < 256; ++c) {
-            bytes[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
+            bytes[c] =
+                (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 0x80;
         }
         return bytes;
     }();
 
 private:
     struct Node {
-        std::string words;                 // the name, its words in lower case with one blank between
+        std::string words;                  // the name, its words in lower case with one blank between
         std::vector<std::uint32_t> owners;  // empty where no name ends
     };
     struct Edge {

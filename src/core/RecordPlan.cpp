@@ -226,7 +226,9 @@ private:
         RemovedNames names;
     };
 
-    ReportFacts Facts() const { return {report_->graph, report_->decisions, rules_, texts_, tags_, charset_}; }
+    ReportFacts Facts() const {
+        return {report_->graph, report_->decisions, rules_, texts_, tags_, charset_};
+    }
 
     // Once the batch being filled is full, hands it on up to its last level-0 line, the one written as
     // such lines nearly always are: after a line break, a 0 and a blank. What follows starts the next. A

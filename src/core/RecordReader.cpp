@@ -194,7 +194,8 @@ private:
             return;
         }
         const int preference = kind == TagKind::Titl ? 3 : kind == TagKind::Name ? 2 : kind == TagKind::File;
-        if ((record.flags & kFamily) || level > 2 || preference <= titlePreference_ || Trimmed(value).empty()) {
+        if ((record.flags & kFamily) || level > 2 || preference <= titlePreference_ ||
+            Trimmed(value).empty()) {
             return;
         }
         if (titlePreference_ >= 0) {

@@ -70,7 +70,8 @@ struct Digits {
     char digits[24];
     std::size_t size;
 
-    explicit Digits(std::uint64_t n) : size(static_cast<std::size_t>(std::to_chars(digits, digits + 24, n).ptr - digits)) {}
+    explicit Digits(std::uint64_t n)
+        : size(static_cast<std::size_t>(std::to_chars(digits, digits + 24, n).ptr - digits)) {}
     std::string_view View() const { return std::string_view(digits, size); }
 };
 
@@ -231,7 +232,8 @@ private:
                     if (before > 0) {
                         name_ += " & ";
                     }
-                    AppendShownName(name_, facts_.texts.FirstName(link.Target()), facts_.charset, 0, scratch_);
+                    AppendShownName(name_, facts_.texts.FirstName(link.Target()), facts_.charset, 0,
+                                    scratch_);
                     if (name_.size() == before + (before > 0 ? 3 : 0)) {
                         name_.resize(before);
                     }
@@ -242,9 +244,7 @@ private:
         AppendShownName(name_, facts_.texts.Title(r), facts_.charset, 60, scratch_);
     }
 
-    void AppendXref(std::uint32_t r) {
-        ground_ += Decoded(facts_.texts.Xref(r), facts_.charset, scratch_);
-    }
+    void AppendXref(std::uint32_t r) { ground_ += Decoded(facts_.texts.Xref(r), facts_.charset, scratch_); }
 
     void GroundOfReason(std::uint32_t r) {
         const Record& record = graph_.records[r];
@@ -268,7 +268,8 @@ private:
                 ground_ += ShownText(facts_.tagNames[record.tag]);
                 return;
             case RemovalReason::Unlinked:
-                ground_ += (record.flags & kFamily) ? "minder dan twee koppelingen over" : "geen koppelingen over";
+                ground_ +=
+                    (record.flags & kFamily) ? "minder dan twee koppelingen over" : "geen koppelingen over";
                 return;
             case RemovalReason::OnlyUsedByRemoved:
                 ground_ += "geen regel die blijft verwijst ernaar";
@@ -375,8 +376,8 @@ std::string CsvRow(std::initializer_list<std::string_view> fields) {
 
 std::string_view KindWords(std::string_view upperTag) {
     static constexpr std::pair<std::string_view, std::string_view> kKinds[] = {
-        {"INDI", "persoon"}, {"FAM", "gezin"},     {"NOTE", "notitie"}, {"SNOTE", "notitie"}, {"SOUR", "bron"},
-        {"OBJE", "media"},   {"REPO", "archief"}, {"SUBM", "inzender"},
+        {"INDI", "persoon"}, {"FAM", "gezin"},  {"NOTE", "notitie"}, {"SNOTE", "notitie"},
+        {"SOUR", "bron"},    {"OBJE", "media"}, {"REPO", "archief"}, {"SUBM", "inzender"},
     };
     for (const auto& [tag, words] : kKinds) {
         if (tag == upperTag) {
@@ -412,7 +413,8 @@ RemovedNames NamesOfRemoved(const ReportFacts& facts) {
     const RecordGraph& graph = facts.graph;
     for (std::uint32_t r = 0; r < graph.Records(); ++r) {
         const RecordFate fate = facts.decisions.fate[r];
-        if (!(graph.records[r].flags & kIndividual) || (fate != RecordFate::Removed && fate != RecordFate::Placeholder)) {
+        if (!(graph.records[r].flags & kIndividual) ||
+            (fate != RecordFate::Removed && fate != RecordFate::Placeholder)) {
             continue;
         }
         const RecordTexts::Entry entry = facts.texts.Of(r);
@@ -444,8 +446,9 @@ void WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentio
         }
         const MentionRecord& record = records[mention.record];
         row.clear();
-        AppendRow(row, {DecodedText(record.xref, charset), KindWords(UpperCased(std::string_view(record.tag))),
-                        ShownName(mention.name, charset), Number(mention.line), "genoemd in tekst", "", ground});
+        AppendRow(row,
+                  {DecodedText(record.xref, charset), KindWords(UpperCased(std::string_view(record.tag))),
+                   ShownName(mention.name, charset), Number(mention.line), "genoemd in tekst", "", ground});
         report.WriteLine(row);
     }
 }

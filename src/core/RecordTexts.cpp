@@ -62,8 +62,8 @@ private:
 void RecordTexts::Pack(const Entry& entry, std::vector<char>& block) {
     const std::string_view xref = entry.xref.substr(0, kMostTitleBytes);
     const std::string_view title = entry.title.substr(0, kMostTitleBytes);
-    std::size_t size = NumberSize(entry.line) + NumberSize(xref.size()) + xref.size() + NumberSize(title.size()) +
-                       title.size() + NumberSize(entry.names.size());
+    std::size_t size = NumberSize(entry.line) + NumberSize(xref.size()) + xref.size() +
+                       NumberSize(title.size()) + title.size() + NumberSize(entry.names.size());
     for (const std::string_view name : entry.names) {
         const std::size_t kept = std::min(name.size(), kMostNameBytes);
         size += NumberSize(kept) + kept;

@@ -36,24 +36,25 @@ TEST(CliReport, ARowPerDecisionWithItsReasonAndGround) {
     CliRun run = RunCli({"--living", "--private", "--record", "@S1@", "--public", "@I8@", "--report",
                          dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(ReadFile(dir.File("r.csv")),
-              kMark + kHeader +
-                  "'@I1@;persoon;Oud Lid;3;blijft;overleden (a);overlijden vermeld\r\n"
-                  "'@I2@;persoon;Piet Jansen;8;weg;mogelijk levend;geboren 1990\r\n"
-                  "'@I3@;persoon;Geheim Lid;14;weg;als privé gemarkeerd;gemarkeerd met RESN\r\n"
-                  "'@I4@;persoon;Zonder Datum;18;weg;mogelijk levend;geen enkele datum\r\n"
-                  "'@I5@;persoon;Kind Oud;21;blijft;overleden (c);ouder @I6@ geboren 1801\r\n"
-                  "'@I6@;persoon;Vader Oud;24;blijft;overleden (b);geboren 1801\r\n"
-                  "'@I7@;persoon;Begraven Man;29;blijft;overleden (a);begrafenis vermeld\r\n"
-                  "'@I8@;persoon;Ik Zelf;32;blijft;toegestaan met --public;geboren 1985\r\n"
-                  "'@I9@;persoon;Moeder Oud;36;blijft;overleden (d);kind @I10@ geboren 1880\r\n"
-                  "'@I10@;persoon;;39;blijft;overleden (b);geboren 1880\r\n"
-                  "'@F1@;gezin;Oud Lid;43;weg;te weinig koppelingen over;minder dan twee koppelingen over\r\n"
-                  "'@F2@;gezin;Geheim Lid & Zonder Datum;46;weg;te weinig koppelingen over;"
-                  "minder dan twee koppelingen over\r\n"
-                  "'@N1@;notitie;Over Piet;55;weg;alleen gebruikt door wat wegging;"
-                  "geen regel die blijft verwijst ernaar\r\n"
-                  "'@S1@;bron;\"Doopboek; Leiden \"\"1850\"\"\";56;weg;genoemd met --record;met --record @S1@\r\n");
+    EXPECT_EQ(
+        ReadFile(dir.File("r.csv")),
+        kMark + kHeader +
+            "'@I1@;persoon;Oud Lid;3;blijft;overleden (a);overlijden vermeld\r\n"
+            "'@I2@;persoon;Piet Jansen;8;weg;mogelijk levend;geboren 1990\r\n"
+            "'@I3@;persoon;Geheim Lid;14;weg;als privé gemarkeerd;gemarkeerd met RESN\r\n"
+            "'@I4@;persoon;Zonder Datum;18;weg;mogelijk levend;geen enkele datum\r\n"
+            "'@I5@;persoon;Kind Oud;21;blijft;overleden (c);ouder @I6@ geboren 1801\r\n"
+            "'@I6@;persoon;Vader Oud;24;blijft;overleden (b);geboren 1801\r\n"
+            "'@I7@;persoon;Begraven Man;29;blijft;overleden (a);begrafenis vermeld\r\n"
+            "'@I8@;persoon;Ik Zelf;32;blijft;toegestaan met --public;geboren 1985\r\n"
+            "'@I9@;persoon;Moeder Oud;36;blijft;overleden (d);kind @I10@ geboren 1880\r\n"
+            "'@I10@;persoon;;39;blijft;overleden (b);geboren 1880\r\n"
+            "'@F1@;gezin;Oud Lid;43;weg;te weinig koppelingen over;minder dan twee koppelingen over\r\n"
+            "'@F2@;gezin;Geheim Lid & Zonder Datum;46;weg;te weinig koppelingen over;"
+            "minder dan twee koppelingen over\r\n"
+            "'@N1@;notitie;Over Piet;55;weg;alleen gebruikt door wat wegging;"
+            "geen regel die blijft verwijst ernaar\r\n"
+            "'@S1@;bron;\"Doopboek; Leiden \"\"1850\"\"\";56;weg;genoemd met --record;met --record @S1@\r\n");
 
     // Placeholders, and families that keep their links.
     CliRun links = RunCli({"--living", "--private", "--keep-links", "--report", dir.File("r2.csv"),
@@ -76,19 +77,26 @@ TEST(CliReport, NamesOfEveryEncodingInUtf8) {
     };
     const std::string person = "0 @I1@ INDI\n1 NAME ";
     const std::string born = "\n1 BIRT\n2 DATE 1990\n0 TRLR\n";
-    std::u16string utf16 = u"\uFEFF0 HEAD\n1 CHAR UNICODE\n0 @I1@ INDI\n1 NAME Jos\u00E9 /M\u00FCller/\n1 BIRT\n"
-                           u"2 DATE 1990\n0 TRLR\n";
+    std::u16string utf16 =
+        u"\uFEFF0 HEAD\n1 CHAR UNICODE\n0 @I1@ INDI\n1 NAME Jos\u00E9 /M\u00FCller/\n1 BIRT\n"
+        u"2 DATE 1990\n0 TRLR\n";
     std::string utf16Bytes;
     for (const char16_t unit : utf16) {
         utf16Bytes.push_back(static_cast<char>(unit & 0xFF));
         utf16Bytes.push_back(static_cast<char>(unit >> 8));
     }
     const Case cases[] = {
-        {"ANSEL", "0 HEAD\n1 CHAR ANSEL\n" + person + "Jos\xE2" "e /M\xE8uller/" + born},
+        {"ANSEL", "0 HEAD\n1 CHAR ANSEL\n" + person +
+                      "Jos\xE2"
+                      "e /M\xE8uller/" +
+                      born},
         {"ANSI", "0 HEAD\n1 CHAR ANSI\n" + person + "Jos\xE9 /M\xFCller/" + born},
         {"UTF-8", "0 HEAD\n1 CHAR UTF-8\n" + person + "Jos\xC3\xA9 /M\xC3\xBCller/" + born},
         // The byte-order mark tells more than a CHAR line that says otherwise.
-        {"UTF-8 mark", "\xEF\xBB\xBF" "0 HEAD\n1 CHAR ANSEL\n" + person + "Jos\xC3\xA9 /M\xC3\xBCller/" + born},
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "0 HEAD\n1 CHAR ANSEL\n" +
+             person + "Jos\xC3\xA9 /M\xC3\xBCller/" + born},
         {"UTF-16", utf16Bytes},
     };
     for (const Case& c : cases) {
@@ -98,7 +106,8 @@ TEST(CliReport, NamesOfEveryEncodingInUtf8) {
             RunCli({"--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
         ASSERT_EQ(run.exitCode, 0) << c.name << run.err;
         EXPECT_EQ(ReadFile(dir.File("r.csv")),
-                  kMark + kHeader + "'@I1@;persoon;Jos\xC3\xA9 M\xC3\xBCller;3;weg;mogelijk levend;geboren 1990\r\n")
+                  kMark + kHeader +
+                      "'@I1@;persoon;Jos\xC3\xA9 M\xC3\xBCller;3;weg;mogelijk levend;geboren 1990\r\n")
             << c.name;
     }
 }
@@ -118,7 +127,8 @@ TEST(CliReport, KeptLinesThatNameSomeoneWhoWent) {
     const std::string lines =
         "0 HEAD\n0 @I1@ INDI\n1 NAME Piet /Jansen/\n1 BIRT\n2 DATE 1990\n0 @I2@ INDI\n1 NAME Jan /Jansen/\n"
         "1 DEAT Y\n1 NOTE Vader van PIET  jansen, die nog leeft.\n2 CONT Pieter Jansen is een ander.\n"
-        "0 @I3@ INDI\n1 NAME Piet /Jansen/\n1 DEAT Y\n0 @N1@ NOTE Zie ook piet jansen en Piet Jansens\n0 TRLR\n";
+        "0 @I3@ INDI\n1 NAME Piet /Jansen/\n1 DEAT Y\n0 @N1@ NOTE Zie ook piet jansen en Piet Jansens\n0 "
+        "TRLR\n";
     auto breaks = [&](const char* lineBreak) {
         std::string text;
         for (const char c : lines) {
@@ -145,9 +155,10 @@ TEST(CliReport, KeptLinesThatNameSomeoneWhoWent) {
         ASSERT_EQ(run.exitCode, 0) << c.name << run.err;
         // The name of I3, who stays and is called the same, is its own.
         const std::string report = ReadFile(dir.File("r.csv"));
-        EXPECT_NE(report.find("'@I2@;persoon;PIET jansen;9;genoemd in tekst;;naam van @I1@ (mogelijk levend)\r\n"
-                              "'@N1@;notitie;piet jansen;14;genoemd in tekst;;naam van @I1@ (mogelijk levend)\r\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            report.find("'@I2@;persoon;PIET jansen;9;genoemd in tekst;;naam van @I1@ (mogelijk levend)\r\n"
+                        "'@N1@;notitie;piet jansen;14;genoemd in tekst;;naam van @I1@ (mogelijk levend)\r\n"),
+            std::string::npos)
             << c.name << report;
         EXPECT_EQ(report.find(";12;genoemd"), std::string::npos) << c.name << report;
         EXPECT_NE(run.err.find("let op: 2 regels die blijven noemen iemand die wegging; zie --report"),
@@ -170,7 +181,8 @@ TEST(CliReport, NamesInTextRemoveNothing) {
 TEST(CliReport, DryRunWritesTheReportAndNoOutput) {
     TempDir dir;
     WriteFile(dir.File("in.ged"), kDecisions);
-    CliRun run = RunCli({"--dry-run", "--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
+    CliRun run = RunCli(
+        {"--dry-run", "--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(ReadFile(dir.File("r.csv")).find("'@I2@;persoon;Piet Jansen;8;weg;"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "uit.ged"));
@@ -180,8 +192,8 @@ TEST(CliReport, IsReplacedOnlyByACompleteRun) {
     TempDir dir;
     WriteFile(dir.File("in.ged"), kDecisions);
     WriteFile(dir.File("r.csv"), "oud");
-    CliRun run = RunCli({"--living", "--report", dir.File("r.csv"), dir.File("in.ged"),
-                         dir.File("ontbreekt/uit.ged")});
+    CliRun run = RunCli(
+        {"--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("ontbreekt/uit.ged")});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(ReadFile(dir.File("r.csv")), "oud");
     std::size_t files = 0;

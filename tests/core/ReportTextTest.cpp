@@ -27,10 +27,18 @@ TEST(CsvRow, QuotesWhatASpreadsheetWouldSplitAndGuardsFormulas) {
     for (const Case& c : cases) {
         std::string row;
         switch (c.fields.size()) {
-            case 1: row = CsvRow({c.fields[0]}); break;
-            case 2: row = CsvRow({c.fields[0], c.fields[1]}); break;
-            case 3: row = CsvRow({c.fields[0], c.fields[1], c.fields[2]}); break;
-            default: row = CsvRow({c.fields[0], c.fields[1], c.fields[2], c.fields[3], c.fields[4]}); break;
+            case 1:
+                row = CsvRow({c.fields[0]});
+                break;
+            case 2:
+                row = CsvRow({c.fields[0], c.fields[1]});
+                break;
+            case 3:
+                row = CsvRow({c.fields[0], c.fields[1], c.fields[2]});
+                break;
+            default:
+                row = CsvRow({c.fields[0], c.fields[1], c.fields[2], c.fields[3], c.fields[4]});
+                break;
         }
         EXPECT_EQ(row, c.row);
     }
@@ -46,8 +54,14 @@ TEST(CharsetDecoding, EveryCharsetGivesUtf8) {
     const DetectedEncoding bytes{TextEncoding::Bytes, false};
     const Case cases[] = {
         // ANSEL writes the diacritic before its letter; composed where Unicode has the letter with it.
-        {bytes, "ANSEL", "Jos\xE2" "e M\xE8uller", "Jos\xC3\xA9 M\xC3\xBCller"},
-        {bytes, " ansel ", "\xA2sterg\xE5" "a\xB2rd", "\xC3\x98sterg\xC4\x81\xC3\xB8rd"},
+        {bytes, "ANSEL",
+         "Jos\xE2"
+         "e M\xE8uller",
+         "Jos\xC3\xA9 M\xC3\xBCller"},
+        {bytes, " ansel ",
+         "\xA2sterg\xE5"
+         "a\xB2rd",
+         "\xC3\x98sterg\xC4\x81\xC3\xB8rd"},
         // A mark with no letter of that kind stays beside it; one at the end stands alone.
         {bytes, "ANSEL", "\xE8q\xE2", "q\xCC\x88\xCC\x81"},
         {bytes, "ANSI", "Jos\xE9 \x80 \x93", "Jos\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9C"},
@@ -61,7 +75,8 @@ TEST(CharsetDecoding, EveryCharsetGivesUtf8) {
         {{TextEncoding::Utf16LE, true}, "ANSI", "Jos\xC3\xA9", "Jos\xC3\xA9"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DecodedText(c.text, CharsetOf(c.encoding, c.declared)), c.utf8) << c.declared << " " << c.text;
+        EXPECT_EQ(DecodedText(c.text, CharsetOf(c.encoding, c.declared)), c.utf8)
+            << c.declared << " " << c.text;
     }
 }
 
@@ -109,9 +124,8 @@ TEST(NamesInText, KeepsEveryOwnerOfOneName) {
     names.Add("jan  /JANSEN/", 2);
     names.Add("Jan Jansen de Jong", 3);
     std::vector<std::vector<std::uint32_t>> owners;
-    names.Find("zoon Jan Jansen de Jong", [&](std::size_t, std::size_t, const std::vector<std::uint32_t>& o) {
-        owners.push_back(o);
-    });
+    names.Find("zoon Jan Jansen de Jong",
+               [&](std::size_t, std::size_t, const std::vector<std::uint32_t>& o) { owners.push_back(o); });
     EXPECT_EQ(owners, (std::vector<std::vector<std::uint32_t>>{{1, 2}, {3}}));
 }
 
