@@ -43,7 +43,19 @@ public:
     // without a call. For a line it does not skip, Kept follows.
     bool Skips(std::string_view line) {
         if (!CommonShape(line)) {
-            return false;
+            // A tag of three letters with no name in its values, such as SEX.
+            if (!ThreeLetterShape(line)) {
+                return false;
+            }
+            if (individual_) {
+                if (line[0] == '1') {
+                    inOwnName_ = false;
+                }
+                if (inOwnName_) {
+                    return true;
+                }
+            }
+            return !MayName(line.substr(2, 3));
         }
         std::uint32_t word;
         std::memcpy(&word, line.data() + 2, 4);
@@ -56,7 +68,8 @@ public:
                 return true;
             }
         }
-        return line.size() <= 7 || !MayNameFour(word);
+        // A pointer names nobody.
+        return line.size() <= 7 || !MayNameFour(word) || (line[7] == '@' && line.back() == '@');
     }
 
     // The next line kept, as the file writes it (a UTF-16 file's in UTF-8).
@@ -90,6 +103,14 @@ private:
         const std::size_t size = line.size();
         return size >= 6 && static_cast<unsigned char>(line[0] - '1') < 9 && line[1] == ' ' &&
                line[2] != '@' && line[2] != ' ' && line[2] != '\t' && (size == 6 || line[6] == ' ');
+    }
+
+    // A one-digit level above 0, a blank, a tag of three letters, and maybe a blank and a value.
+    static bool ThreeLetterShape(std::string_view line) {
+        const std::size_t size = line.size();
+        return size >= 5 && static_cast<unsigned char>(line[0] - '1') < 9 && line[1] == ' ' &&
+               line[2] != '@' && line[2] != ' ' && line[2] != '\t' && line[3] != ' ' && line[4] != ' ' &&
+               line[3] != '\t' && line[4] != '\t' && (size == 5 || line[5] == ' ');
     }
 
     // Four letters as they stand in memory, as one word.
