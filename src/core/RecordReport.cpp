@@ -150,7 +150,11 @@ void AppendShownName(std::string& out, std::string_view text, Charset charset, s
 class DecisionRows {
 public:
     DecisionRows(LineWriter& report, const ReportFacts& facts)
-        : report_(report), facts_(facts), graph_(facts.graph), families_(facts.graph) {}
+        : report_(report), facts_(facts), graph_(facts.graph), families_(facts.graph) {
+        for (const std::string& tag : facts.tagNames) {
+            kinds_.push_back(KindWords(tag));
+        }
+    }
 
     void Write() {
         const RecordDecisions& decisions = facts_.decisions;
@@ -198,8 +202,7 @@ private:
 
     void Row(std::uint32_t r, std::string_view outcome, std::string_view reason) {
         const std::uint32_t tag = graph_.records[r].tag;
-        const std::string_view kind =
-            tag < facts_.tagNames.size() ? KindWords(facts_.tagNames[tag]) : std::string_view("overig");
+        const std::string_view kind = tag < kinds_.size() ? kinds_[tag] : std::string_view("overig");
         name_.clear();
         NameOf(r);
         // The line's number, the outcome and the reason need no quotes and start with no sign.
@@ -360,6 +363,7 @@ private:
     const ReportFacts& facts_;
     const RecordGraph& graph_;
     FamilyYears families_;
+    std::vector<std::string_view> kinds_;  // by tag number
     std::string row_;
     std::string name_;
     std::string ground_;
