@@ -5,7 +5,8 @@
 
 namespace wiedhaak {
 
-MentionScan::MentionScan(const NamesInText& names) : watch_(names), thread_([this] { Scan(); }) {}
+MentionScan::MentionScan(const NamesInText& names)
+    : watch_(names), block_(kBlockBytes, '\0'), thread_([this] { Scan(); }) {}
 
 MentionScan::~MentionScan() {
     {
@@ -21,6 +22,7 @@ MentionScan::~MentionScan() {
 void MentionScan::Hand(bool last) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return blocks_.size() < kMostBlocks || stop_; });
+    block_.resize(used_);
     if (!stop_) {
         if (!block_.empty()) {
             blocks_.push_back(std::move(block_));
@@ -35,8 +37,9 @@ void MentionScan::Hand(bool last) {
     if (!spares_.empty()) {
         block_ = std::move(spares_.back());
         spares_.pop_back();
-        block_.clear();
     }
+    block_.resize(kBlockBytes);
+    used_ = 0;
     lock.unlock();
     changed_.notify_all();
 }
@@ -87,24 +90,17 @@ void MentionScan::Scan() {
 }
 
 void MentionScan::ScanBlock(std::string_view block) {
-    std::string_view xref;
     while (!block.empty()) {
         const char kind = block.front();
-        std::uint64_t number = 0;
-        std::size_t at = 1;
-        if (kind == kValue) {
-            std::memcpy(&number, block.data() + at, sizeof number);
-            at += sizeof number;
-        }
+        std::uint64_t number;
+        std::memcpy(&number, block.data() + 1, sizeof number);
         std::uint32_t size;
-        std::memcpy(&size, block.data() + at, sizeof size);
-        at += sizeof size;
+        std::memcpy(&size, block.data() + 1 + sizeof number, sizeof size);
+        const std::size_t at = 1 + sizeof number + sizeof size;
         const std::string_view text = block.substr(at, size);
         block.remove_prefix(at + size);
         if (kind == kRecord) {
-            xref = text;
-        } else if (kind == kTag) {
-            watch_.Record(xref, text);
+            watch_.Record(text.substr(0, number), text.substr(number));
         } else {
             watch_.Value(text, number);
         }

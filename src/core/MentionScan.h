@@ -33,48 +33,66 @@ public:
     // UTF-16 file.
     void Line(std::string_view line, bool kept) {
         ++input_;
-        if (kept && !sieve_.Skips(line)) {
-            Kept(line);
+        if (!kept) {
+            return;
+        }
+        switch (sieve_.Tell(line)) {
+            case MentionSieve::Told::Nothing:
+                return;
+            case MentionSieve::Told::ValueAfterTag:
+                Put(kValue, line.substr(7));
+                return;
+            case MentionSieve::Told::Other:
+                Kept(line);
+                return;
         }
     }
     // Ends the scan, waits for it and gives what it found; throws what it threw.
     const MentionWatch& Finish();
 
 private:
-    // A kept line that Skips let through.
+    // A kept line of another shape than Tell knows.
     [[gnu::noinline]] void Kept(std::string_view line) {
         const MentionSieve::Seen seen = sieve_.Kept(line);
         if (seen.kind == MentionSieve::Seen::Nothing) {
             return;
         }
         if (seen.kind == MentionSieve::Seen::Record) {
-            Put(kRecord, seen.xref);
-            Put(kTag, seen.tag);
+            // The tag with the cross-reference, in one block.
+            std::string& both = recordTexts_;
+            both.assign(seen.xref);
+            both.append(seen.tag);
+            Put(kRecord, both, static_cast<std::uint32_t>(seen.xref.size()));
         }
         if (!seen.value.empty()) {
             Put(kValue, seen.value);
         }
-        if (block_.size() >= kBlockBytes) {
-            Hand(false);
-        }
     }
 
     // The kinds of the entries of a block.
-    static constexpr char kRecord = 1;  // a record begins: its cross-reference
-    static constexpr char kTag = 2;     // its tag
-    static constexpr char kValue = 3;   // a value, with its line's number
+    static constexpr char kRecord = 1;  // a record begins: its cross-reference and tag, with where the tag begins
+    static constexpr char kValue = 2;   // a value, with its line's number
     static constexpr std::size_t kBlockBytes = 256 * 1024;
     static constexpr std::size_t kMostBlocks = 8;
 
-    // An entry: its kind, a value's line number, the size of the text and the text.
-    void Put(char kind, std::string_view text) {
+    // An entry: its kind, a number (a value's line, where a record's tag begins), the size of the text and the
+    // text. The block is kept at its
+    // full size, filled up to used_, and handed on once the next entry does not fit.
+    void Put(char kind, std::string_view text, std::uint64_t split = 0) {
         const auto size = static_cast<std::uint32_t>(text.size());
-        const std::size_t number = kind == kValue ? sizeof input_ : 0;
-        const std::size_t at = block_.size();
-        block_.resize(at + 1 + number + sizeof size + size);
-        char* out = block_.data() + at;
+        const std::uint64_t& numberOf = kind == kValue ? input_ : split;
+        const std::size_t number = sizeof numberOf;
+        const std::size_t needed = 1 + number + sizeof size + size;
+        if (used_ + needed > block_.size()) {
+            Hand(false);
+            if (needed > block_.size()) {
+                block_.resize(needed);
+            }
+        }
+        char* out = block_.data() + used_;
+        used_ += needed;
         *out++ = kind;
-        std::memcpy(out, &input_, number);
+        std::memcpy(out, &numberOf, number);
         out += number;
         std::memcpy(out, &size, sizeof size);
         std::memcpy(out + sizeof size, text.data(), size);
@@ -87,7 +105,9 @@ private:
     MentionSieve sieve_;
     MentionWatch watch_;
     std::uint64_t input_ = 0;  // lines the run read
-    std::string block_;        // being filled
+    std::string block_;        // being filled, up to used_
+    std::string recordTexts_;
+    std::size_t used_ = 0;
     bool ended_ = false;
     // Between the threads.
     std::mutex mutex_;

@@ -6,6 +6,7 @@
 #include "RecordReport.h"
 #include "TextOps.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -39,23 +40,29 @@ public:
         std::string_view value;  // of a Value
     };
 
-    // Whether the next line kept is one of the most common shape that can name nobody: told by Skips alone,
-    // without a call. For a line it does not skip, Kept follows.
-    bool Skips(std::string_view line) {
+    // What Tell finds a kept line to be.
+    enum class Told : std::uint8_t {
+        Nothing,        // a line that can name nobody
+        ValueAfterTag,  // a line of the common shape whose value, from its eighth byte, may name someone
+        Other,          // any other line, which Kept reads
+    };
+
+    // Tells the next kept line apart, the common shapes here without a call: a one-digit level, a blank and
+    // a tag of four letters (or of three, as SEX), by the tag's letters as one word.
+    Told Tell(std::string_view line) {
         if (!CommonShape(line)) {
-            // A tag of three letters with no name in its values, such as SEX.
             if (!ThreeLetterShape(line)) {
-                return false;
+                return Told::Other;
             }
             if (individual_) {
                 if (line[0] == '1') {
                     inOwnName_ = false;
                 }
                 if (inOwnName_) {
-                    return true;
+                    return Told::Nothing;
                 }
             }
-            return !MayName(line.substr(2, 3));
+            return MayName(line.substr(2, 3)) ? Told::Other : Told::Nothing;
         }
         std::uint32_t word;
         std::memcpy(&word, line.data() + 2, 4);
@@ -65,11 +72,14 @@ public:
                 inOwnName_ = word == FourLetters("NAME");
             }
             if (inOwnName_) {
-                return true;
+                return Told::Nothing;
             }
         }
         // A pointer names nobody.
-        return line.size() <= 7 || !MayNameFour(word) || (line[7] == '@' && line.back() == '@');
+        if (line.size() <= 7 || !MayNameFour(word) || (line[7] == '@' && line.back() == '@')) {
+            return Told::Nothing;
+        }
+        return Told::ValueAfterTag;
     }
 
     // The next line kept, as the file writes it (a UTF-16 file's in UTF-8).
@@ -175,6 +185,9 @@ private:
 
     // A line of another shape: a level-0 line starts a record.
     Seen KeptInGeneral(std::string_view line) {
+        if (std::optional<Seen> record = CommonRecordStart(line)) {
+            return *record;
+        }
         std::size_t at = 0;
         const std::optional<std::uint64_t> level = ReadLevel(line, at);
         if (!level) {
@@ -198,6 +211,30 @@ private:
             }
         }
         return at + 1 < line.size() ? ValueOf(line.substr(at + 1), seen) : seen;
+    }
+
+    // A level-0 line as nearly all are written, "0 @X@ TAG" and maybe a blank and a value; nothing for any
+    // other, which ReadLevel and TagOfLine read.
+    std::optional<Seen> CommonRecordStart(std::string_view line) {
+        if (line.size() < 7 || line[0] != '0' || line[1] != ' ' || line[2] != '@') {
+            return std::nullopt;
+        }
+        const std::size_t blank = line.find(' ', 3);
+        if (blank == std::string_view::npos || blank + 1 >= line.size() || line[blank - 1] != '@' ||
+            blank == 4 || line.find('@', 3) != blank - 1 || line.find('\t') != std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::size_t tagEnd = std::min(line.find(' ', blank + 1), line.size());
+        if (tagEnd == blank + 1 || line[blank + 1] == '@') {
+            return std::nullopt;
+        }
+        Seen seen;
+        seen.kind = Seen::Record;
+        seen.xref = line.substr(2, blank - 2);
+        seen.tag = line.substr(blank + 1, tagEnd - blank - 1);
+        individual_ = EqualsUpperCased(seen.tag, "INDI");
+        inOwnName_ = false;
+        return tagEnd + 1 < line.size() ? ValueOf(line.substr(tagEnd + 1), seen) : seen;
     }
 
     // The value, unless it is a pointer, which names nobody.

@@ -167,6 +167,36 @@ TEST(CliReport, KeptLinesThatNameSomeoneWhoWent) {
     }
 }
 
+// Enough names in text to fill many of the blocks the run hands to the search: each mention keeps its record.
+TEST(CliReport, EveryMentionKeepsItsRecord) {
+    constexpr int kPeople = 20000;
+    std::string file;
+    for (int i = 1; i <= kPeople; ++i) {
+        file += "0 @L" + std::to_string(i) + "@ INDI\n1 NAME Piet" + std::to_string(i) + " /Levend/\n1 BIRT\n" +
+                "2 DATE 1990\n";
+    }
+    for (int i = 1; i <= kPeople; ++i) {
+        file += "0 @D" + std::to_string(i) + "@ INDI\n1 DEAT Y\n1 NOTE vader van Piet" +
+                std::to_string(kPeople + 1 - i) + " Levend, die nog leeft, en van niemand anders hier\n";
+    }
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), file);
+    CliRun run = RunCli({"--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string report = ReadFile(dir.File("r.csv"));
+    int mentions = 0;
+    for (std::size_t at = report.find("genoemd in tekst"); at != std::string::npos;
+         at = report.find("genoemd in tekst", at + 1)) {
+        ++mentions;
+    }
+    EXPECT_EQ(mentions, kPeople);
+    EXPECT_EQ(report.find("\n;"), std::string::npos) << "a row without its record";
+    // The last dead person names the first living one, on line 4 * kPeople + 3 * kPeople.
+    EXPECT_NE(report.find("'@D" + std::to_string(kPeople) + "@;persoon;Piet1 Levend;" +
+                          std::to_string(7 * kPeople) + ";genoemd in tekst;;naam van @L1@ (mogelijk levend)"),
+              std::string::npos);
+}
+
 // Nothing is taken out for a name in text.
 TEST(CliReport, NamesInTextRemoveNothing) {
     TempDir dir;
