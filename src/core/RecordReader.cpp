@@ -36,6 +36,10 @@ public:
 
     // Reads the lines, each ended by LF, CR LF or a CR alone (the last one maybe by nothing).
     void Read() {
+        if (rules_.texts) {
+            // About what the texts of a batch of a family tree take, so that they grow once at most.
+            batch_.texts.packed.reserve(batch_.lines.size() / 8);
+        }
         const bool texts = !rules_.upperTexts.empty();
         if (rules_.structures) {
             texts ? ReadLines<true, true>() : ReadLines<false, true>();
@@ -213,7 +217,11 @@ private:
         if (batch_.texts.starts.size() == batch_.records.size()) {
             return;
         }
-        RecordTexts::Entry entry;
+        // One entry serves every record, so that its list of names is not made anew for each.
+        RecordTexts::Entry& entry = entry_;
+        entry.xref = {};
+        entry.title = {};
+        entry.names.clear();
         entry.line = recordLine_ + 1;
         for (const Text& text : texts_) {
             switch (text.kind) {
@@ -541,6 +549,7 @@ private:
     std::uint64_t lineIndex_ = 0;  // the lines of the batch before the one being read
     std::uint64_t recordLine_ = 0;  // the lines of the batch before the record's level-0 line
     std::vector<Text> texts_;       // of the record being read
+    RecordTexts::Entry entry_;
     int titlePreference_ = -1;      // of the record's title found so far; -1 for none
     std::size_t titleText_ = 0;     // where it stands among its texts
 };
