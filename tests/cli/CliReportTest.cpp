@@ -218,6 +218,19 @@ TEST(CliReport, DryRunWritesTheReportAndNoOutput) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "uit.ged"));
 }
 
+// The rows are written beside the run: a report that cannot be written fails the run, which leaves no output.
+TEST(CliReport, ReportThatCannotBeWrittenFailsTheRun) {
+    if (!std::filesystem::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), kDecisions);
+    CliRun run = RunCli({"--living", "--report", "/dev/full", dir.File("in.ged"), dir.File("uit.ged")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("fout bij het schrijven van \"/dev/full\""), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "uit.ged"));
+}
+
 TEST(CliReport, IsReplacedOnlyByACompleteRun) {
     TempDir dir;
     WriteFile(dir.File("in.ged"), kDecisions);
