@@ -19,9 +19,9 @@ namespace wiedhaak {
 
 // Looks for the names of those who went in the lines a run keeps, on a thread of its own beside the run's:
 // the run's thread only tells the lines apart (MentionSieve) and copies the values that may name someone, in
-// blocks, to the scan's thread, which looks for the names in them (MentionWatch). Measured on the
-// benchmark's file, the run's thread then does about as much as the other, which also writes the rows of
-// the decisions.
+// blocks, to the scan's thread, which looks for the names in them (MentionWatch). On the benchmark's file
+// the run's thread then does little more than without a report, and the scan's thread is the one the run
+// waits for (docs/speed.md).
 class MentionScan {
 public:
     explicit MentionScan(const NamesInText& names);
