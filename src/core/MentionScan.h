@@ -69,15 +69,16 @@ private:
         }
     }
 
-    // The kinds of the entries of a block.
-    static constexpr char kRecord = 1;  // a record begins: its cross-reference and tag, and where the tag begins
-    static constexpr char kValue = 2;   // a value, with its line's number
+    // The kinds of the entries of a block: a record begins (its cross-reference and tag, and where the tag
+    // begins), or a value (with its line's number).
+    static constexpr char kRecord = 1;
+    static constexpr char kValue = 2;
     static constexpr std::size_t kBlockBytes = 256 * 1024;
     static constexpr std::size_t kMostBlocks = 8;
 
-    // An entry: its kind, a number (a value's line, where a record's tag begins), the size of the text and the
-    // text. The block is kept at its full size, filled up to used_, and handed on once the next entry does
-    // not fit.
+    // An entry: its kind, a number (a value's line, where a record's tag begins), the size of the text and
+    // the text. The block is kept at its full size, filled up to used_, and handed on once the next entry
+    // does not fit.
     void Put(char kind, std::string_view text, std::uint64_t split = 0) {
         const auto size = static_cast<std::uint32_t>(text.size());
         const std::uint64_t& numberOf = kind == kValue ? input_ : split;
