@@ -172,8 +172,8 @@ TEST(CliReport, EveryMentionKeepsItsRecord) {
     constexpr int kPeople = 20000;
     std::string file;
     for (int i = 1; i <= kPeople; ++i) {
-        file += "0 @L" + std::to_string(i) + "@ INDI\n1 NAME Piet" + std::to_string(i) + " /Levend/\n1 BIRT\n" +
-                "2 DATE 1990\n";
+        file += "0 @L" + std::to_string(i) + "@ INDI\n1 NAME Piet" + std::to_string(i) +
+                " /Levend/\n1 BIRT\n2 DATE 1990\n";
     }
     for (int i = 1; i <= kPeople; ++i) {
         file += "0 @D" + std::to_string(i) + "@ INDI\n1 DEAT Y\n1 NOTE vader van Piet" +
