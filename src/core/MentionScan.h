@@ -36,11 +36,12 @@ public:
         if (!kept) {
             return;
         }
-        switch (sieve_.Tell(line)) {
+        const MentionSieve::Told told = sieve_.Tell(line);
+        switch (told.kind) {
             case MentionSieve::Told::Nothing:
                 return;
-            case MentionSieve::Told::ValueAfterTag:
-                Put(kValue, line.substr(7));
+            case MentionSieve::Told::Value:
+                Put(kValue, line.substr(told.valueAt));
                 return;
             case MentionSieve::Told::Other:
                 Kept(line);
@@ -51,7 +52,7 @@ public:
     const MentionWatch& Finish();
 
 private:
-    // A kept line of another shape than Tell knows.
+    // A kept line that Tell leaves to the sieve's Kept.
     [[gnu::noinline]] void Kept(std::string_view line) {
         const MentionSieve::Seen seen = sieve_.Kept(line);
         if (seen.kind == MentionSieve::Seen::Nothing) {

@@ -7,7 +7,6 @@
 #include "TextOps.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -40,151 +39,40 @@ public:
         std::string_view value;  // of a Value
     };
 
-    // What Tell finds a kept line to be.
-    enum class Told : std::uint8_t {
-        Nothing,        // a line that can name nobody
-        ValueAfterTag,  // a line of the common shape whose value, from its eighth byte, may name someone
-        Other,          // any other line, which Kept reads
+    // What Tell finds a kept line to be: one that can name nobody, one of the short shape whose value (from
+    // valueAt) may name someone, or any other line, which Kept reads.
+    struct Told {
+        enum Kind : std::uint8_t { Nothing, Value, Other };
+        Kind kind;
+        std::size_t valueAt = 0;
     };
 
-    // Tells the next kept line apart, the common shapes here without a call: a one-digit level, a blank and
-    // a tag of four letters (or of three, as SEX), by the tag's letters as one word.
+    // Tells the next kept line apart, the short shape here without a call: a one-digit level above 0, a
+    // blank and a tag of three or four letters, told by its letters as one word.
     Told Tell(std::string_view line) {
-        if (!CommonShape(line)) {
-            if (!ThreeLetterShape(line)) {
-                return Told::Other;
-            }
-            if (individual_) {
-                if (line[0] == '1') {
-                    inOwnName_ = false;
-                }
-                if (inOwnName_) {
-                    return Told::Nothing;
-                }
-            }
-            return MayName(line.substr(2, 3)) ? Told::Other : Told::Nothing;
+        const std::size_t tagSize = ShortTagSize(line);
+        if (tagSize == 0) {
+            return {Told::Other};
         }
-        std::uint32_t word;
-        std::memcpy(&word, line.data() + 2, 4);
-        word &= 0xDFDFDFDFu;
+        const std::uint32_t word = UpperTagWord(line.substr(2, tagSize));
         if (individual_) {
             if (line[0] == '1') {
-                inOwnName_ = word == FourLetters("NAME");
+                inOwnName_ = word == TagWord("NAME");
             }
             if (inOwnName_) {
-                return Told::Nothing;
+                return {Told::Nothing};
             }
         }
         // A pointer names nobody.
-        if (line.size() <= 7 || !MayNameFour(word) || (line[7] == '@' && line.back() == '@')) {
-            return Told::Nothing;
+        const std::size_t valueAt = 3 + tagSize;
+        if (line.size() <= valueAt || !MayName(word) || (line[valueAt] == '@' && line.back() == '@')) {
+            return {Told::Nothing};
         }
-        return Told::ValueAfterTag;
+        return {Told::Value, valueAt};
     }
 
-    // The next line kept, as the file writes it (a UTF-16 file's in UTF-8).
+    // A kept line that Tell gives to Kept: a level-0 line starts a record.
     Seen Kept(std::string_view line) {
-        // Most lines are a one-digit level above 0, a blank, a tag of four letters and maybe a blank and a
-        // value: told here by the tag's letters as one word.
-        const std::size_t size = line.size();
-        if (CommonShape(line)) {
-            std::uint32_t word;
-            std::memcpy(&word, line.data() + 2, 4);
-            word &= 0xDFDFDFDFu;
-            if (individual_) {
-                if (line[0] == '1') {
-                    inOwnName_ = word == FourLetters("NAME");
-                }
-                if (inOwnName_) {
-                    return {};
-                }
-            }
-            if (size <= 7 || !MayNameFour(word)) {
-                return {};
-            }
-            return ValueOf(line.substr(7), {});
-        }
-        return KeptInGeneral(line);
-    }
-
-private:
-    // A one-digit level above 0, a blank, a tag of four letters, and maybe a blank and a value.
-    static bool CommonShape(std::string_view line) {
-        const std::size_t size = line.size();
-        return size >= 6 && static_cast<unsigned char>(line[0] - '1') < 9 && line[1] == ' ' &&
-               line[2] != '@' && line[2] != ' ' && line[2] != '\t' && (size == 6 || line[6] == ' ');
-    }
-
-    // A one-digit level above 0, a blank, a tag of three letters, and maybe a blank and a value.
-    static bool ThreeLetterShape(std::string_view line) {
-        const std::size_t size = line.size();
-        return size >= 5 && static_cast<unsigned char>(line[0] - '1') < 9 && line[1] == ' ' &&
-               line[2] != '@' && line[2] != ' ' && line[2] != '\t' && line[3] != ' ' && line[4] != ' ' &&
-               line[3] != '\t' && line[4] != '\t' && (size == 5 || line[5] == ' ');
-    }
-
-    // Four letters as they stand in memory, as one word.
-    static constexpr std::uint32_t FourLetters(std::string_view tag) {
-        std::uint32_t word = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int shift = std::endian::native == std::endian::little ? 8 * i : 8 * (3 - i);
-            word |= static_cast<std::uint32_t>(static_cast<unsigned char>(tag[i])) << shift;
-        }
-        return word;
-    }
-    // MayName for a tag of four, as FourLetters has it, with bit 5 of each byte cleared (a to z upper-cased;
-    // no tag below has a byte that this makes equal to another's).
-    static bool MayNameFour(std::uint32_t word) {
-        switch (word) {
-            case FourLetters("DATE"):
-            case FourLetters("TIME"):
-            case FourLetters("_UID"):
-            case FourLetters("REFN"):
-            case FourLetters("RESN"):
-            case FourLetters("QUAY"):
-            case FourLetters("LATI"):
-            case FourLetters("LONG"):
-            case FourLetters("FORM"):
-            case FourLetters("CHAR"):
-            case FourLetters("VERS"):
-                return false;
-            default:
-                return true;
-        }
-    }
-    // Whether a value of the tag can hold a name, told by the tag's letters as one word, upper-cased.
-    static bool MayName(std::string_view tag) {
-        if (tag.size() < 3 || tag.size() > 4) {
-            return true;
-        }
-        std::uint32_t word = 0;
-        for (const char c : tag) {
-            word = word << 8 | static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        }
-        switch (word) {
-            case TagWord("SEX"):
-            case TagWord("RIN"):
-            case TagWord("AFN"):
-            case TagWord("UID"):
-            case TagWord("DATE"):
-            case TagWord("TIME"):
-            case TagWord("_UID"):
-            case TagWord("REFN"):
-            case TagWord("RESN"):
-            case TagWord("QUAY"):
-            case TagWord("LATI"):
-            case TagWord("LONG"):
-            case TagWord("FORM"):
-            case TagWord("CHAR"):
-            case TagWord("VERS"):
-                return false;
-            default:
-                return true;
-        }
-    }
-
-    // A line of another shape: a level-0 line starts a record.
-    Seen KeptInGeneral(std::string_view line) {
         if (std::optional<Seen> record = CommonRecordStart(line)) {
             return *record;
         }
@@ -206,11 +94,61 @@ private:
             if (individual_ && (*level == 1 || !inOwnName_)) {
                 inOwnName_ = *level == 1 && EqualsUpperCased(tag, "NAME");
             }
-            if (inOwnName_ || !MayName(tag)) {
+            if (inOwnName_ || (tag.size() <= 4 && !MayName(UpperTagWord(tag)))) {
                 return {};
             }
         }
         return at + 1 < line.size() ? ValueOf(line.substr(at + 1), seen) : seen;
+    }
+
+private:
+    // The size of the tag of a line of the short shape (a one-digit level above 0, a blank, a tag of three or
+    // four bytes, and a blank or the end); 0 for any other line.
+    static std::size_t ShortTagSize(std::string_view line) {
+        if (line.size() < 5 || static_cast<unsigned char>(line[0] - '1') >= 9 || line[1] != ' ' ||
+            line[2] == '@') {
+            return 0;
+        }
+        std::size_t end = 2;
+        while (end < line.size() && end < 7 && !IsBlank(line[end])) {
+            ++end;
+        }
+        const std::size_t size = end - 2;
+        return (size == 3 || size == 4) && (end == line.size() || line[end] == ' ') ? size : 0;
+    }
+
+    // The letters of a tag of up to four, a to z upper-cased, as TagWord has them.
+    static std::uint32_t UpperTagWord(std::string_view tag) {
+        std::uint32_t word = 0;
+        for (const char c : tag) {
+            word = word << 8 | static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        }
+        return word;
+    }
+
+    // Whether a value of the tag (as UpperTagWord has it) can hold a name: not one that holds a date, a time,
+    // a sex, a number or a code.
+    static bool MayName(std::uint32_t word) {
+        switch (word) {
+            case TagWord("SEX"):
+            case TagWord("RIN"):
+            case TagWord("AFN"):
+            case TagWord("UID"):
+            case TagWord("DATE"):
+            case TagWord("TIME"):
+            case TagWord("_UID"):
+            case TagWord("REFN"):
+            case TagWord("RESN"):
+            case TagWord("QUAY"):
+            case TagWord("LATI"):
+            case TagWord("LONG"):
+            case TagWord("FORM"):
+            case TagWord("CHAR"):
+            case TagWord("VERS"):
+                return false;
+            default:
+                return true;
+        }
     }
 
     // A level-0 line as nearly all are written, "0 @X@ TAG" and maybe a blank and a value; nothing for any

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NamesInText.h"
 
+#include <tuple>
+
 #include <bit>
 
 namespace wiedhaak {
@@ -62,17 +64,8 @@ void NamesInText::AddEdge(std::uint32_t from, std::uint64_t word, std::uint32_t 
 
 bool NamesInText::Add(std::string_view name, std::uint32_t owner) {
     std::vector<std::string_view> words;
-    for (std::size_t at = 0; at < name.size();) {
-        while (at < name.size() && !IsWordByte(static_cast<unsigned char>(name[at]))) {
-            ++at;
-        }
-        const std::size_t start = at;
-        while (at < name.size() && IsWordByte(static_cast<unsigned char>(name[at]))) {
-            ++at;
-        }
-        if (start < at) {
-            words.push_back(name.substr(start, at - start));
-        }
+    for (auto [start, end] = WordFrom(name, 0); start < end; std::tie(start, end) = WordFrom(name, end)) {
+        words.push_back(name.substr(start, end - start));
     }
     if (words.size() < 2) {
         return false;
@@ -113,25 +106,19 @@ bool NamesInText::Empty() const {
 }
 
 bool NamesInText::SameWords(std::string_view text, const Node& node) const {
-    std::size_t at = 0;
-    std::size_t in = 0;
     const std::string& words = node.words;
-    while (at < text.size()) {
-        while (at < text.size() && !IsWordByte(static_cast<unsigned char>(text[at]))) {
-            ++at;
-        }
+    std::size_t in = 0;
+    for (auto [start, end] = WordFrom(text, 0); start < end; std::tie(start, end) = WordFrom(text, end)) {
         if (in > 0) {
             if (in >= words.size() || words[in] != ' ') {
                 return false;
             }
             ++in;
         }
-        while (at < text.size() && IsWordByte(static_cast<unsigned char>(text[at]))) {
+        for (std::size_t at = start; at < end; ++at, ++in) {
             if (in >= words.size() || Lower(text[at]) != words[in]) {
                 return false;
             }
-            ++at;
-            ++in;
         }
     }
     return in == words.size();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace wiedhaak {
@@ -39,6 +41,18 @@ public:
 
     // Whether the byte belongs to a word.
     static bool IsWordByte(unsigned char c) { return kWordBytes[c]; }
+    // The next word of the text from `from` on: where it starts and where it ends, both the text's size when
+    // there is none.
+    static std::pair<std::size_t, std::size_t> WordFrom(std::string_view text, std::size_t from) {
+        while (from < text.size() && !IsWordByte(static_cast<unsigned char>(text[from]))) {
+            ++from;
+        }
+        std::size_t end = from;
+        while (end < text.size() && IsWordByte(static_cast<unsigned char>(text[end]))) {
+            ++end;
+        }
+        return {from, end};
+    }
 
     static constexpr std::array<bool, 256> kWordBytes = [] {
         std::array<bool, 256> bytes{};
@@ -93,40 +107,16 @@ void NamesInText::Find(std::string_view text, Found&& found) const {
         return;
     }
     const char* const data = text.data();
-    const std::size_t size = text.size();
-    std::size_t at = 0;
-    while (at < size) {
-        while (at < size && !IsWordByte(static_cast<unsigned char>(data[at]))) {
-            ++at;
-        }
-        const std::size_t start = at;
-        while (at < size && IsWordByte(static_cast<unsigned char>(data[at]))) {
-            ++at;
-        }
-        if (start == at) {
-            break;
-        }
+    for (auto [start, at] = WordFrom(text, 0); start < at; std::tie(start, at) = WordFrom(text, at)) {
         const unsigned pair = PairOf(data + start, at - start);
         if (!(firstPairs_[pair >> 6] >> (pair & 63) & 1)) {
             continue;
         }
         // Follows the words after it as far as the names go.
         std::uint32_t node = Next(0, WordHash(data + start, at - start));
-        std::size_t end = at;
-        while (node != 0) {
-            std::size_t next = end;
-            while (next < size && !IsWordByte(static_cast<unsigned char>(data[next]))) {
-                ++next;
-            }
-            const std::size_t wordStart = next;
-            while (next < size && IsWordByte(static_cast<unsigned char>(data[next]))) {
-                ++next;
-            }
-            if (wordStart == next) {
-                break;
-            }
-            node = Next(node, WordHash(data + wordStart, next - wordStart));
-            end = next;
+        for (auto [wordStart, end] = WordFrom(text, at); node != 0 && wordStart < end;
+             std::tie(wordStart, end) = WordFrom(text, end)) {
+            node = Next(node, WordHash(data + wordStart, end - wordStart));
             if (node != 0 && !nodes_[node].owners.empty() &&
                 SameWords(text.substr(start, end - start), nodes_[node])) {
                 found(start, end - start, nodes_[node].owners);

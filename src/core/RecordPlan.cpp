@@ -139,11 +139,8 @@ public:
     }
 
     void WriteDecisionRows(LineWriter& report) {
-        if (!report_) {
-            throw std::logic_error("no report was asked for");
-        }
         wiedhaak::WriteDecisionRows(report, Facts());
-        // What only these rows needed goes before the run.
+        // What only these rows needed goes while the run goes on.
         report_->graph = RecordGraph();
         report_->decisions = RecordDecisions();
         texts_ = RecordTexts();
@@ -555,10 +552,6 @@ const std::vector<std::string>& RecordPlanner::PublicNotFound() const {
 
 void RecordPlanner::SetEncoding(DetectedEncoding encoding) {
     data_->SetEncoding(encoding);
-}
-
-void RecordPlanner::WriteDecisionRows(LineWriter& report) {
-    data_->WriteDecisionRows(report);
 }
 
 void RecordPlanner::StartDecisionRows(LineWriter& report) {

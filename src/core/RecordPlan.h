@@ -99,11 +99,10 @@ public:
     // The encoding the file's lines were read in, which with its CHAR line tells how to show its texts in a
     // report. Before the first line.
     void SetEncoding(DetectedEncoding encoding);
-    // With RecordRules::report, once after Decide: writes the report's header and a row per decision.
-    // Throws FileError as LineWriter does, std::logic_error without a report asked for.
-    void WriteDecisionRows(LineWriter& report);
-    // The same on a thread of its own, while the run goes on (the report is not to be touched meanwhile);
-    // FinishDecisionRows waits for it and throws what it threw. The destructor waits too.
+    // With RecordRules::report, once after Decide: writes the report's header and a row per decision, on a
+    // thread of its own while the run goes on (the report is not to be touched meanwhile). FinishDecisionRows
+    // waits for it and throws what it threw (FileError as LineWriter does); the destructor waits too. Throws
+    // std::logic_error without a report asked for.
     void StartDecisionRows(LineWriter& report);
     void FinishDecisionRows();
     // With RecordRules::report, after Decide: the names of those who went or stay as placeholders.

@@ -92,23 +92,24 @@ std::string_view Decoded(std::string_view text, Charset charset, std::string& sc
     return scratch;
 }
 
-// Appends the name as ShownName gives it.
-bool SeparatesNames(char c) {
-    return c == '/' || IsBlank(c);
-}
+// What the report shows of a text: a name, whose slashes (around its surname) separate words as blanks do,
+// or a title, which keeps them.
+enum class TextShown { Name, Title };
 
-// Appends the name as ShownName gives it, a word at a time.
-void AppendShownName(std::string& out, std::string_view text, Charset charset, std::size_t most,
-                     std::string& scratch) {
+// Appends the text as ShownName or ShownTitle gives it, a word at a time.
+void AppendShown(std::string& out, std::string_view text, TextShown shown, Charset charset, std::size_t most,
+                 std::string& scratch) {
+    const bool slashes = shown == TextShown::Name;
+    const auto separates = [slashes](char c) { return IsBlank(c) || (slashes && c == '/'); };
     const std::string_view decoded = Decoded(text, charset, scratch);
     const std::size_t start = out.size();
     std::size_t characters = 0;
     for (std::size_t at = 0; at < decoded.size();) {
-        while (at < decoded.size() && SeparatesNames(decoded[at])) {
+        while (at < decoded.size() && separates(decoded[at])) {
             ++at;
         }
         std::size_t end = at;
-        while (end < decoded.size() && !SeparatesNames(decoded[end])) {
+        while (end < decoded.size() && !separates(decoded[end])) {
             ++end;
         }
         if (at == end) {
@@ -223,7 +224,7 @@ private:
     void NameOf(std::uint32_t r) {
         const std::uint16_t flags = graph_.records[r].flags;
         if (flags & kIndividual) {
-            AppendShownName(name_, facts_.texts.FirstName(r), facts_.charset, 0, scratch_);
+            AppendShown(name_, facts_.texts.FirstName(r), TextShown::Name, facts_.charset, 0, scratch_);
             return;
         }
         if (flags & kFamily) {
@@ -235,8 +236,8 @@ private:
                     if (before > 0) {
                         name_ += " & ";
                     }
-                    AppendShownName(name_, facts_.texts.FirstName(link.Target()), facts_.charset, 0,
-                                    scratch_);
+                    AppendShown(name_, facts_.texts.FirstName(link.Target()), TextShown::Name,
+                                facts_.charset, 0, scratch_);
                     if (name_.size() == before + (before > 0 ? 3 : 0)) {
                         name_.resize(before);
                     }
@@ -244,7 +245,8 @@ private:
             }
             return;
         }
-        AppendShownName(name_, facts_.texts.Title(r), facts_.charset, 60, scratch_);
+        AppendShown(name_, facts_.texts.Title(r), TextShown::Title, facts_.charset, kMostTitleCharacters,
+                    scratch_);
     }
 
     void AppendXref(std::uint32_t r) { ground_ += Decoded(facts_.texts.Xref(r), facts_.charset, scratch_); }
@@ -391,10 +393,17 @@ std::string_view KindWords(std::string_view upperTag) {
     return ShownText(upperTag);
 }
 
-std::string ShownName(std::string_view text, Charset charset, std::size_t most) {
+std::string ShownName(std::string_view text, Charset charset) {
     std::string shown;
     std::string scratch;
-    AppendShownName(shown, text, charset, most, scratch);
+    AppendShown(shown, text, TextShown::Name, charset, 0, scratch);
+    return shown;
+}
+
+std::string ShownTitle(std::string_view text, Charset charset) {
+    std::string shown;
+    std::string scratch;
+    AppendShown(shown, text, TextShown::Title, charset, kMostTitleCharacters, scratch);
     return shown;
 }
 

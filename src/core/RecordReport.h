@@ -29,9 +29,12 @@ std::string CsvRow(std::initializer_list<std::string_view> fields);
 // media, archief, inzender, or the tag itself.
 std::string_view KindWords(std::string_view upperTag);
 
-// A name as the report shows it, in UTF-8: decoded, slashes left out, blanks collapsed, at most `most`
-// characters (0: no limit).
-std::string ShownName(std::string_view text, Charset charset, std::size_t most = 0);
+// A name as the report shows it, in UTF-8: decoded, slashes left out, blanks collapsed.
+std::string ShownName(std::string_view text, Charset charset);
+// A title (of a record other than an individual or a family) as the report shows it: decoded, blanks
+// collapsed, at most kMostTitleCharacters characters.
+inline constexpr std::size_t kMostTitleCharacters = 60;
+std::string ShownTitle(std::string_view text, Charset charset);
 
 // The words for a reason a record went, as the report and the summary give them.
 std::string_view ReasonWords(RemovalReason reason);

@@ -89,12 +89,6 @@ void RecordTexts::AddBlock(std::vector<char> block, const std::vector<std::uint3
     blocks_.push_back({std::move(block), lineBase});
 }
 
-void RecordTexts::Add(const Entry& entry) {
-    std::vector<char> block;
-    Pack(entry, block);
-    AddBlock(std::move(block), {0}, 0);
-}
-
 RecordTexts::Reader RecordTexts::At(std::uint32_t record) const {
     const std::uint64_t at = at_[record];
     return Reader(blocks_[at >> 32].texts.data() + (at & 0xFFFFFFFFu));

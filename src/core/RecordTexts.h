@@ -35,8 +35,6 @@ public:
     // Adds the records of a block made by Pack, each beginning where starts says, whose lines follow
     // lineBase lines of the file.
     void AddBlock(std::vector<char> block, const std::vector<std::uint32_t>& starts, std::uint64_t lineBase);
-    // Adds the next record's texts.
-    void Add(const Entry& entry);
     // The texts of the record with this number.
     Entry Of(std::uint32_t record) const;
     // Parts of them, read without a copy.

@@ -33,6 +33,9 @@ std::string_view ByteOrderMark(TextEncoding encoding) noexcept;
 // UTF-8 text as UTF-16 code units; a byte that begins no valid sequence becomes U+FFFD.
 std::u16string Utf16FromUtf8(std::string_view text);
 
+// Appends the code point (up to U+10FFFF, no surrogate) in UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
+
 // UTF-16 code units as UTF-8; a lone surrogate becomes U+FFFD.
 std::string Utf8FromUtf16(std::u16string_view text);
 

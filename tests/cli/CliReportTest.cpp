@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wiedhaak {
@@ -29,6 +30,20 @@ const std::string kDecisions =
     "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I4@\n0 @F3@ FAM\n1 HUSB @I6@\n"
     "1 CHIL @I5@\n0 @F4@ FAM\n1 WIFE @I9@\n1 CHIL @I10@\n0 @N1@ NOTE Over Piet\n0 @S1@ SOUR\n"
     "1 TITL Doopboek; Leiden \"1850\"\n0 TRLR\n";
+
+// What --living --report makes of a file: the run, the report and the output.
+struct LivingReport {
+    CliRun run;
+    std::string report;
+    std::string output;
+};
+
+LivingReport ReportOfLiving(const std::string& file) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), file);
+    CliRun run = RunCli({"--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
+    return {std::move(run), ReadFile(dir.File("r.csv")), ReadFile(dir.File("uit.ged"))};
+}
 
 TEST(CliReport, ARowPerDecisionWithItsReasonAndGround) {
     TempDir dir;
@@ -100,12 +115,9 @@ TEST(CliReport, NamesOfEveryEncodingInUtf8) {
         {"UTF-16", utf16Bytes},
     };
     for (const Case& c : cases) {
-        TempDir dir;
-        WriteFile(dir.File("in.ged"), c.file);
-        CliRun run =
-            RunCli({"--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
-        ASSERT_EQ(run.exitCode, 0) << c.name << run.err;
-        EXPECT_EQ(ReadFile(dir.File("r.csv")),
+        const LivingReport made = ReportOfLiving(c.file);
+        ASSERT_EQ(made.run.exitCode, 0) << c.name << made.run.err;
+        EXPECT_EQ(made.report,
                   kMark + kHeader +
                       "'@I1@;persoon;Jos\xC3\xA9 M\xC3\xBCller;3;weg;mogelijk levend;geboren 1990\r\n")
             << c.name;
@@ -148,13 +160,11 @@ TEST(CliReport, KeptLinesThatNameSomeoneWhoWent) {
         {"UTF-16BE", Utf16Of(breaks("\r\n"), true)},
     };
     for (const Case& c : cases) {
-        TempDir dir;
-        WriteFile(dir.File("in.ged"), c.file);
-        CliRun run =
-            RunCli({"--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
+        const LivingReport made = ReportOfLiving(c.file);
+        const CliRun& run = made.run;
         ASSERT_EQ(run.exitCode, 0) << c.name << run.err;
         // The name of I3, who stays and is called the same, is its own.
-        const std::string report = ReadFile(dir.File("r.csv"));
+        const std::string& report = made.report;
         EXPECT_NE(
             report.find("'@I2@;persoon;PIET jansen;9;genoemd in tekst;;naam van @I1@ (mogelijk levend)\r\n"
                         "'@N1@;notitie;piet jansen;14;genoemd in tekst;;naam van @I1@ (mogelijk levend)\r\n"),
@@ -179,11 +189,9 @@ TEST(CliReport, EveryMentionKeepsItsRecord) {
         file += "0 @D" + std::to_string(i) + "@ INDI\n1 DEAT Y\n1 NOTE vader van Piet" +
                 std::to_string(kPeople + 1 - i) + " Levend, die nog leeft, en van niemand anders hier\n";
     }
-    TempDir dir;
-    WriteFile(dir.File("in.ged"), file);
-    CliRun run = RunCli({"--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::string report = ReadFile(dir.File("r.csv"));
+    const LivingReport made = ReportOfLiving(file);
+    ASSERT_EQ(made.run.exitCode, 0) << made.run.err;
+    const std::string& report = made.report;
     int mentions = 0;
     for (std::size_t at = report.find("genoemd in tekst"); at != std::string::npos;
          at = report.find("genoemd in tekst", at + 1)) {
@@ -199,13 +207,11 @@ TEST(CliReport, EveryMentionKeepsItsRecord) {
 
 // Nothing is taken out for a name in text.
 TEST(CliReport, NamesInTextRemoveNothing) {
-    TempDir dir;
-    WriteFile(dir.File("in.ged"),
-              "0 @I1@ INDI\n1 NAME Piet /Jansen/\n1 BIRT\n2 DATE 1990\n0 @I2@ INDI\n1 DEAT Y\n"
-              "1 NOTE Vader van Piet Jansen.\n");
-    CliRun run = RunCli({"--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(ReadFile(dir.File("uit.ged")), "0 @I2@ INDI\r\n1 DEAT Y\r\n1 NOTE Vader van Piet Jansen.\r\n");
+    const LivingReport made =
+        ReportOfLiving("0 @I1@ INDI\n1 NAME Piet /Jansen/\n1 BIRT\n2 DATE 1990\n0 @I2@ INDI\n1 DEAT Y\n"
+                       "1 NOTE Vader van Piet Jansen.\n");
+    ASSERT_EQ(made.run.exitCode, 0) << made.run.err;
+    EXPECT_EQ(made.output, "0 @I2@ INDI\r\n1 DEAT Y\r\n1 NOTE Vader van Piet Jansen.\r\n");
 }
 
 TEST(CliReport, DryRunWritesTheReportAndNoOutput) {

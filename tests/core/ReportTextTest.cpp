@@ -80,10 +80,28 @@ TEST(CharsetDecoding, EveryCharsetGivesUtf8) {
     }
 }
 
-TEST(ShownName, LeavesOutSlashesCollapsesBlanksAndCuts) {
+TEST(ShownName, LeavesOutSlashesAndCollapsesBlanks) {
     EXPECT_EQ(ShownName("  Piet   /Jansen/ ", Charset::Utf8), "Piet Jansen");
     EXPECT_EQ(ShownName("/van der Berg/", Charset::Utf8), "van der Berg");
-    EXPECT_EQ(ShownName("\xC3\xA9\xC3\xA9\xC3\xA9 abc", Charset::Utf8, 5), "\xC3\xA9\xC3\xA9\xC3\xA9 a");
+}
+
+TEST(ShownTitle, KeepsSlashesCollapsesBlanksAndCutsAtSixtyCharacters) {
+    EXPECT_EQ(ShownTitle("http://host.example.com/path/to/file2", Charset::Utf8),
+              "http://host.example.com/path/to/file2");
+    EXPECT_EQ(ShownTitle("Doopboek   Leiden", Charset::Utf8), "Doopboek Leiden");
+    // Sixty characters, the blank counted, each of two bytes counted once.
+    const std::string e = "\xC3\xA9";
+    std::string sixtyOne;
+    for (int i = 0; i < 57; ++i) {
+        sixtyOne += e;
+    }
+    sixtyOne += " abc";
+    std::string sixty;
+    for (int i = 0; i < 57; ++i) {
+        sixty += e;
+    }
+    sixty += " ab";
+    EXPECT_EQ(ShownTitle(sixtyOne, Charset::Utf8), sixty);
 }
 
 TEST(NamesInText, FindsWholeNamesWhateverTheCaseAndBlanks) {
