@@ -48,13 +48,28 @@ public:
     };
 
     // Tells the next kept line apart, the short shape here without a call: a one-digit level above 0, a
-    // blank and a tag of three or four letters, told by its letters as one word.
+    // blank and a tag of three or four bytes, read as one word and told by it, and a blank or the end.
     Told Tell(std::string_view line) {
-        const std::size_t tagSize = ShortTagSize(line);
-        if (tagSize == 0) {
+        const std::size_t size = line.size();
+        if (size < 5 || static_cast<unsigned char>(line[0] - '1') >= 9 || line[1] != ' ' || line[2] == '@') {
             return {Told::Other};
         }
-        const std::uint32_t word = UpperTagWord(line.substr(2, tagSize));
+        // The tag's bytes and the one after them, as TagWord has them: three and a blank, or four. Read
+        // without a loop, whose end a processor guesses wrong where tags of three and four letters mix.
+        const auto byte = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(line[i]));
+        };
+        const std::uint32_t fifth = size > 5 ? byte(5) : ' ';
+        const std::uint32_t four = byte(2) << 24 | byte(3) << 16 | byte(4) << 8 | fifth;
+        const bool three = fifth == ' ';
+        if (!three && size > 6 && line[6] != ' ') {
+            return {Told::Other};
+        }
+        const std::uint32_t tagBytes = three ? four | 0xFF : four;
+        if (HasBlankByte(tagBytes)) {
+            return {Told::Other};
+        }
+        const std::uint32_t word = UpperTagBytes(three ? four >> 8 : four);
         if (individual_) {
             if (line[0] == '1') {
                 inOwnName_ = word == TagWord("NAME");
@@ -64,8 +79,8 @@ public:
             }
         }
         // A pointer names nobody.
-        const std::size_t valueAt = 3 + tagSize;
-        if (line.size() <= valueAt || !MayName(word) || (line[valueAt] == '@' && line.back() == '@')) {
+        const std::size_t valueAt = three ? 6 : 7;
+        if (size <= valueAt || !MayName(word) || (line[valueAt] == '@' && line.back() == '@')) {
             return {Told::Nothing};
         }
         return {Told::Value, valueAt};
@@ -102,20 +117,14 @@ public:
     }
 
 private:
-    // The size of the tag of a line of the short shape (a one-digit level above 0, a blank, a tag of three or
-    // four bytes, and a blank or the end); 0 for any other line.
-    static std::size_t ShortTagSize(std::string_view line) {
-        if (line.size() < 5 || static_cast<unsigned char>(line[0] - '1') >= 9 || line[1] != ' ' ||
-            line[2] == '@') {
-            return 0;
-        }
-        std::size_t end = 2;
-        while (end < line.size() && end < 7 && !IsBlank(line[end])) {
-            ++end;
-        }
-        const std::size_t size = end - 2;
-        return (size == 3 || size == 4) && (end == line.size() || line[end] == ' ') ? size : 0;
+    // Whether one of the four bytes is a blank (a code up to 32, as IsBlank has it).
+    static bool HasBlankByte(std::uint32_t bytes) {
+        return ((bytes - 0x21212121u) & ~bytes & 0x80808080u) != 0;
     }
+
+    // The letters of a tag of up to four bytes, as TagWord has them, a to z upper-cased: clearing bit 5 of
+    // each byte does that and changes no other byte a tag holds but digits, which no tag told apart here has.
+    static std::uint32_t UpperTagBytes(std::uint32_t word) { return word & 0xDFDFDFDFu; }
 
     // The letters of a tag of up to four, a to z upper-cased, as TagWord has them.
     static std::uint32_t UpperTagWord(std::string_view tag) {

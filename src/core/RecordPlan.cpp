@@ -383,8 +383,8 @@ private:
         if (!texts_.charset && batch.texts.charset) {
             texts_.charset = batch.texts.charset;
         }
-        texts_.AddBlock(std::move(batch.texts.packed), batch.texts.starts, linesBefore_);
-        batch.texts.packed = std::vector<char>();
+        texts_.AddBlock(std::string_view(batch.texts.packed.data(), batch.texts.packed.size()),
+                        batch.texts.starts, linesBefore_);
     }
 
     // The plan's number of a tag a batch read, upper-cased, by which the removed records are counted. A

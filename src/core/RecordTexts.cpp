@@ -80,18 +80,31 @@ void RecordTexts::Pack(const Entry& entry, std::vector<char>& block) {
     }
 }
 
-void RecordTexts::AddBlock(std::vector<char> block, const std::vector<std::uint32_t>& starts,
+const char* RecordTexts::Keep(std::string_view block) {
+    constexpr std::size_t kFirstChunk = std::size_t{64} << 10;
+    constexpr std::size_t kChunk = std::size_t{2} << 20;
+    if (chunks_.empty() || chunks_.back().capacity() - chunks_.back().size() < block.size()) {
+        chunks_.emplace_back();
+        chunks_.back().reserve(std::max(block.size(), chunks_.size() == 1 ? kFirstChunk : kChunk));
+    }
+    LargeVector<char>& chunk = chunks_.back();
+    const std::size_t at = chunk.size();
+    chunk.insert(chunk.end(), block.begin(), block.end());
+    return chunk.data() + at;
+}
+
+void RecordTexts::AddBlock(std::string_view block, const std::vector<std::uint32_t>& starts,
                            std::uint64_t lineBase) {
     const auto number = static_cast<std::uint64_t>(blocks_.size());
     for (const std::uint32_t start : starts) {
         at_.push_back(number << 32 | start);
     }
-    blocks_.push_back({std::move(block), lineBase});
+    blocks_.push_back({Keep(block), lineBase});
 }
 
 RecordTexts::Reader RecordTexts::At(std::uint32_t record) const {
     const std::uint64_t at = at_[record];
-    return Reader(blocks_[at >> 32].texts.data() + (at & 0xFFFFFFFFu));
+    return Reader(blocks_[at >> 32].texts + (at & 0xFFFFFFFFu));
 }
 
 std::uint64_t RecordTexts::Line(std::uint32_t record) const {

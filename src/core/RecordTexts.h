@@ -33,8 +33,8 @@ public:
     // the block's first.
     static void Pack(const Entry& entry, std::vector<char>& block);
     // Adds the records of a block made by Pack, each beginning where starts says, whose lines follow
-    // lineBase lines of the file.
-    void AddBlock(std::vector<char> block, const std::vector<std::uint32_t>& starts, std::uint64_t lineBase);
+    // lineBase lines of the file. The block is copied: the caller may fill it again.
+    void AddBlock(std::string_view block, const std::vector<std::uint32_t>& starts, std::uint64_t lineBase);
     // The texts of the record with this number.
     Entry Of(std::uint32_t record) const;
     // Parts of them, read without a copy.
@@ -52,11 +52,17 @@ private:
     // Reads what Add wrote, from at on.
     class Reader;
     Reader At(std::uint32_t record) const;
+    // Where the bytes of a block are kept.
+    const char* Keep(std::string_view block);
+
     struct Block {
-        std::vector<char> texts;
+        const char* texts;
         std::uint64_t lineBase;
     };
     std::vector<Block> blocks_;
+    // The blocks' bytes, one after the other in chunks that never move. A chunk is filled once, and new
+    // memory costs a fault per page: from the second on, chunks are taken in large pages.
+    std::vector<LargeVector<char>> chunks_;
     ChunkedArray<std::uint64_t> at_;  // per record: its block << 32 | where in it its texts begin
 };
 
