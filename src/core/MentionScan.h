@@ -59,11 +59,7 @@ private:
             return;
         }
         if (seen.kind == MentionSieve::Seen::Record) {
-            // The tag with the cross-reference, in one block.
-            std::string& both = recordTexts_;
-            both.assign(seen.xref);
-            both.append(seen.tag);
-            Put(kRecord, both, static_cast<std::uint32_t>(seen.xref.size()));
+            Put(kRecord, seen.xref, seen.tag);
         }
         if (!seen.value.empty()) {
             Put(kValue, seen.value);
@@ -77,12 +73,12 @@ private:
     static constexpr std::size_t kBlockBytes = 256 * 1024;
     static constexpr std::size_t kMostBlocks = 8;
 
-    // An entry: its kind, a number (a value's line, where a record's tag begins), the size of the text and
-    // the text. The block is kept at its full size, filled up to used_, and handed on once the next entry
-    // does not fit.
-    void Put(char kind, std::string_view text, std::uint64_t split = 0) {
-        const auto size = static_cast<std::uint32_t>(text.size());
-        const std::uint64_t& numberOf = kind == kValue ? input_ : split;
+    // An entry: its kind, a number (a value's line, the size of a record's cross-reference), the size of the
+    // text and the text (a record's cross-reference and tag one after the other). The block is kept at its
+    // full size, filled up to used_, and handed on once the next entry does not fit.
+    void Put(char kind, std::string_view text, std::string_view more = {}) {
+        const auto size = static_cast<std::uint32_t>(text.size() + more.size());
+        const std::uint64_t numberOf = kind == kValue ? input_ : text.size();
         const std::size_t number = sizeof numberOf;
         const std::size_t needed = 1 + number + sizeof size + size;
         if (used_ + needed > block_.size()) {
@@ -97,7 +93,11 @@ private:
         std::memcpy(out, &numberOf, number);
         out += number;
         std::memcpy(out, &size, sizeof size);
-        std::memcpy(out + sizeof size, text.data(), size);
+        out += sizeof size;
+        std::memcpy(out, text.data(), text.size());
+        if (!more.empty()) {
+            std::memcpy(out + text.size(), more.data(), more.size());
+        }
     }
     // Hands the block filled to the scan's thread, and with last the end.
     void Hand(bool last);
@@ -108,7 +108,6 @@ private:
     MentionWatch watch_;
     std::uint64_t input_ = 0;  // lines the run read
     std::string block_;        // being filled, up to used_
-    std::string recordTexts_;
     std::size_t used_ = 0;
     bool ended_ = false;
     // Between the threads.

@@ -7,6 +7,7 @@
 #include "TextOps.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -24,6 +25,25 @@ constexpr std::uint32_t TagWord(std::string_view tag) {
     }
     return word;
 }
+
+// The tags whose values hold a date, a time, a sex, a number or a code, as TagWord has them, each in the slot
+// NamelessSlot gives it in a table of 32.
+constexpr unsigned kNamelessBits = 5;
+constexpr std::size_t NamelessSlot(std::uint32_t word) {
+    return static_cast<std::uint32_t>(word * 0xD8F16ADFu) >> (32 - kNamelessBits);
+}
+constexpr std::array<std::uint32_t, std::size_t{1} << kNamelessBits> kNamelessTags = [] {
+    std::array<std::uint32_t, std::size_t{1} << kNamelessBits> table{};
+    for (const std::string_view tag : {"SEX", "RIN", "AFN", "UID", "DATE", "TIME", "_UID", "REFN", "RESN", "QUAY",
+                                       "LATI", "LONG", "FORM", "CHAR", "VERS"}) {
+        // Two tags in one slot would not compile: a throw is no constant expression.
+        if (table[NamelessSlot(TagWord(tag))] != 0) {
+            throw "two tags in one slot";
+        }
+        table[NamelessSlot(TagWord(tag))] = TagWord(tag);
+    }
+    return table;
+}();
 
 // Which values of the lines a run keeps may name someone: the value of each line, except in the names of an
 // individual who stays (a level-1 NAME with the lines below it), which are its own, pointers, and the values
@@ -136,52 +156,38 @@ private:
     }
 
     // Whether a value of the tag (as UpperTagWord has it) can hold a name: not one that holds a date, a time,
-    // a sex, a number or a code.
-    static bool MayName(std::uint32_t word) {
-        switch (word) {
-            case TagWord("SEX"):
-            case TagWord("RIN"):
-            case TagWord("AFN"):
-            case TagWord("UID"):
-            case TagWord("DATE"):
-            case TagWord("TIME"):
-            case TagWord("_UID"):
-            case TagWord("REFN"):
-            case TagWord("RESN"):
-            case TagWord("QUAY"):
-            case TagWord("LATI"):
-            case TagWord("LONG"):
-            case TagWord("FORM"):
-            case TagWord("CHAR"):
-            case TagWord("VERS"):
-                return false;
-            default:
-                return true;
-        }
-    }
+    // a sex, a number or a code: one look into kNamelessTags, where a chain of comparisons took guesses a
+    // processor often got wrong.
+    static bool MayName(std::uint32_t word) { return kNamelessTags[NamelessSlot(word)] != word; }
+
 
     // A level-0 line as nearly all are written, "0 @X@ TAG" and maybe a blank and a value; nothing for any
     // other, which ReadLevel and TagOfLine read.
     std::optional<Seen> CommonRecordStart(std::string_view line) {
-        if (line.size() < 7 || line[0] != '0' || line[1] != ' ' || line[2] != '@') {
+        const char* const data = line.data();
+        const std::size_t size = line.size();
+        if (size < 7 || data[0] != '0' || data[1] != ' ' || data[2] != '@') {
             return std::nullopt;
         }
-        const std::size_t blank = line.find(' ', 3);
-        if (blank == std::string_view::npos || blank + 1 >= line.size() || line[blank - 1] != '@' ||
-            blank == 4 || line.find('@', 3) != blank - 1 || line.find('\t') != std::string_view::npos) {
+        // The cross-reference ends at the first @ after its first, and a blank follows; none stands in it.
+        const auto* close = static_cast<const char*>(std::memchr(data + 3, '@', size - 3));
+        const std::size_t blank = close ? static_cast<std::size_t>(close - data) + 1 : size;
+        if (blank == 4 || blank + 1 >= size || data[blank] != ' ' || data[blank + 1] == '@' ||
+            std::memchr(data + 3, ' ', blank - 4) || std::memchr(data, '\t', size)) {
             return std::nullopt;
         }
-        const std::size_t tagEnd = std::min(line.find(' ', blank + 1), line.size());
-        if (tagEnd == blank + 1 || line[blank + 1] == '@') {
+        const auto* tagEnd = static_cast<const char*>(std::memchr(data + blank + 1, ' ', size - blank - 1));
+        const std::size_t end = tagEnd ? static_cast<std::size_t>(tagEnd - data) : size;
+        if (end == blank + 1) {
             return std::nullopt;
         }
         Seen seen;
         seen.kind = Seen::Record;
         seen.xref = line.substr(2, blank - 2);
-        seen.tag = line.substr(blank + 1, tagEnd - blank - 1);
+        seen.tag = line.substr(blank + 1, end - blank - 1);
         individual_ = EqualsUpperCased(seen.tag, "INDI");
         inOwnName_ = false;
-        return tagEnd + 1 < line.size() ? ValueOf(line.substr(tagEnd + 1), seen) : seen;
+        return end + 1 < size ? ValueOf(line.substr(end + 1), seen) : seen;
     }
 
     // The value, unless it is a pointer, which names nobody.

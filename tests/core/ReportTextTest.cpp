@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CharsetDecoding.h"
+#include "MentionWatch.h"
 #include "NamesInText.h"
 #include "RecordReport.h"
 
@@ -145,6 +146,60 @@ TEST(NamesInText, KeepsEveryOwnerOfOneName) {
     names.Find("zoon Jan Jansen de Jong",
                [&](std::size_t, std::size_t, const std::vector<std::uint32_t>& o) { owners.push_back(o); });
     EXPECT_EQ(owners, (std::vector<std::vector<std::uint32_t>>{{1, 2}, {3}}));
+}
+
+// What the sieve gives the search of kept lines, in order, as a run tells it: "@X@ TAG" where a record
+// begins, and each value that may name someone.
+std::vector<std::string> SievedOf(const std::vector<std::string>& lines) {
+    MentionSieve sieve;
+    std::vector<std::string> sieved;
+    for (const std::string& line : lines) {
+        const MentionSieve::Told told = sieve.Tell(line);
+        if (told.kind == MentionSieve::Told::Value) {
+            sieved.push_back(line.substr(told.valueAt));
+        } else if (told.kind == MentionSieve::Told::Other) {
+            const MentionSieve::Seen seen = sieve.Kept(line);
+            if (seen.kind == MentionSieve::Seen::Record) {
+                sieved.push_back(std::string(seen.xref) + " " + std::string(seen.tag));
+            }
+            if (!seen.value.empty()) {
+                sieved.push_back(std::string(seen.value));
+            }
+        }
+    }
+    return sieved;
+}
+
+TEST(MentionSieve, GivesTheValuesThatMayNameSomeone) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<std::string> sieved;
+    };
+    const Case cases[] = {
+        {"an individual's own names are not searched, its notes are",
+         {"0 @I1@ INDI", "1 NAME Piet /Jansen/", "2 GIVN Piet", "2 NOTE over de naam", "1 name Piet /Smit/",
+          "1 NOTE vader van Klaas Smit", "2 CONT en Jan Bos"},
+         {"@I1@ INDI", "vader van Klaas Smit", "en Jan Bos"}},
+        {"dates, codes and pointers name nobody, in any letter case",
+         {"0 @F1@ FAM", "1 HUSB @I1@", "1 MARR", "2 DATE 1 JAN 1900", "2 date 2 FEB 1901", "2 PLAC Leiden",
+          "2 plac leiden", "1 SEX M", "1 _UID 0A1B", "1 RIN 12", "1 NOTE @N1@", "1 REFN Piet Jansen"},
+         {"@F1@ FAM", "Leiden", "leiden"}},
+        {"a NAME outside an individual is searched",
+         {"0 @F2@ FAM", "1 NAME Piet /Jansen/", "2 NOTE x"},
+         {"@F2@ FAM", "Piet /Jansen/", "x"}},
+        {"values of level-0 lines and tags of other sizes",
+         {"0 @N1@ NOTE Piet Jansen", "1 CONT en Klaas", "1 CONC sen", "1 _MYTAG Jan Bos", "1 AB x y",
+          "1 ABCDE lang"},
+         {"@N1@ NOTE", "Piet Jansen", "en Klaas", "sen", "Jan Bos", "x y", "lang"}},
+        {"lines of an unusual shape are read all the same",
+         {"0 @n2@ note tekst", "1\tNOTE met tab", "10 NOTE diep", "1  NOTE twee blanken", "0 @i2@  indi",
+          "1 NAME Jan /Bos/", "1 NOTE x"},
+         {"@n2@ note", "tekst", "met tab", "diep", "twee blanken", "@i2@ indi", "x"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SievedOf(c.lines), c.sieved) << c.what;
+    }
 }
 
 }  // namespace
