@@ -34,8 +34,8 @@ constexpr std::size_t NamelessSlot(std::uint32_t word) {
 }
 constexpr std::array<std::uint32_t, std::size_t{1} << kNamelessBits> kNamelessTags = [] {
     std::array<std::uint32_t, std::size_t{1} << kNamelessBits> table{};
-    for (const std::string_view tag : {"SEX", "RIN", "AFN", "UID", "DATE", "TIME", "_UID", "REFN", "RESN", "QUAY",
-                                       "LATI", "LONG", "FORM", "CHAR", "VERS"}) {
+    for (const std::string_view tag : {"SEX", "RIN", "AFN", "UID", "DATE", "TIME", "_UID", "REFN", "RESN",
+                                       "QUAY", "LATI", "LONG", "FORM", "CHAR", "VERS"}) {
         // Two tags in one slot would not compile: a throw is no constant expression.
         if (table[NamelessSlot(TagWord(tag))] != 0) {
             throw "two tags in one slot";
