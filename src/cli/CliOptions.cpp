@@ -44,6 +44,30 @@ int LivingYears(const std::string& given) {
     return years;
 }
 
+int Generations(const std::string& given) {
+    const std::string_view text = Trimmed(given);
+    int generations = 0;
+    bool valid = !text.empty() && text.size() <= 4;
+    for (char c : text) {
+        valid = valid && c >= '0' && c <= '9';
+        generations = generations * 10 + (c - '0');
+    }
+    if (!valid || generations < 1) {
+        throw UsageError("--generations verwacht een aantal generaties van 1 tot 9999, niet \"" + given +
+                         "\"");
+    }
+    return generations;
+}
+
+// The cross-reference of an individual that an option takes, as given but for blanks around it.
+std::string IndividualXref(const char* option, const std::string& given) {
+    if (!IsOnePointer(given)) {
+        throw UsageError(std::string(option) + " verwacht de verwijzing van een persoon (zoals \"@I12@\"), " +
+                         "niet \"" + given + "\"");
+    }
+    return std::string(Trimmed(given));
+}
+
 }  // namespace
 
 CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
@@ -108,11 +132,16 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             }
             options.records.push_back(*record);
         } else if (auto xref = OptionValue("--public", arguments, i)) {
-            if (!IsOnePointer(*xref)) {
-                throw UsageError("--public verwacht de verwijzing van een persoon (zoals \"@I12@\"), " +
-                                 std::string("niet \"") + *xref + "\"");
+            options.publicXrefs.push_back(IndividualXref("--public", *xref));
+        } else if (auto ancestors = OptionValue("--ancestors", arguments, i)) {
+            options.ancestorsOf.push_back(IndividualXref("--ancestors", *ancestors));
+        } else if (auto descendants = OptionValue("--descendants", arguments, i)) {
+            options.descendantsOf.push_back(IndividualXref("--descendants", *descendants));
+        } else if (auto generations = OptionValue("--generations", arguments, i)) {
+            if (options.generations) {
+                throw UsageError("--generations mag maar een keer");
             }
-            options.publicXrefs.emplace_back(Trimmed(*xref));
+            options.generations = Generations(*generations);
         } else if (arg == "--living" || arg.rfind("--living=", 0) == 0) {
             options.livingYears = arg == "--living" ? 120 : LivingYears(arg.substr(9));
         } else if (arg == "--private") {
@@ -174,18 +203,22 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     if (!options.publicXrefs.empty() && !options.livingYears) {
         throw UsageError("--public hoort bij --living");
     }
+    if (options.generations && !options.Branches()) {
+        throw UsageError("--generations hoort bij --ancestors of --descendants");
+    }
     if (!options.reportFile.empty() && !options.WholeRecords()) {
-        throw UsageError("--report hoort bij --record, --living of --private");
+        throw UsageError("--report hoort bij --record, --living, --private, --ancestors of --descendants");
     }
     if (options.keepLinks && !options.WholeRecords()) {
-        throw UsageError("--keep-links hoort bij --record, --living of --private");
+        throw UsageError(
+            "--keep-links hoort bij --record, --living, --private, --ancestors of --descendants");
     }
     if (options.PlansRecords()) {
         if (std::count(removals.begin(), removals.end(), FilterMode::Subtree) !=
             static_cast<long>(removals.size())) {
             throw UsageError(
-                "--record, --living, --private, --keep-links en --prune-pointers gaan alleen samen met "
-                "--subtree, niet met --line of --tree");
+                "--record, --living, --private, --ancestors, --descendants, --keep-links en --prune-pointers "
+                "gaan alleen samen met --subtree, niet met --line of --tree");
         }
         if (options.prunePointers && removals.empty() && !options.WholeRecords()) {
             throw UsageError("--prune-pointers hoort bij --subtree");
@@ -193,7 +226,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         removals.push_back(FilterMode::Subtree);
     }
     if (removals.empty()) {
-        throw UsageError("geef --line, --tree, --subtree, --record, --living of --private op");
+        throw UsageError(
+            "geef --line, --tree, --subtree, --record, --living, --private, --ancestors of --descendants op");
     }
     if (std::count(removals.begin(), removals.end(), removals.front()) !=
         static_cast<long>(removals.size())) {
@@ -210,8 +244,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     options.output = files.size() > 1 ? files[1] : std::string();
     if (options.PlansRecords() && options.input == kStandardStreamName) {
         throw UsageError(
-            "--record, --living, --private en --prune-pointers lezen de invoer twee keer, en de "
-            "standaardinvoer kan maar een keer gelezen worden: geef een invoerbestand op");
+            "--record, --living, --private, --ancestors, --descendants en --prune-pointers lezen de invoer "
+            "twee keer, en de standaardinvoer kan maar een keer gelezen worden: geef een invoerbestand op");
     }
     if (options.removedFile == kStandardStreamName && options.output == kStandardStreamName) {
         throw UsageError("--removed - en de uitvoer - kunnen niet allebei naar de standaarduitvoer");

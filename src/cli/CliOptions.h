@@ -29,6 +29,9 @@ struct CliOptions {
     bool privateMarks = false;       // --private: the records and structures the file marks private
     bool keepLinks = false;          // --keep-links: individuals and families that go stay as placeholders
     bool prunePointers = false;      // --prune-pointers: pointers to removed level-0 records go too
+    std::vector<std::string> ancestorsOf;    // --ancestors: individuals whose ancestors make a branch
+    std::vector<std::string> descendantsOf;  // --descendants: individuals whose descendants make a branch
+    std::optional<int> generations;          // --generations: the most steps of a branch
     std::string input;               // a file name, or "-" for standard input
     std::string output;  // a file name, or "-" for standard output; empty in a dry run without one
     bool quiet = false;
@@ -39,8 +42,10 @@ struct CliOptions {
     std::string registryKey;   // --export-registry: the key to print, empty for the whole store
     std::string registryFile;  // --import-registry: the file to read, or "-" for standard input
 
-    // Whether records go by what they are (--record, --living, --private).
-    bool WholeRecords() const { return !records.empty() || livingYears || privateMarks; }
+    // Whether a branch is asked for (--ancestors, --descendants).
+    bool Branches() const { return !ancestorsOf.empty() || !descendantsOf.empty(); }
+    // Whether records go by what they are (--record, --living, --private) or by where they stand (a branch).
+    bool WholeRecords() const { return !records.empty() || livingYears || privateMarks || Branches(); }
     // Whether a first reading plans the records: for those, or for --prune-pointers.
     bool PlansRecords() const { return WholeRecords() || prunePointers; }
 };

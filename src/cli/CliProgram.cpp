@@ -318,7 +318,7 @@ int Filter(const CliOptions& options) {
             plan.emplace(RecordRulesOf(options));
             LineReader firstReading(OpenInput(options.input));
             PlanRecords(*plan, firstReading);
-            if (RefusePublicNotFound(*plan, options)) {
+            if (RefuseIndividualsNotFound(*plan, options)) {
                 return kExitUsage;
             }
         }

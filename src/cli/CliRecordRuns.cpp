@@ -79,6 +79,9 @@ RecordRules RecordRulesOf(const CliOptions& options) {
     rules.recordTexts = options.records;
     rules.livingYears = options.livingYears;
     rules.publicXrefs = options.publicXrefs;
+    rules.ancestorsOf = options.ancestorsOf;
+    rules.descendantsOf = options.descendantsOf;
+    rules.generations = options.generations;
     const std::chrono::year_month_day today{
         std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
     rules.currentYear = static_cast<int>(today.year());
@@ -99,12 +102,16 @@ RecordRules RecordRulesOf(const CliOptions& options) {
     return rules;
 }
 
-bool RefusePublicNotFound(const RecordPlanner& plan, const CliOptions& options) {
+bool RefuseIndividualsNotFound(const RecordPlanner& plan, const CliOptions& options) {
     for (const std::string& xref : plan.PublicNotFound()) {
         PrintError("--public " + std::string(ShownText(xref)) + ": " + options.input +
                    " heeft geen persoon met deze verwijzing");
     }
-    return !plan.PublicNotFound().empty();
+    for (const std::string& start : plan.BranchNotFound()) {
+        PrintError(std::string(ShownText(start)) + ": " + options.input +
+                   " heeft geen persoon met deze verwijzing");
+    }
+    return !plan.PublicNotFound().empty() || !plan.BranchNotFound().empty();
 }
 
 void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const CliOptions& options) {

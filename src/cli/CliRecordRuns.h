@@ -15,9 +15,9 @@ namespace wiedhaak {
 // The rules the options ask for, with this year as the living rule's.
 RecordRules RecordRulesOf(const CliOptions& options);
 
-// Says of each --public cross-reference that names no individual of the input that it is refused; whether
-// any was.
-bool RefusePublicNotFound(const RecordPlanner& plan, const CliOptions& options);
+// Says of each cross-reference of --public, --ancestors and --descendants that names no individual of the
+// input that it is refused; whether any was.
+bool RefuseIndividualsNotFound(const RecordPlanner& plan, const CliOptions& options);
 
 // What the records removed were, by kind and by reason, and how many pointer lines went with them; what
 // stayed shortened; with --living, why the individuals kept count as dead and how many went as living.

@@ -37,6 +37,9 @@ enum RecordFlag : std::uint16_t {
     kCremationRecorded = 1024,  // the first death recorded was a CREM
     kEarliestIsBirth = 2048,    // earliestYear is the year of a level-1 BIRT's DATE
     kNamedByXref = 4096,        // named by --record with its cross-reference
+    // Where a branch to share starts (--ancestors, --descendants).
+    kAncestorsFrom = 8192,
+    kDescendantsFrom = 16384,
 };
 
 struct Record {

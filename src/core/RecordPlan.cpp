@@ -45,6 +45,14 @@ public:
         for (const std::string& xref : rules_.publicXrefs) {
             publicXrefs_.emplace_back(xrefs_.ProvisionalId(Trimmed(xref)), xref);
         }
+        for (const std::string& xref : rules_.ancestorsOf) {
+            branchStarts_.push_back(
+                {xrefs_.ProvisionalId(Trimmed(xref)), kAncestorsFrom, "--ancestors " + xref});
+        }
+        for (const std::string& xref : rules_.descendantsOf) {
+            branchStarts_.push_back(
+                {xrefs_.ProvisionalId(Trimmed(xref)), kDescendantsFrom, "--descendants " + xref});
+        }
         reading_.privateMarks = rules_.privateMarks;
         if (rules_.livingYears) {
             reading_.datesTellAbove = LowestYearCompared(rules_.currentYear, *rules_.livingYears);
@@ -106,6 +114,14 @@ public:
                 graph_.records[first].flags |= kPublic;
             } else {
                 publicNotFound_.push_back(given);
+            }
+        }
+        for (const BranchStart& start : branchStarts_) {
+            const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(start.id)];
+            if (first != kNoRecord && (graph_.records[first].flags & kIndividual)) {
+                graph_.records[first].flags |= start.flag;
+            } else {
+                branchNotFound_.push_back(start.given);
             }
         }
         graph_.linkStart.push_back(static_cast<std::uint32_t>(graph_.links.size()));
@@ -212,6 +228,7 @@ public:
     const RecordPlanCounts& Counts() const { return counts_; }
 
     const std::vector<std::string>& PublicNotFound() const { return publicNotFound_; }
+    const std::vector<std::string>& BranchNotFound() const { return branchNotFound_; }
 
 private:
     // What a report needs after the decision: the index and the decisions until its rows are written, and
@@ -468,6 +485,13 @@ private:
     std::vector<std::uint32_t> namedXrefs_;
     std::vector<std::pair<std::uint32_t, std::string>> publicXrefs_;  // provisional id, as given
     std::vector<std::string> publicNotFound_;
+    struct BranchStart {
+        std::uint32_t id;  // provisional
+        RecordFlag flag;
+        std::string given;  // the option and the cross-reference
+    };
+    std::vector<BranchStart> branchStarts_;
+    std::vector<std::string> branchNotFound_;
     XrefTable xrefs_;
     static constexpr std::uint32_t kNamedKinds = 256;
     static constexpr std::uint32_t kOtherKinds = kNamedKinds;
@@ -548,6 +572,10 @@ const RecordPlanCounts& RecordPlanner::Counts() const {
 
 const std::vector<std::string>& RecordPlanner::PublicNotFound() const {
     return data_->PublicNotFound();
+}
+
+const std::vector<std::string>& RecordPlanner::BranchNotFound() const {
+    return data_->BranchNotFound();
 }
 
 void RecordPlanner::SetEncoding(DetectedEncoding encoding) {

@@ -93,6 +93,9 @@ public:
     // The cross-references of RecordRules::publicXrefs that name no individual of the file (none, or
     // another kind of record), as given.
     const std::vector<std::string>& PublicNotFound() const;
+    // The starts of branches (RecordRules::ancestorsOf, descendantsOf) that name no individual of the file,
+    // each as its option and the cross-reference given ("--ancestors @I9@").
+    const std::vector<std::string>& BranchNotFound() const;
 
     const RecordPlanCounts& Counts() const;
 

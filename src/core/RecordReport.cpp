@@ -268,6 +268,9 @@ private:
             case RemovalReason::Living:
                 GroundOfFinding(Find(r));
                 return;
+            case RemovalReason::OutsideBranch:
+                GroundOfBranch(r);
+                return;
             case RemovalReason::Subtree:
                 ground_ += "--subtree ";
                 ground_ += ShownText(facts_.tagNames[record.tag]);
@@ -287,11 +290,37 @@ private:
         }
     }
 
-    // The first member of the family that went or stays as a placeholder.
+    // The branches an individual is not in, and the reason of privacy it would have gone for as well.
+    void GroundOfBranch(std::uint32_t r) {
+        ground_ += "buiten ";
+        bool first = true;
+        for (const auto& [starts, words] : {std::pair{&facts_.rules.ancestorsOf, "de voorouders van "},
+                                            std::pair{&facts_.rules.descendantsOf, "de nakomelingen van "}}) {
+            for (const std::string& xref : *starts) {
+                ground_ += first ? "" : " en ";
+                ground_ += words;
+                ground_ += xref;
+                first = false;
+            }
+        }
+        if (facts_.rules.generations) {
+            ground_ += " (";
+            ground_ += Digits(static_cast<std::uint64_t>(*facts_.rules.generations)).View();
+            ground_ += *facts_.rules.generations == 1 ? " generatie)" : " generaties)";
+        }
+        if (const std::optional<RemovalReason> privacy = PrivacyOutsideBranch(facts_.decisions, r)) {
+            ground_ += "; ook ";
+            ground_ += ReasonWords(*privacy);
+        }
+    }
+
+    // The first member of the family that went, other than for leaving a branch only, or stays as a
+    // placeholder.
     void MemberGone(std::uint32_t family) {
         for (std::uint32_t i = graph_.linkStart[family]; i < graph_.linkStart[family + 1]; ++i) {
             const Link link = graph_.links[i];
-            if (!IsFamilyLink(link.Kind()) || link.Target() == Link::kNoTarget) {
+            if (!IsFamilyLink(link.Kind()) || link.Target() == Link::kNoTarget ||
+                OnlyLeftTheBranch(facts_.decisions, link.Target())) {
                 continue;
             }
             const RecordFate fate = facts_.decisions.fate[link.Target()];
@@ -299,7 +328,9 @@ private:
                 ground_ += "lid ";
                 AppendXref(link.Target());
                 ground_ += ' ';
-                ground_ += ReasonWords(facts_.decisions.reason[link.Target()]);
+                const std::optional<RemovalReason> privacy =
+                    PrivacyOutsideBranch(facts_.decisions, link.Target());
+                ground_ += ReasonWords(privacy ? *privacy : facts_.decisions.reason[link.Target()]);
                 return;
             }
         }

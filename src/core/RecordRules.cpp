@@ -25,11 +25,17 @@ RecordDecisions DecideRecords(const RecordGraph& graph, const RecordRules& rules
     decisions.reason.assign(records, RemovalReason::Named);
     // What a record is or holds decides first, so that the living rule asks no question of life about one
     // that goes already; a record named and marked private goes as named.
+    if (rules.Branches()) {
+        decisions.outsideBranch = IndividualsOutsideBranch(graph, rules.generations);
+    }
     ApplyNamed(graph, decisions);
     ApplyPrivateMarks(graph, decisions);
     ApplyTagsGoingWhole(graph, decisions);
     if (rules.livingYears) {
         ApplyLiving(graph, rules, decisions);
+    }
+    if (rules.Branches()) {
+        ApplyBranch(graph, decisions);
     }
     if (rules.DecidesRecords()) {
         // Placeholders before the families: a family linked to a placeholder keeps its links only.

@@ -43,10 +43,17 @@ struct RecordRules {
     std::vector<std::string> subtreeTags;
     // Whether a report of the decisions is asked for: the first reading then gathers what it shows.
     bool report = false;
+    // Branches to share: individuals (by their cross-reference, "@I12@", compared exactly) with their
+    // ancestors, and with their descendants and those descendants' partners; every individual outside them
+    // goes. At most this many steps from each, when given.
+    std::vector<std::string> ancestorsOf;
+    std::vector<std::string> descendantsOf;
+    std::optional<int> generations;
 
-    // Whether records go by what they are (named, marked private, living): then families lose members and
-    // records only the removed used go too.
-    bool DecidesRecords() const { return !recordTexts.empty() || livingYears || privateMarks; }
+    bool Branches() const { return !ancestorsOf.empty() || !descendantsOf.empty(); }
+    // Whether records go by what they are (named, marked private, living, outside a branch): then families
+    // lose members and records only the removed used go too.
+    bool DecidesRecords() const { return !recordTexts.empty() || livingYears || privateMarks || Branches(); }
 };
 
 // Why a record goes. The summary's words for each reason stand in kRemovalReasonRows, in the enum's order.
@@ -54,6 +61,7 @@ enum class RemovalReason : std::uint8_t {
     Named,              // --record: by its cross-reference or a line of it
     Private,            // marked private by the file
     Living,             // may still be alive
+    OutsideBranch,      // not in the branches of --ancestors and --descendants
     Subtree,            // a level-0 subtree whose pointers go too
     Unlinked,           // a family with fewer than two links left, a placeholder with none
     OnlyUsedByRemoved,  // every line that pointed to it went
@@ -66,6 +74,7 @@ inline constexpr RemovalReasonRow kRemovalReasonRows[] = {
     {RemovalReason::Named, "genoemd met --record"},
     {RemovalReason::Private, "als privé gemarkeerd"},
     {RemovalReason::Living, "mogelijk levend"},
+    {RemovalReason::OutsideBranch, "buiten de tak"},
     {RemovalReason::Subtree, "met --subtree en --prune-pointers"},
     {RemovalReason::Unlinked, "met te weinig koppelingen over"},
     {RemovalReason::OnlyUsedByRemoved, "alleen gebruikt door wat wegging"},
@@ -92,7 +101,27 @@ struct RecordDecisions {
     std::uint64_t keptAsPublic = 0;  // individuals the living rule would take who agreed to be published
     std::uint64_t familiesShortened = 0;  // families that stay with their links only, having lost a member
     std::uint64_t placeholders = 0;       // individuals and families that stay as placeholders
+    // With branches, per record: kOutsideBranch for an individual outside them, OutsideBranchFor(reason) for
+    // one that would have gone for being named, private or living as well; 0 for any other record.
+    LargeVector<std::uint8_t> outsideBranch;
 };
+
+inline constexpr std::uint8_t kOutsideBranch = 1;
+inline constexpr std::uint8_t OutsideBranchFor(RemovalReason reason) {
+    return static_cast<std::uint8_t>(2 + static_cast<int>(reason));
+}
+// Whether the record is an individual that goes for leaving the branches only.
+inline bool OnlyLeftTheBranch(const RecordDecisions& decisions, std::uint32_t record) {
+    return !decisions.outsideBranch.empty() && decisions.outsideBranch[record] == kOutsideBranch;
+}
+// The reason of privacy an individual outside the branches would have gone for as well, if any.
+inline std::optional<RemovalReason> PrivacyOutsideBranch(const RecordDecisions& decisions,
+                                                          std::uint32_t record) {
+    if (decisions.outsideBranch.empty() || decisions.outsideBranch[record] < 2) {
+        return std::nullopt;
+    }
+    return static_cast<RemovalReason>(decisions.outsideBranch[record] - 2);
+}
 
 inline bool Goes(const RecordDecisions& decisions, std::uint32_t record) {
     return decisions.fate[record] == RecordFate::Removed;
@@ -120,6 +149,13 @@ void ApplyTagsGoingWhole(const RecordGraph& graph, RecordDecisions& decisions);
 // Living (rules/LivingRule.cpp): an individual who may still be alive goes, unless it agreed to be
 // published (kPublic); counts the verdicts, and those kept as public apart.
 void ApplyLiving(const RecordGraph& graph, const RecordRules& rules, RecordDecisions& decisions);
+
+// Branch (rules/BranchRule.cpp): the individuals outside the branches that start at the records flagged
+// kAncestorsFrom and kDescendantsFrom, walked over the families' HUSB, WIFE and CHIL links (breadth first, at
+// most `generations` steps), as RecordDecisions::outsideBranch has them. ApplyBranch then removes each of
+// them for leaving the branch, after the rules of privacy, whose reason it keeps beside.
+LargeVector<std::uint8_t> IndividualsOutsideBranch(const RecordGraph& graph, std::optional<int> generations);
+void ApplyBranch(const RecordGraph& graph, RecordDecisions& decisions);
 
 // Private marks (rules/PrivateMarksRule.cpp): whether a RESN value marks what it stands in as private: one
 // of its words (split on commas and blanks) is confidential or privacy, in any case. A record so marked at

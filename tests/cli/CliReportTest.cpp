@@ -85,6 +85,53 @@ TEST(CliReport, ARowPerDecisionWithItsReasonAndGround) {
     }
 }
 
+// Grandparents G1 and G2 (F1) with sons P1 (born 1950) and U1 (born 1940, citing S1), and X1 of no family.
+const std::string kGrandparents =
+    "0 HEAD\n1 CHAR UTF-8\n0 @G1@ INDI\n1 NAME Gerrit /Bos/\n1 DEAT Y\n1 FAMS @F1@\n0 @G2@ INDI\n"
+    "1 NAME Grietje /Smit/\n1 DEAT Y\n1 FAMS @F1@\n0 @P1@ INDI\n1 NAME Piet /Bos/\n1 BIRT\n2 DATE 1950\n"
+    "1 FAMC @F1@\n0 @U1@ INDI\n1 NAME Udo /Bos/\n1 BIRT\n2 DATE 1940\n2 SOUR @S1@\n1 FAMC @F1@\n"
+    "0 @X1@ INDI\n1 NAME Xander /Vos/\n1 DEAT Y\n0 @F1@ FAM\n1 HUSB @G1@\n1 WIFE @G2@\n1 CHIL @P1@\n"
+    "1 CHIL @U1@\n1 MARR\n2 DATE 1935\n0 @S1@ SOUR\n1 TITL doopboek\n0 TRLR\n";
+
+// A branch keeps its people and what they need; the report says who left it, and what else went with them.
+TEST(CliReport, ABranchAndWhoLeftIt) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), kGrandparents);
+    CliRun run = RunCli({"--ancestors", "@P1@", "--report", dir.File("r.csv"), dir.File("in.ged"),
+                         dir.File("uit.ged")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir.File("uit.ged")),
+              "0 HEAD\r\n1 CHAR UTF-8\r\n0 @G1@ INDI\r\n1 NAME Gerrit /Bos/\r\n1 DEAT Y\r\n1 FAMS @F1@\r\n"
+              "0 @G2@ INDI\r\n1 NAME Grietje /Smit/\r\n1 DEAT Y\r\n1 FAMS @F1@\r\n0 @P1@ INDI\r\n"
+              "1 NAME Piet /Bos/\r\n1 BIRT\r\n2 DATE 1950\r\n1 FAMC @F1@\r\n0 @F1@ FAM\r\n1 HUSB @G1@\r\n"
+              "1 WIFE @G2@\r\n1 CHIL @P1@\r\n1 MARR\r\n2 DATE 1935\r\n0 TRLR\r\n");
+    EXPECT_EQ(ReadFile(dir.File("r.csv")),
+              kMark + kHeader +
+                  "'@U1@;persoon;Udo Bos;16;weg;buiten de tak;buiten de voorouders van @P1@\r\n"
+                  "'@X1@;persoon;Xander Vos;22;weg;buiten de tak;buiten de voorouders van @P1@\r\n"
+                  "'@S1@;bron;doopboek;32;weg;alleen gebruikt door wat wegging;"
+                  "geen regel die blijft verwijst ernaar\r\n");
+    EXPECT_NE(run.err.find("waarom: buiten de tak: 2 personen; alleen gebruikt door wat wegging: 1 bron"),
+              std::string::npos)
+        << run.err;
+
+    // The living rule acts inside the branch: its sons may be living, and their parents' family keeps its
+    // links only; X1, outside, goes for that.
+    CliRun living = RunCli({"--descendants", "@G1@", "--generations", "1", "--living", "--report",
+                            dir.File("r2.csv"), dir.File("in.ged"), dir.File("uit2.ged")});
+    ASSERT_EQ(living.exitCode, 0) << living.err;
+    const std::string report = ReadFile(dir.File("r2.csv"));
+    for (const char* row : {"'@P1@;persoon;Piet Bos;11;weg;mogelijk levend;geboren 1950\r\n",
+                            "'@X1@;persoon;Xander Vos;22;weg;buiten de tak;"
+                            "buiten de nakomelingen van @G1@ (1 generatie)\r\n",
+                            "'@F1@;gezin;Gerrit Bos & Grietje Smit;25;alleen koppelingen;een lid ging weg;"
+                            "lid @P1@ mogelijk levend\r\n"}) {
+        EXPECT_NE(report.find(row), std::string::npos) << row << report;
+    }
+    EXPECT_NE(living.err.find("als levend verwijderd: 2 met een recente geboortedatum"), std::string::npos)
+        << living.err;
+}
+
 TEST(CliReport, NamesOfEveryEncodingInUtf8) {
     struct Case {
         const char* name;

@@ -10,7 +10,8 @@ bool LosesMember(const RecordGraph& graph, const RecordDecisions& decisions, std
     for (std::size_t i = graph.linkStart[family]; i < graph.linkStart[family + 1]; ++i) {
         const Link link = graph.links[i];
         if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget &&
-            decisions.fate[link.Target()] != RecordFate::Kept) {
+            decisions.fate[link.Target()] != RecordFate::Kept &&
+            !OnlyLeftTheBranch(decisions, link.Target())) {
             return true;
         }
     }
@@ -26,16 +27,31 @@ void ShortenFamilies(const RecordGraph& graph, RecordDecisions& decisions) {
     }
 }
 
-// The records that keep their links only (families that lost a member, placeholders) lose the links to
-// records that go; a family left with fewer than two, and a placeholder individual left with none, goes
-// whole. Its going takes a link from the others that point to it, in turn.
+// The records that keep their links only (families that lost a member, placeholders), and the families that
+// stay whole but lost members who left the branch, lose the links to records that go; a family left with
+// fewer than two, and a placeholder individual left with none, goes whole. Its going takes a link from the
+// others that point to it, in turn.
 void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions) {
     auto keepsLinksOnly = [&](std::uint32_t r) {
         return decisions.fate[r] == RecordFate::LinksOnly || decisions.fate[r] == RecordFate::Placeholder;
     };
+    auto lostToTheBranch = [&](std::uint32_t r) {
+        if (decisions.outsideBranch.empty() || decisions.fate[r] != RecordFate::Kept ||
+            !(graph.records[r].flags & kFamily) || !graph.DecidesForItself(r)) {
+            return false;
+        }
+        for (std::size_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
+            const Link link = graph.links[i];
+            if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget &&
+                Goes(decisions, link.Target())) {
+                return true;
+            }
+        }
+        return false;
+    };
     std::vector<std::uint32_t> linksOnly;
     for (std::uint32_t r = 0; r < graph.Records(); ++r) {
-        if (keepsLinksOnly(r)) {
+        if (keepsLinksOnly(r) || lostToTheBranch(r)) {
             linksOnly.push_back(r);
         }
     }
@@ -55,7 +71,7 @@ void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions) {
     std::sort(linkers.begin(), linkers.end());
     auto unlinked = [&](std::uint32_t n) {
         const std::uint32_t r = linksOnly[n];
-        return keepsLinksOnly(r) && linksLeft[n] < ((graph.records[r].flags & kFamily) ? 2u : 1u);
+        return !Goes(decisions, r) && linksLeft[n] < ((graph.records[r].flags & kFamily) ? 2u : 1u);
     };
     std::vector<std::uint32_t> going;
     for (std::uint32_t n = 0; n < linksOnly.size(); ++n) {
@@ -66,11 +82,11 @@ void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions) {
     while (!going.empty()) {
         const std::uint32_t r = linksOnly[going.back()];
         going.pop_back();
-        if (!keepsLinksOnly(r)) {
+        if (Goes(decisions, r)) {
             continue;
         }
         // A placeholder keeps the reason it went by; a family that only lost members goes as unlinked.
-        if (decisions.fate[r] == RecordFate::LinksOnly) {
+        if (decisions.fate[r] != RecordFate::Placeholder) {
             decisions.reason[r] = RemovalReason::Unlinked;
         }
         decisions.fate[r] = RecordFate::Removed;

@@ -162,11 +162,13 @@ void ApplyLiving(const RecordGraph& graph, const RecordRules& rules, RecordDecis
             continue;
         }
         const LifeVerdict verdict = Verdict(graph, families, r, rules.currentYear, *rules.livingYears);
+        // One outside the branches is judged for its families' sake, and counted with the branch's it is not.
+        const bool counted = decisions.outsideBranch.empty() || decisions.outsideBranch[r] == 0;
         if (CountsAsLiving(verdict) && (graph.records[r].flags & kPublic)) {
-            ++decisions.keptAsPublic;
+            decisions.keptAsPublic += counted;
             continue;
         }
-        ++decisions.verdicts[static_cast<int>(verdict)];
+        decisions.verdicts[static_cast<int>(verdict)] += counted;
         if (CountsAsLiving(verdict)) {
             Remove(decisions, r, RemovalReason::Living);
         }

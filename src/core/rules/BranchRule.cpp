@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "RecordRules.h"
+
+#include <limits>
+#include <vector>
+
+namespace wiedhaak {
+
+namespace {
+
+constexpr std::uint32_t kUnreached = std::numeric_limits<std::uint32_t>::max();
+
+// Per individual, the families it is a partner in (their HUSB or WIFE) and those it is a child of (their
+// CHIL), as the families' own links say: each list in one array, with where each individual's begins.
+class FamiliesOfIndividuals {
+public:
+    explicit FamiliesOfIndividuals(const RecordGraph& graph)
+        : partnerStart_(graph.Records() + std::size_t{1}, 0),
+          childStart_(graph.Records() + std::size_t{1}, 0) {
+        EachLink(graph, [&](std::uint32_t, std::uint32_t member, bool child) {
+            ++(child ? childStart_ : partnerStart_)[member + 1];
+        });
+        for (std::uint32_t r = 0; r < graph.Records(); ++r) {
+            partnerStart_[r + 1] += partnerStart_[r];
+            childStart_[r + 1] += childStart_[r];
+        }
+        partnerIn_.resize(partnerStart_.back());
+        childIn_.resize(childStart_.back());
+        LargeVector<std::uint32_t> partnerAt(partnerStart_.begin(), partnerStart_.end() - 1);
+        LargeVector<std::uint32_t> childAt(childStart_.begin(), childStart_.end() - 1);
+        EachLink(graph, [&](std::uint32_t family, std::uint32_t member, bool child) {
+            if (child) {
+                childIn_[childAt[member]++] = family;
+            } else {
+                partnerIn_[partnerAt[member]++] = family;
+            }
+        });
+    }
+
+    template <typename Visit>
+    void PartnerIn(std::uint32_t individual, Visit visit) const {
+        for (std::uint32_t i = partnerStart_[individual]; i < partnerStart_[individual + 1]; ++i) {
+            visit(partnerIn_[i]);
+        }
+    }
+    template <typename Visit>
+    void ChildOf(std::uint32_t individual, Visit visit) const {
+        for (std::uint32_t i = childStart_[individual]; i < childStart_[individual + 1]; ++i) {
+            visit(childIn_[i]);
+        }
+    }
+
+private:
+    // Calls visit(family, member, whether a child) for each HUSB, WIFE and CHIL of a family that decides for
+    // itself, to an individual of the file.
+    template <typename Visit>
+    static void EachLink(const RecordGraph& graph, Visit visit) {
+        for (std::uint32_t f = 0; f < graph.Records(); ++f) {
+            if (!(graph.records[f].flags & kFamily) || !graph.DecidesForItself(f)) {
+                continue;
+            }
+            for (std::uint32_t i = graph.linkStart[f]; i < graph.linkStart[f + 1]; ++i) {
+                const Link link = graph.links[i];
+                if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget &&
+                    (graph.records[link.Target()].flags & kIndividual)) {
+                    visit(f, link.Target(), link.Kind() == LinkKind::Chil);
+                }
+            }
+        }
+    }
+
+    LargeVector<std::uint32_t> partnerStart_;
+    LargeVector<std::uint32_t> childStart_;
+    LargeVector<std::uint32_t> partnerIn_;
+    LargeVector<std::uint32_t> childIn_;
+};
+
+// Calls visit for each member of the family linked as kind.
+template <typename Visit>
+void Members(const RecordGraph& graph, std::uint32_t family, Visit visit) {
+    for (std::uint32_t i = graph.linkStart[family]; i < graph.linkStart[family + 1]; ++i) {
+        const Link link = graph.links[i];
+        if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget &&
+            (graph.records[link.Target()].flags & kIndividual)) {
+            visit(link.Target(), link.Kind());
+        }
+    }
+}
+
+}  // namespace
+
+LargeVector<std::uint8_t> IndividualsOutsideBranch(const RecordGraph& graph, std::optional<int> generations) {
+    const std::uint32_t records = graph.Records();
+    const FamiliesOfIndividuals families(graph);
+    const std::uint32_t most = generations ? static_cast<std::uint32_t>(*generations) : kUnreached;
+    LargeVector<std::uint8_t> inBranch(records, 0);
+    // Steps from the nearest start, walked breadth first, so that each is reached by its fewest.
+    LargeVector<std::uint32_t> steps(records, kUnreached);
+    std::vector<std::uint32_t> queue;
+    auto reach = [&](std::uint32_t individual, std::uint32_t step) {
+        if (steps[individual] == kUnreached) {
+            steps[individual] = step;
+            queue.push_back(individual);
+        }
+    };
+    // Ancestors: the partners of each family an individual of the branch is a child of.
+    for (std::uint32_t r = 0; r < records; ++r) {
+        if (graph.records[r].flags & kAncestorsFrom) {
+            reach(r, 0);
+        }
+    }
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        const std::uint32_t person = queue[q];
+        inBranch[person] = 1;
+        if (steps[person] < most) {
+            families.ChildOf(person, [&](std::uint32_t family) {
+                Members(graph, family, [&](std::uint32_t member, LinkKind kind) {
+                    if (kind != LinkKind::Chil) {
+                        reach(member, steps[person] + 1);
+                    }
+                });
+            });
+        }
+    }
+    // Descendants: the children of each family an individual of the branch is a partner in, and the
+    // partners in those families, who are not walked on from.
+    queue.clear();
+    steps.assign(records, kUnreached);
+    for (std::uint32_t r = 0; r < records; ++r) {
+        if (graph.records[r].flags & kDescendantsFrom) {
+            reach(r, 0);
+        }
+    }
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        const std::uint32_t person = queue[q];
+        inBranch[person] = 1;
+        families.PartnerIn(person, [&](std::uint32_t family) {
+            Members(graph, family, [&](std::uint32_t member, LinkKind kind) {
+                if (kind != LinkKind::Chil) {
+                    inBranch[member] = 1;
+                } else if (steps[person] < most) {
+                    reach(member, steps[person] + 1);
+                }
+            });
+        });
+    }
+    LargeVector<std::uint8_t> outside(records, 0);
+    for (std::uint32_t r = 0; r < records; ++r) {
+        outside[r] = (graph.records[r].flags & kIndividual) && !inBranch[r] ? kOutsideBranch : 0;
+    }
+    return outside;
+}
+
+void ApplyBranch(const RecordGraph& graph, RecordDecisions& decisions) {
+    for (std::uint32_t r = 0; r < graph.Records(); ++r) {
+        if (decisions.outsideBranch[r] == 0 || !graph.DecidesForItself(r)) {
+            continue;
+        }
+        if (Goes(decisions, r)) {
+            // Outside the branch it goes whole, for leaving it; a reason of privacy is kept beside, as its
+            // families lose a member to it.
+            const RemovalReason reason = decisions.reason[r];
+            if (reason == RemovalReason::Named || reason == RemovalReason::Private ||
+                reason == RemovalReason::Living) {
+                decisions.outsideBranch[r] = OutsideBranchFor(reason);
+            }
+        }
+        Remove(decisions, r, RemovalReason::OutsideBranch);
+    }
+}
+
+}  // namespace wiedhaak
