@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,16 @@ TEST(Branch, KeepsTheAncestorsOrTheDescendantsAndThePartnersOfTheDescendants) {
     for (const BranchCase& c : cases) {
         EXPECT_EQ(Removed(kFamilyTree, c.rules, kEveryone), c.removed) << c.what;
     }
+}
+
+TEST(Branch, StartsOnlyAtIndividualsOfTheFile) {
+    RecordPlanner planner(Branch({"@F1@", "@C1@"}, {"@Z9@"}));
+    std::istringstream lines(kFamilyTree);
+    for (std::string line; std::getline(lines, line);) {
+        planner.Line(line);
+    }
+    planner.Decide();
+    EXPECT_EQ(planner.BranchNotFound(), (std::vector<std::string>{"--ancestors @F1@", "--descendants @Z9@"}));
 }
 
 TEST(Branch, EndsInACycleOfFamilies) {
