@@ -93,7 +93,7 @@ constexpr const char* kHelpText =
     "  --descendants VERWIJZING\n"
     "                deze persoon met zijn nakomelingen (CHIL van elk gezin met iemand van\n"
     "                de tak als HUSB of WIFE) en hun partners; mag vaker en samen met\n"
-    "                --ancestors: de tak is dan alles samen\n"
+    "                --ancestors, en de tak is dan alles samen\n"
     "  --generations N\n"
     "                hoogstens N stappen vanaf elke persoon van --ancestors en --descendants\n"
     "                (1: de ouders, of de kinderen en hun partners)\n"
