@@ -17,6 +17,8 @@
 //                                        note nobody points to with as many
 //   gedcom-shapes named-notes N OUTPUT   N living people, each of a name of their own, and N dead whose
 //                                        notes each name one of them (for --report's names in text)
+//   gedcom-shapes lineage N OUTPUT       N generations, each a child of the one before with a partner of
+//                                        its own: the descendants of @I1@ are everyone (for --descendants)
 
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +57,27 @@ void Crossed(std::FILE* out, std::uint64_t n) {
     }
     for (std::uint64_t i = 1; i <= n; ++i) {
         Line(out, "1 CHIL " + Id('I', i));
+    }
+}
+
+void Lineage(std::FILE* out, std::uint64_t n) {
+    // Generation g: the child @I(2g-1)@, its partner @I(2g)@ and their family @Fg@, whose child is the next.
+    for (std::uint64_t g = 1; g <= n; ++g) {
+        Line(out, "0 " + Id('I', 2 * g - 1) + " INDI");
+        Line(out, "1 BIRT");
+        Line(out, "2 DATE " + std::to_string(1000 + g % 1000));
+        if (g > 1) {
+            Line(out, "1 FAMC " + Id('F', g - 1));
+        }
+        Line(out, "1 FAMS " + Id('F', g));
+        Line(out, "0 " + Id('I', 2 * g) + " INDI");
+        Line(out, "1 FAMS " + Id('F', g));
+        Line(out, "0 " + Id('F', g) + " FAM");
+        Line(out, "1 HUSB " + Id('I', 2 * g - 1));
+        Line(out, "1 WIFE " + Id('I', 2 * g));
+        if (g < n) {
+            Line(out, "1 CHIL " + Id('I', 2 * g + 1));
+        }
     }
 }
 
@@ -175,6 +198,7 @@ int main(int argc, char* argv[]) {
         {"many-kinds", ManyKinds},
         {"long-note", LongNote},
         {"named-notes", NamedNotes},
+        {"lineage", Lineage},
     };
     const Shape* shape = nullptr;
     for (const Shape& known : kShapes) {
@@ -187,8 +211,8 @@ int main(int argc, char* argv[]) {
     if (!shape || n == 0 || *numberEnd != '\0' || argv[2][0] == '-') {
         std::fprintf(stderr,
                      "usage: gedcom-shapes SHAPE N OUTPUT\n"
-                     "  SHAPE: crossed, one-husband, long-xrefs, note-chain, deep, many-kinds, long-note or\n"
-                     "         named-notes\n"
+                     "  SHAPE: crossed, one-husband, long-xrefs, note-chain, deep, many-kinds, long-note,\n"
+                     "         named-notes or lineage\n"
                      "  N: a whole number from 1 on (long-xrefs: from 2 on)\n");
         return 2;
     }

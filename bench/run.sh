@@ -142,6 +142,7 @@ row "--living --private" wall '"$cli" -q --living --private "$input" "$output"'
 row "--living=300 --private --keep-links" wall '"$cli" -q --living=300 --private --keep-links "$input" "$output"'
 row "--living --private, --subtree" wall '"$cli" -q --living --private --subtree "${tag#* }" "$input" "$output"'
 row "--living --private --report" wall '"$cli" -q --living --private --report "$work/report.csv" "$input" "$output"'
+row "--descendants @I1@ --living" wall '"$cli" -q --descendants @I1@ --living "$input" "$output"'
 row "wiedhaak-cli --list-tags" wall '"$cli" --list-tags "$input" > "$output"'
 row "awk, line mode" wall 'awk -v mode=line -v text="$line" -f "$root/bench/filter.awk" "$input" > "$output"'
 row "wiedhaak-cli --line" wall '"$cli" -q --line "$line" "$input" "$output"'
@@ -160,7 +161,7 @@ row "--line, one 300 MB line" wall '"$cli" -q --line "$line" "$longline" "$outpu
 # hours: each record run against a --tree run on the same file, which reads and writes it.
 shapes="$root/build/bench/gedcom-shapes"
 for shape in "crossed 300000" "one-husband 2000000" "long-xrefs 400" "note-chain 1000000" "deep 1000000" \
-    "many-kinds 1000000" "long-note 1000000" "named-notes 100000" "named-notes 400000"; do
+    "many-kinds 1000000" "long-note 1000000" "named-notes 100000" "named-notes 400000" "lineage 1000000"; do
     set -- $shape
     shaped="$work/shape-$1-$2.ged"
     [ -f "$shaped" ] || "$shapes" "$1" "$2" "$shaped"
@@ -171,6 +172,12 @@ for shape in "crossed 300000" "one-husband 2000000" "long-xrefs 400" "note-chain
     if [ "$1" = named-notes ]; then
         row "$1 $2: --living --report" wall \
             '"$cli" -q --living --report "$work/report.csv" "$shaped" "$output" 2>/dev/null'
+    fi
+    if [ "$1" = lineage ]; then
+        row "$1 $2: --descendants @I1@ --living" wall \
+            '"$cli" -q --descendants @I1@ --living "$shaped" "$output" 2>/dev/null'
+        row "$1 $2: --ancestors @I$((2 * $2 - 1))@ --generations 1000" wall \
+            '"$cli" -q --ancestors @I$((2 * $2 - 1))@ --generations 1000 "$shaped" "$output" 2>/dev/null'
     fi
     if [ "$1" = long-xrefs ]; then
         row "$1 $2: --subtree \"0 INDI\"" wall '"$cli" -q --subtree "0 INDI" "$shaped" "$output" 2>/dev/null'

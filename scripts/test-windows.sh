@@ -95,6 +95,21 @@ else
             compared=$((compared + 1))
         done
     done
+    # A branch of the royal families, with the living and the private out, and its report.
+    cp "$fixtures/royal92.ged" "$long/stamboom-Ωμέγα-日本.ged"
+    for branch in "--descendants @I1@" "--ancestors @I58@ --generations 3"; do
+        # shellcheck disable=SC2086 # the branch options are words
+        "$root/build/src/cli/wiedhaak-cli" -q $branch --living --private --report "$work/linux.csv" \
+            "$fixtures/royal92.ged" "$work/linux.ged"
+        # shellcheck disable=SC2086
+        wine_run "$build/src/cli/wiedhaak-cli.exe" -q $branch --living --private --report "$long/wie.csv" \
+            "$long/stamboom-Ωμέγα-日本.ged" "$long/uit-Ωμέγα.ged"
+        if ! cmp -s "$work/linux.ged" "$long/uit-Ωμέγα.ged" || ! cmp -s "$work/linux.csv" "$long/wie.csv"; then
+            echo "FAILED: wiedhaak-cli.exe $branch on royal92.ged differs from the Linux build's output" >&2
+            exit 1
+        fi
+        compared=$((compared + 2))
+    done
     echo "Windows build under Wine: $compared outputs of wiedhaak-cli.exe equal to the Linux build's, byte for byte"
 fi
 
