@@ -29,34 +29,36 @@ std::optional<std::string> OptionValue(std::string_view name, const std::vector<
     return std::nullopt;
 }
 
-// The years of --living=YEARS: a whole number from 1 to 1000.
-int LivingYears(const std::string& given) {
+// A whole number from 1 to most, written with up to four digits and blanks around them; none for any other
+// text.
+std::optional<int> WholeNumber(const std::string& given, int most) {
     const std::string_view text = Trimmed(given);
-    int years = 0;
+    int number = 0;
     bool valid = !text.empty() && text.size() <= 4;
     for (char c : text) {
         valid = valid && c >= '0' && c <= '9';
-        years = years * 10 + (c - '0');
+        number = number * 10 + (c - '0');
     }
-    if (!valid || years < 1 || years > 1000) {
-        throw UsageError("--living=JAREN verwacht een aantal jaren van 1 tot 1000, niet \"" + given + "\"");
+    if (!valid || number < 1 || number > most) {
+        return std::nullopt;
     }
-    return years;
+    return number;
 }
 
+// The years of --living=YEARS: a whole number from 1 to 1000.
+int LivingYears(const std::string& given) {
+    if (const std::optional<int> years = WholeNumber(given, 1000)) {
+        return *years;
+    }
+    throw UsageError("--living=JAREN verwacht een aantal jaren van 1 tot 1000, niet \"" + given + "\"");
+}
+
+// The steps of --generations: a whole number from 1 to 9999.
 int Generations(const std::string& given) {
-    const std::string_view text = Trimmed(given);
-    int generations = 0;
-    bool valid = !text.empty() && text.size() <= 4;
-    for (char c : text) {
-        valid = valid && c >= '0' && c <= '9';
-        generations = generations * 10 + (c - '0');
+    if (const std::optional<int> generations = WholeNumber(given, 9999)) {
+        return *generations;
     }
-    if (!valid || generations < 1) {
-        throw UsageError("--generations verwacht een aantal generaties van 1 tot 9999, niet \"" + given +
-                         "\"");
-    }
-    return generations;
+    throw UsageError("--generations verwacht een aantal generaties van 1 tot 9999, niet \"" + given + "\"");
 }
 
 // The cross-reference of an individual that an option takes, as given but for blanks around it.

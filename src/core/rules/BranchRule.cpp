@@ -94,56 +94,54 @@ LargeVector<std::uint8_t> IndividualsOutsideBranch(const RecordGraph& graph, std
     const FamiliesOfIndividuals families(graph);
     const std::uint32_t most = generations ? static_cast<std::uint32_t>(*generations) : kUnreached;
     LargeVector<std::uint8_t> inBranch(records, 0);
-    // Steps from the nearest start, walked breadth first, so that each is reached by its fewest.
     LargeVector<std::uint32_t> steps(records, kUnreached);
     std::vector<std::uint32_t> queue;
-    auto reach = [&](std::uint32_t individual, std::uint32_t step) {
-        if (steps[individual] == kUnreached) {
-            steps[individual] = step;
-            queue.push_back(individual);
+    // Walks from the records flagged `from`, breadth first, so that each is reached by its fewest steps:
+    // every individual reached is in the branch, and onward(person, its steps, reach) goes on from it.
+    auto walk = [&](RecordFlag from, auto onward) {
+        steps.assign(records, kUnreached);
+        queue.clear();
+        auto reach = [&](std::uint32_t individual, std::uint32_t step) {
+            if (steps[individual] == kUnreached) {
+                steps[individual] = step;
+                queue.push_back(individual);
+            }
+        };
+        for (std::uint32_t r = 0; r < records; ++r) {
+            if (graph.records[r].flags & from) {
+                reach(r, 0);
+            }
+        }
+        for (std::size_t q = 0; q < queue.size(); ++q) {
+            inBranch[queue[q]] = 1;
+            onward(queue[q], steps[queue[q]], reach);
         }
     };
     // Ancestors: the partners of each family an individual of the branch is a child of.
-    for (std::uint32_t r = 0; r < records; ++r) {
-        if (graph.records[r].flags & kAncestorsFrom) {
-            reach(r, 0);
-        }
-    }
-    for (std::size_t q = 0; q < queue.size(); ++q) {
-        const std::uint32_t person = queue[q];
-        inBranch[person] = 1;
-        if (steps[person] < most) {
+    walk(kAncestorsFrom, [&](std::uint32_t person, std::uint32_t step, auto& reach) {
+        if (step < most) {
             families.ChildOf(person, [&](std::uint32_t family) {
                 Members(graph, family, [&](std::uint32_t member, LinkKind kind) {
                     if (kind != LinkKind::Chil) {
-                        reach(member, steps[person] + 1);
+                        reach(member, step + 1);
                     }
                 });
             });
         }
-    }
+    });
     // Descendants: the children of each family an individual of the branch is a partner in, and the
     // partners in those families, who are not walked on from.
-    queue.clear();
-    steps.assign(records, kUnreached);
-    for (std::uint32_t r = 0; r < records; ++r) {
-        if (graph.records[r].flags & kDescendantsFrom) {
-            reach(r, 0);
-        }
-    }
-    for (std::size_t q = 0; q < queue.size(); ++q) {
-        const std::uint32_t person = queue[q];
-        inBranch[person] = 1;
+    walk(kDescendantsFrom, [&](std::uint32_t person, std::uint32_t step, auto& reach) {
         families.PartnerIn(person, [&](std::uint32_t family) {
             Members(graph, family, [&](std::uint32_t member, LinkKind kind) {
                 if (kind != LinkKind::Chil) {
                     inBranch[member] = 1;
-                } else if (steps[person] < most) {
-                    reach(member, steps[person] + 1);
+                } else if (step < most) {
+                    reach(member, step + 1);
                 }
             });
         });
-    }
+    });
     LargeVector<std::uint8_t> outside(records, 0);
     for (std::uint32_t r = 0; r < records; ++r) {
         outside[r] = (graph.records[r].flags & kIndividual) && !inBranch[r] ? kOutsideBranch : 0;
