@@ -281,8 +281,48 @@ struct RemovedOutput {
     std::optional<RemovedLinesFile> lines;
 };
 
+// A run inside another program's process (RunCliProgram with hooks), on this thread: its hooks, and how
+// much of the input it read.
+struct HookedRun {
+    const CliHooks& hooks;
+    std::uint64_t read = 0;
+};
+thread_local HookedRun* hookedRun = nullptr;
+
+// Thrown by a read of the input once a hooked run is cancelled.
+struct RunCancelled {};
+
+// The input of a hooked run: each read is told, and none is done once the run is cancelled.
+class HookedInput final : public InputFile {
+public:
+    HookedInput(std::unique_ptr<InputFile> file, HookedRun& run) : file_(std::move(file)), run_(run) {}
+
+    std::size_t Read(char* buffer, std::size_t size) override {
+        if (run_.hooks.cancel && run_.hooks.cancel->load()) {
+            throw RunCancelled();
+        }
+        const std::size_t read = file_->Read(buffer, size);
+        run_.read += read;
+        if (run_.hooks.read) {
+            run_.hooks.read(run_.read);
+        }
+        return read;
+    }
+    void Close() override { file_->Close(); }
+    const std::string& Name() const noexcept override { return file_->Name(); }
+
+private:
+    std::unique_ptr<InputFile> file_;
+    HookedRun& run_;
+};
+
 std::unique_ptr<InputFile> OpenInput(const std::string& input) {
-    return input == kStandardStreamName ? StandardInput(kStandardInputName) : OpenInputFile(input);
+    std::unique_ptr<InputFile> file =
+        input == kStandardStreamName ? StandardInput(kStandardInputName) : OpenInputFile(input);
+    if (hookedRun) {
+        return std::make_unique<HookedInput>(std::move(file), *hookedRun);
+    }
+    return file;
 }
 
 int Filter(const CliOptions& options) {
@@ -322,7 +362,7 @@ int Filter(const CliOptions& options) {
         }
     }
 
-    CliProgress progress(options.quiet, StandardErrorIsTerminal());
+    CliProgress progress(options.quiet, !CapturedText::Active() && StandardErrorIsTerminal());
     try {
         // The input is opened first, so that an input that cannot be read leaves the output untouched.
         LineReader input(OpenInput(options.input));
@@ -614,8 +654,12 @@ int RunAction(const CliOptions& options) {
 }
 
 // Whatever was printed reached standard output: a full disk or a closed pipe shows only when the last of it
-// is written out, and is then an input/output error like any other.
+// is written out, and is then an input/output error like any other. A captured run printed nothing there,
+// and leaves the process's standard output open.
 bool StandardOutputWritten() {
+    if (CapturedText::Active()) {
+        return true;
+    }
     errno = 0;
     bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
     int error = FirstWriteError(stdout) != 0 ? FirstWriteError(stdout) : errno != 0 ? errno : EIO;
@@ -632,6 +676,22 @@ bool StandardOutputWritten() {
 }
 
 }  // namespace
+
+int RunCliProgram(const std::vector<std::string>& arguments, const CliHooks& hooks) {
+    HookedRun run{hooks};
+    hookedRun = &run;
+    CapturedText captured(hooks.out, hooks.err);
+    int exitCode = kExitCancelled;
+    try {
+        exitCode = RunCliProgram(arguments);
+    } catch (const RunCancelled&) {
+    } catch (...) {
+        hookedRun = nullptr;
+        throw;
+    }
+    hookedRun = nullptr;
+    return exitCode;
+}
 
 int RunCliProgram(const std::vector<std::string>& arguments) {
     CliOptions options;

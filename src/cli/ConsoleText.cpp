@@ -4,12 +4,14 @@
 #include <cerrno>
 #include <cstdarg>
 #include <string>
+#include <utility>
 
 namespace wiedhaak {
 
 namespace {
 
 int firstErrors[2] = {};  // of standard output and standard error
+thread_local CapturedText* captured = nullptr;
 
 int* FirstErrorOf(std::FILE* stream) {
     return stream == stdout ? &firstErrors[0] : stream == stderr ? &firstErrors[1] : nullptr;
@@ -22,7 +24,27 @@ int FirstWriteError(std::FILE* stream) {
     return first ? *first : 0;
 }
 
+CapturedText::CapturedText(std::function<void(std::string_view)> out, std::function<void(std::string_view)> err)
+    : out_(std::move(out)), err_(std::move(err)), outer_(captured) {
+    captured = this;
+}
+
+CapturedText::~CapturedText() {
+    captured = outer_;
+}
+
+bool CapturedText::Active() {
+    return captured != nullptr;
+}
+
 bool WriteText(std::FILE* stream, std::string_view utf8) {
+    if (captured && (stream == stdout || stream == stderr)) {
+        const auto& to = stream == stdout ? captured->out_ : captured->err_;
+        if (to) {
+            to(utf8);
+        }
+        return true;
+    }
     const std::optional<bool> toConsole = WriteToConsole(stream, utf8);
     const bool written =
         toConsole ? *toConsole : std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -12,6 +13,26 @@ namespace wiedhaak {
 // otherwise, to a file or a pipe, as the bytes it is. Returns false when writing failed, with errno set
 // where the system tells why.
 bool WriteText(std::FILE* stream, std::string_view utf8);
+
+// While one stands on a thread, the texts that thread writes to standard output and standard error go to
+// its functions instead (a program running the command line inside its own process).
+class CapturedText {
+public:
+    CapturedText(std::function<void(std::string_view)> out, std::function<void(std::string_view)> err);
+    ~CapturedText();
+    CapturedText(const CapturedText&) = delete;
+    CapturedText& operator=(const CapturedText&) = delete;
+
+    // Whether texts of this thread are captured.
+    static bool Active();
+
+private:
+    std::function<void(std::string_view)> out_;
+    std::function<void(std::string_view)> err_;
+    CapturedText* outer_;
+
+    friend bool WriteText(std::FILE* stream, std::string_view utf8);
+};
 
 // The same, formatted as printf formats.
 [[gnu::format(gnu_printf, 2, 3)]] bool PrintText(std::FILE* stream, const char* format, ...);
