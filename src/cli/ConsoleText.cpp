@@ -24,7 +24,8 @@ int FirstWriteError(std::FILE* stream) {
     return first ? *first : 0;
 }
 
-CapturedText::CapturedText(std::function<void(std::string_view)> out, std::function<void(std::string_view)> err)
+CapturedText::CapturedText(std::function<void(std::string_view)> out,
+                           std::function<void(std::string_view)> err)
     : out_(std::move(out)), err_(std::move(err)), outer_(captured) {
     captured = this;
 }
