@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ShareChoices.h"
+
+namespace wiedhaak {
+
+bool ShareChoices::RemovesAnything() const {
+    return DecidesRecords() || !tags.empty();
+}
+
+bool ShareChoices::DecidesRecords() const {
+    return living || privateMarks || branch != Branch::None;
+}
+
+std::vector<std::string> ShareChoices::Arguments(const std::string& output, const std::string& report) const {
+    std::vector<std::string> arguments;
+    if (output.empty()) {
+        arguments.push_back("--dry-run");
+    }
+    if (living) {
+        arguments.push_back("--living");
+        for (const std::string& xref : publicXrefs) {
+            arguments.push_back("--public");
+            arguments.push_back(xref);
+        }
+    }
+    if (privateMarks) {
+        arguments.push_back("--private");
+    }
+    if (branch != Branch::None) {
+        arguments.push_back(branch == Branch::Ancestors ? "--ancestors" : "--descendants");
+        arguments.push_back(branchXref);
+        if (generations) {
+            arguments.push_back("--generations");
+            arguments.push_back(std::to_string(*generations));
+        }
+    }
+    if (keepLinks && DecidesRecords()) {
+        arguments.push_back("--keep-links");
+    }
+    for (const std::string& tag : tags) {
+        arguments.push_back("--subtree");
+        arguments.push_back(tag);
+    }
+    if (!report.empty() && DecidesRecords()) {
+        arguments.push_back("--report");
+        arguments.push_back(report);
+    }
+    // "--" before the files: a file name that starts with a - is a file, never an option.
+    arguments.push_back("--");
+    arguments.push_back(input);
+    if (!output.empty()) {
+        arguments.push_back(output);
+    }
+    return arguments;
+}
+
+std::string CommandText(const std::vector<std::string>& arguments) {
+    std::string text = "wiedhaak-cli";
+    for (const std::string& argument : arguments) {
+        const bool plain = !argument.empty() && argument.find_first_not_of(
+                                                    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                    "0123456789@_-./:=,+") == std::string::npos;
+        text += ' ';
+        if (plain) {
+            text += argument;
+            continue;
+        }
+        // Double quotes, which both a Windows command prompt and a POSIX shell read; a double quote,
+        // backslash, $ or ` inside is escaped as a POSIX shell wants it.
+        text += '"';
+        for (const char c : argument) {
+            if (c == '"' || c == '\\' || c == '$' || c == '`') {
+                text += '\\';
+            }
+            text += c;
+        }
+        text += '"';
+    }
+    return text;
+}
+
+namespace {
+
+// The fields of a report's record from at on, up to its CR LF; at moves past it.
+std::vector<std::string> ReadFields(std::string_view csv, std::size_t& at) {
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false;
+    bool wasQuoted = false;
+    while (at < csv.size()) {
+        const char c = csv[at++];
+        if (quoted) {
+            if (c == '"' && at < csv.size() && csv[at] == '"') {
+                field += '"';
+                ++at;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == '"' && field.empty() && !wasQuoted) {
+            quoted = true;
+            wasQuoted = true;
+        } else if (c == ';') {
+            fields.push_back(std::move(field));
+            field.clear();
+            wasQuoted = false;
+        } else if (c == '\r' && at < csv.size() && csv[at] == '\n') {
+            ++at;
+            break;
+        } else if (c == '\n') {
+            break;
+        } else {
+            field += c;
+        }
+    }
+    fields.push_back(std::move(field));
+    return fields;
+}
+
+// A field as written, without the ' that guards one starting with a sign a spreadsheet takes as a formula.
+std::string Unguarded(std::string field) {
+    if (field.size() > 1 && field[0] == '\'' &&
+        (field[1] == '=' || field[1] == '+' || field[1] == '-' || field[1] == '@' || field[1] == '\t' ||
+         field[1] == '\r')) {
+        field.erase(0, 1);
+    }
+    return field;
+}
+
+}  // namespace
+
+std::vector<ReportRow> ReadReportRows(std::string_view csv) {
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    if (csv.substr(0, kMark.size()) == kMark) {
+        csv.remove_prefix(kMark.size());
+    }
+    std::vector<ReportRow> rows;
+    std::size_t at = 0;
+    ReadFields(csv, at);  // the header
+    while (at < csv.size()) {
+        std::vector<std::string> fields = ReadFields(csv, at);
+        fields.resize(7);
+        for (std::string& field : fields) {
+            field = Unguarded(std::move(field));
+        }
+        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
+    }
+    return rows;
+}
+
+}  // namespace wiedhaak

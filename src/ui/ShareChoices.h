@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wiedhaak {
+
+// What Wiedhaak Delen is asked to do with a file, as the command line's options say it: the window builds
+// these, and the command line runs them, so that the window writes what the command would.
+struct ShareChoices {
+    enum class Branch { None, Ancestors, Descendants };
+
+    std::string input;
+    bool living = true;        // --living (120 years)
+    bool privateMarks = true;  // --private
+    bool keepLinks = false;    // --keep-links
+    Branch branch = Branch::None;
+    std::string branchXref;             // --ancestors or --descendants, when branch is not None
+    std::optional<int> generations;     // --generations
+    std::vector<std::string> tags;      // --subtree, each
+    std::set<std::string> publicXrefs;  // --public, with living
+
+    // Whether the choices take anything out of a file.
+    bool RemovesAnything() const;
+    // Whether whole records go by them, so that a report of the decisions can be written.
+    bool DecidesRecords() const;
+
+    // The command line's arguments (after the program's name) for a run that writes the output, and the
+    // report when one is named; for a dry run (no output) with an empty output.
+    std::vector<std::string> Arguments(const std::string& output, const std::string& report = {}) const;
+};
+
+// The command as a user would type it, each argument quoted where a shell would need it.
+std::string CommandText(const std::vector<std::string>& arguments);
+
+// A row of a report (--report), its fields as a spreadsheet shows them (without the guard a field that
+// could be taken as a formula has before it).
+struct ReportRow {
+    std::string xref;
+    std::string kind;
+    std::string name;
+    std::string line;
+    std::string outcome;
+    std::string reason;
+    std::string ground;
+};
+
+// The rows of a report as the command line writes it (UTF-8 with its mark, ';' between the fields, quoted
+// fields, CR LF), without its header.
+std::vector<ReportRow> ReadReportRows(std::string_view csv);
+
+}  // namespace wiedhaak

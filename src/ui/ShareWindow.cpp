@@ -1,0 +1,544 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ShareWindow.h"
+
+#include "CliProgram.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <chrono>
+#include <map>
+
+namespace wiedhaak {
+
+namespace {
+
+enum Column { kName, kKind, kOutcome, kReason, kGround, kLine, kXref, kPublic, kColumns };
+
+constexpr const char* kPublicReason = "toegestaan met --public";
+constexpr const char* kLivingReason = "mogelijk levend";
+constexpr const char* kMentioned = "genoemd in tekst";
+
+// The messages of a run as the window shows them: without the program's name before each line, nor the
+// counts of its progress, which the window shows by its bar.
+QString Messages(const std::string& text) {
+    QStringList lines;
+    for (const QString& line : QString::fromStdString(text).split('\n', Qt::SkipEmptyParts)) {
+        if (!line.trimmed().startsWith("bezig :")) {
+            lines << (line.startsWith("wiedhaak-cli: ") ? line.mid(14) : line);
+        }
+    }
+    return lines.join('\n');
+}
+
+struct RunOutcome {
+    int exitCode = kExitFileError;
+    std::string messages;
+};
+
+// Runs the command line with the arguments on this thread.
+RunOutcome RunCommand(const std::vector<std::string>& arguments, std::atomic<std::uint64_t>& read,
+                      const std::atomic<bool>* cancel) {
+    RunOutcome outcome;
+    CliHooks hooks;
+    hooks.out = [&](std::string_view text) { outcome.messages += text; };
+    hooks.err = [&](std::string_view text) { outcome.messages += text; };
+    hooks.read = [&](std::uint64_t bytes) { read.store(bytes); };
+    hooks.cancel = cancel;
+    try {
+        outcome.exitCode = RunCliProgram(arguments, hooks);
+    } catch (const std::exception& error) {
+        outcome.messages += error.what();
+        outcome.exitCode = kExitFileError;
+    }
+    return outcome;
+}
+
+// A message of Wiedhaak Delen, with its caption, over the window.
+void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, "Wiedhaak Delen", text, QMessageBox::Ok, parent);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.exists() && second.exists()) {
+        return first.canonicalFilePath() == second.canonicalFilePath();
+    }
+    return first.absoluteFilePath() == second.absoluteFilePath();
+}
+
+}  // namespace
+
+ShareWindow::ShareWindow(const QStringList& arguments, QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle("Wiedhaak Delen");
+    setAcceptDrops(true);
+    BuildWidgets();
+    if (!arguments.isEmpty()) {
+        OpenFile(arguments.first());
+    }
+}
+
+ShareWindow::~ShareWindow() {
+    cancel_flag_ = true;
+    JoinWorker();
+}
+
+void ShareWindow::BuildWidgets() {
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+
+    auto* fileRow = new QHBoxLayout;
+    auto* open = new QPushButton("Openen…", central);
+    open->setObjectName("open");
+    fileLabel_ = new QLabel("Open een GEDCOM-bestand, of sleep het hierheen.", central);
+    fileLabel_->setObjectName("file");
+    fileRow->addWidget(open);
+    fileRow->addWidget(fileLabel_, 1);
+    layout->addLayout(fileRow);
+    connect(open, &QPushButton::clicked, this, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(this, "Openen", QFileInfo(input_).absolutePath(),
+                                         "GEDCOM-bestanden (*.ged *.GED);;Alle bestanden (*)");
+        if (!path.isEmpty()) {
+            OpenFile(path);
+        }
+    });
+
+    auto* choices = new QGroupBox("Wat eruit gaat", central);
+    auto* form = new QFormLayout(choices);
+    living_ = new QCheckBox("Mogelijk levenden weglaten", choices);
+    living_->setObjectName("living");
+    living_->setChecked(true);
+    private_ = new QCheckBox("Als privé gemarkeerde gegevens weglaten", choices);
+    private_->setObjectName("private");
+    private_->setChecked(true);
+    keepLinks_ = new QCheckBox("Plaatshouders houden (de boom houdt zijn vorm)", choices);
+    keepLinks_->setObjectName("keepLinks");
+    form->addRow(living_);
+    form->addRow(private_);
+    form->addRow(keepLinks_);
+    auto* branchRow = new QHBoxLayout;
+    branch_ = new QComboBox(choices);
+    branch_->setObjectName("branch");
+    branch_->addItems({"de hele boom", "voorouders van", "nakomelingen van"});
+    branchXref_ = new QLineEdit(choices);
+    branchXref_->setObjectName("branchXref");
+    branchXref_->setPlaceholderText("@I1@");
+    generations_ = new QSpinBox(choices);
+    generations_->setObjectName("generations");
+    generations_->setRange(0, 9999);
+    generations_->setSpecialValueText("alle generaties");
+    generations_->setSuffix(" generaties");
+    branchRow->addWidget(branch_);
+    branchRow->addWidget(branchXref_, 1);
+    branchRow->addWidget(generations_);
+    form->addRow("Alleen een tak delen:", branchRow);
+    tags_ = new QLineEdit(choices);
+    tags_->setObjectName("tags");
+    tags_->setPlaceholderText("_UID, CHAN");
+    form->addRow("Tags met alles eronder weglaten:", tags_);
+    layout->addWidget(choices);
+    for (QCheckBox* box : {living_, private_, keepLinks_}) {
+        connect(box, &QCheckBox::toggled, this, [this] { ChoicesChanged(); });
+    }
+    connect(branch_, &QComboBox::currentIndexChanged, this, [this] { ChoicesChanged(); });
+    connect(branchXref_, &QLineEdit::editingFinished, this, [this] { ChoicesChanged(); });
+    connect(generations_, &QSpinBox::valueChanged, this, [this] { ChoicesChanged(); });
+    connect(tags_, &QLineEdit::editingFinished, this, [this] { ChoicesChanged(); });
+
+    auto* heading = new QLabel("Voorbeeld", central);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+    auto* totalsRow = new QHBoxLayout;
+    totals_ = new QLabel(central);
+    totals_->setObjectName("totals");
+    search_ = new QLineEdit(central);
+    search_->setObjectName("search");
+    search_->setPlaceholderText("Zoeken");
+    search_->setClearButtonEnabled(true);
+    totalsRow->addWidget(totals_, 1);
+    totalsRow->addWidget(search_);
+    layout->addLayout(totalsRow);
+
+    model_ = new QStandardItemModel(0, kColumns, this);
+    model_->setHorizontalHeaderLabels(
+        {"Naam", "Soort", "Uitkomst", "Reden", "Grond", "Regel", "Verwijzing", "Toch publiceren"});
+    filter_ = new QSortFilterProxyModel(this);
+    filter_->setSourceModel(model_);
+    filter_->setFilterKeyColumn(-1);
+    filter_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    filter_->setSortRole(Qt::UserRole);
+    table_ = new QTableView(central);
+    table_->setObjectName("preview");
+    table_->setModel(filter_);
+    table_->setSortingEnabled(true);
+    table_->sortByColumn(kLine, Qt::AscendingOrder);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(table_, 1);
+    connect(search_, &QLineEdit::textChanged, filter_, &QSortFilterProxyModel::setFilterFixedString);
+    connect(model_, &QStandardItemModel::itemChanged, this,
+            [this](QStandardItem* item) { PublicTicked(item); });
+
+    messages_ = new QLabel(central);
+    messages_->setObjectName("messages");
+    messages_->setWordWrap(true);
+    messages_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(messages_);
+
+    auto* bottom = new QHBoxLayout;
+    progress_ = new QProgressBar(central);
+    progress_->setObjectName("progress");
+    progress_->setRange(0, 1000);
+    progress_->setVisible(false);
+    cancel_ = new QPushButton("Annuleren", central);
+    cancel_->setObjectName("cancel");
+    cancel_->setVisible(false);
+    command_ = new QPushButton("Als opdracht tonen", central);
+    command_->setObjectName("command");
+    save_ = new QPushButton("Opslaan als…", central);
+    save_->setObjectName("save");
+    save_->setEnabled(false);
+    bottom->addWidget(progress_, 1);
+    bottom->addWidget(cancel_);
+    bottom->addStretch();
+    bottom->addWidget(command_);
+    bottom->addWidget(save_);
+    layout->addLayout(bottom);
+    connect(cancel_, &QPushButton::clicked, this, &ShareWindow::cancelPreview);
+    connect(save_, &QPushButton::clicked, this, [this] { ChooseOutput(); });
+    connect(command_, &QPushButton::clicked, this, [this] { ShowCommand(); });
+
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(100);
+    connect(progressTimer_, &QTimer::timeout, this, [this] {
+        if (readMost_ > 0) {
+            progress_->setValue(
+                static_cast<int>(std::min<std::uint64_t>(read_.load() * 1000 / readMost_, 1000)));
+        }
+    });
+
+    setCentralWidget(central);
+    resize(960, 680);
+}
+
+ShareChoices ShareWindow::Choices() const {
+    ShareChoices choices;
+    choices.input = input_.toStdString();
+    choices.living = living_->isChecked();
+    choices.privateMarks = private_->isChecked();
+    choices.keepLinks = keepLinks_->isChecked();
+    const QString xref = branchXref_->text().trimmed();
+    if (branch_->currentIndex() > 0 && !xref.isEmpty()) {
+        choices.branch = branch_->currentIndex() == 1 ? ShareChoices::Branch::Ancestors
+                                                      : ShareChoices::Branch::Descendants;
+        choices.branchXref = xref.toStdString();
+        if (generations_->value() > 0) {
+            choices.generations = generations_->value();
+        }
+    }
+    for (const QString& tag : tags_->text().split(',', Qt::SkipEmptyParts)) {
+        if (!tag.trimmed().isEmpty()) {
+            choices.tags.push_back(tag.trimmed().toStdString());
+        }
+    }
+    choices.publicXrefs = publicXrefs_;
+    return choices;
+}
+
+void ShareWindow::OpenFile(const QString& path) {
+    input_ = path;
+    publicXrefs_.clear();
+    fileLabel_->setText(QDir::toNativeSeparators(path));
+    save_->setEnabled(true);
+    StartPreview();
+}
+
+void ShareWindow::ChoicesChanged() {
+    StartPreview();
+}
+
+QString ShareWindow::PreviewReport() const {
+    return report_;
+}
+
+void ShareWindow::StartPreview() {
+    if (input_.isEmpty()) {
+        return;
+    }
+    if (worker_) {
+        // The choices changed while a preview was being made: it is cancelled, and made again once over.
+        previewAgain_ = true;
+        cancel_flag_ = true;
+        return;
+    }
+    const ShareChoices choices = Choices();
+    if (!choices.RemovesAnything()) {
+        rows_.clear();
+        ShowRows();
+        messages_->setText("Kies wat eruit gaat.");
+        return;
+    }
+    if (!folder_) {
+        folder_ = std::make_unique<QTemporaryDir>();
+    }
+    const QString report = folder_->filePath("voorbeeld.csv");
+    QFile::remove(report);
+    const std::vector<std::string> arguments =
+        choices.Arguments({}, choices.DecidesRecords() ? report.toStdString() : std::string());
+    readMost_ = static_cast<std::uint64_t>(QFileInfo(input_).size()) * (choices.DecidesRecords() ? 2 : 1);
+    read_ = 0;
+    cancel_flag_ = false;
+    previewAgain_ = false;
+    progress_->setValue(0);
+    progress_->setVisible(true);
+    cancel_->setVisible(true);
+    save_->setEnabled(false);
+    messages_->setText("Het voorbeeld wordt gemaakt…");
+    progressTimer_->start();
+    worker_ = std::make_unique<std::thread>([this, arguments, report] {
+        const RunOutcome outcome = RunCommand(arguments, read_, &cancel_flag_);
+        QMetaObject::invokeMethod(
+            this,
+            [this, outcome, report] {
+                report_ = outcome.exitCode == kExitSuccess ? report : QString();
+                PreviewDone(outcome.exitCode, Messages(outcome.messages));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ShareWindow::JoinWorker() {
+    if (worker_) {
+        worker_->join();
+        worker_.reset();
+    }
+}
+
+void ShareWindow::cancelPreview() {
+    cancel_flag_ = true;
+}
+
+void ShareWindow::PreviewDone(int exitCode, const QString& messages) {
+    JoinWorker();
+    progressTimer_->stop();
+    progress_->setVisible(false);
+    cancel_->setVisible(false);
+    save_->setEnabled(!input_.isEmpty());
+    if (previewAgain_) {
+        StartPreview();
+        return;
+    }
+    rows_.clear();
+    if (exitCode == kExitSuccess) {
+        if (!report_.isEmpty()) {
+            QFile file(report_);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = file.readAll();
+                rows_ = ReadReportRows(
+                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            }
+        }
+        messages_->setText(messages);
+    } else if (exitCode == kExitCancelled) {
+        messages_->setText("Het voorbeeld is geannuleerd.");
+    } else {
+        messages_->setText("Geen voorbeeld: " + messages);
+    }
+    ShowRows();
+    emit previewEnded();
+}
+
+void ShareWindow::ShowRows() {
+    showingRows_ = true;
+    model_->removeRows(0, model_->rowCount());
+    std::map<std::string, int> counts;
+    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    for (const ReportRow& row : rows_) {
+        ++counts[row.outcome];
+        QList<QStandardItem*> items;
+        auto text = [&](const std::string& value) {
+            auto* item = new QStandardItem(QString::fromStdString(value));
+            item->setData(QString::fromStdString(value).toLower(), Qt::UserRole);
+            return item;
+        };
+        items << text(row.name) << text(row.kind) << text(row.outcome) << text(row.reason)
+              << text(row.ground);
+        auto* line = new QStandardItem(QString::fromStdString(row.line));
+        line->setData(QString::fromStdString(row.line).toLongLong(), Qt::UserRole);
+        items << line << text(row.xref);
+        auto* tick = new QStandardItem;
+        if (row.reason == kLivingReason || row.reason == kPublicReason) {
+            tick->setCheckable(true);
+            tick->setCheckState(publicXrefs_.count(row.xref) ? Qt::Checked : Qt::Unchecked);
+            tick->setData(QString::fromStdString(row.xref), Qt::UserRole + 1);
+        }
+        items << tick;
+        if (row.outcome == kMentioned) {
+            items[kName]->setIcon(warning);
+            items[kName]->setToolTip("Een regel die blijft noemt de naam van iemand die wegging.");
+        }
+        model_->appendRow(items);
+    }
+    QStringList totals;
+    for (const char* outcome : {"weg", "plaatshouder", "alleen koppelingen", "blijft", kMentioned}) {
+        if (counts[outcome] > 0) {
+            totals << QString("%1: %2").arg(outcome).arg(counts[outcome]);
+        }
+    }
+    totals_->setText(totals.join("   "));
+    table_->resizeColumnsToContents();
+    showingRows_ = false;
+}
+
+void ShareWindow::PublicTicked(QStandardItem* item) {
+    if (showingRows_ || item->column() != kPublic || !item->isCheckable()) {
+        return;
+    }
+    const std::string xref = item->data(Qt::UserRole + 1).toString().toStdString();
+    if (item->checkState() == Qt::Checked) {
+        publicXrefs_.insert(xref);
+    } else {
+        publicXrefs_.erase(xref);
+    }
+    ChoicesChanged();
+}
+
+bool ShareWindow::SaveTo(const QString& path) {
+    if (input_.isEmpty()) {
+        return false;
+    }
+    if (SameFile(path, input_)) {
+        Tell(this, QMessageBox::Critical,
+             "Het bestand kan niet over zichzelf heen geschreven worden: " + QDir::toNativeSeparators(path) +
+                 "\nKies een andere naam.");
+        return false;
+    }
+    cancel_flag_ = true;
+    previewAgain_ = false;
+    JoinWorker();
+    const ShareChoices choices = Choices();
+    if (!folder_) {
+        folder_ = std::make_unique<QTemporaryDir>();
+    }
+    const QString report = folder_->filePath("rapport.csv");
+    QFile::remove(report);
+    const std::vector<std::string> arguments = choices.Arguments(
+        path.toStdString(), choices.DecidesRecords() ? report.toStdString() : std::string());
+    std::atomic<bool> never{false};
+    std::atomic<bool> done{false};
+    std::atomic<std::uint64_t> read{0};
+    RunOutcome outcome;
+    // On a thread of its own, while the window goes on answering.
+    save_->setEnabled(false);
+    std::thread saving([&] {
+        outcome = RunCommand(arguments, read, &never);
+        done = true;
+    });
+    while (!done) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    saving.join();
+    save_->setEnabled(true);
+    if (outcome.exitCode != kExitSuccess) {
+        Tell(this, QMessageBox::Critical, "Opslaan is niet gelukt.\n\n" + Messages(outcome.messages));
+        return false;
+    }
+    Tell(this, QMessageBox::Information,
+         "Opgeslagen: " + QDir::toNativeSeparators(path) + "\n\n" + Messages(outcome.messages));
+    if (choices.DecidesRecords() && QFileInfo::exists(report)) {
+        const QFileInfo saved(path);
+        const QString beside = saved.absoluteDir().filePath(saved.completeBaseName() + "-rapport.csv");
+        if (QMessageBox::question(this, "Wiedhaak Delen",
+                                  "Het rapport (wie weggaat en waarom) ook bewaren als CSV-bestand?") ==
+            QMessageBox::Yes) {
+            const QString target =
+                QFileDialog::getSaveFileName(this, "Rapport opslaan", beside, "CSV-bestanden (*.csv)");
+            if (!target.isEmpty()) {
+                QFile::remove(target);
+                if (!QFile::copy(report, target)) {
+                    Tell(this, QMessageBox::Critical,
+                         "Het rapport kon niet opgeslagen worden: " + QDir::toNativeSeparators(target));
+                }
+            }
+        }
+    }
+    return true;
+}
+
+void ShareWindow::ChooseOutput() {
+    const QFileInfo in(input_);
+    const QString suggested = in.absoluteDir().filePath(in.completeBaseName() + "-delen.ged");
+    const QString path =
+        QFileDialog::getSaveFileName(this, "Opslaan als", suggested, "GEDCOM-bestanden (*.ged *.GED)");
+    if (!path.isEmpty()) {
+        SaveTo(path);
+    }
+}
+
+void ShareWindow::ShowCommand() {
+    const QFileInfo in(input_);
+    const std::string output = in.absoluteDir().filePath(in.completeBaseName() + "-delen.ged").toStdString();
+    QMessageBox box(QMessageBox::NoIcon, "Als opdracht", "", QMessageBox::Ok, this);
+    box.setText("Dezelfde keuzes als opdracht, voor een script:");
+    box.setInformativeText(QString::fromStdString(CommandText(Choices().Arguments(output))));
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box.exec();
+}
+
+void ShareWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void ShareWindow::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) {
+        OpenFile(urls.first().toLocalFile());
+        event->acceptProposedAction();
+    }
+}
+
+void ShareWindow::closeEvent(QCloseEvent* event) {
+    cancel_flag_ = true;
+    previewAgain_ = false;
+    JoinWorker();
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace wiedhaak

@@ -1,0 +1,116 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "ShareChoices.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSortFilterProxyModel;
+class QSpinBox;
+class QStandardItem;
+class QStandardItemModel;
+class QTableView;
+class QTimer;
+
+namespace wiedhaak {
+
+// The main window of Wiedhaak Delen: a file, the choices of what goes, a preview of every decision (the
+// report of a dry run, made on a thread of its own), and the file written as the command line writes it.
+class ShareWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // With a file among the arguments (the first), it is opened and previewed at once.
+    explicit ShareWindow(const QStringList& arguments = {}, QWidget* parent = nullptr);
+    ~ShareWindow() override;
+
+    // The choices as the window shows them.
+    ShareChoices Choices() const;
+    // Opens a file and previews it.
+    void OpenFile(const QString& path);
+    // Writes the output as the choices say; false with a message shown when that failed or was refused.
+    bool SaveTo(const QString& path);
+    // Whether a preview is being made.
+    bool PreviewRunning() const { return worker_ != nullptr; }
+    // The rows of the last preview.
+    const std::vector<ReportRow>& PreviewRows() const { return rows_; }
+    // The file the last complete preview wrote its report to (empty before one).
+    QString PreviewReport() const;
+
+signals:
+    // A preview ended: complete, cancelled or failed.
+    void previewEnded();
+
+public slots:
+    void cancelPreview();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildWidgets();
+    void ChoicesChanged();
+    void StartPreview();
+    void PreviewDone(int exitCode, const QString& messages);
+    void ShowRows();
+    void PublicTicked(QStandardItem* item);
+    void ChooseOutput();
+    void ShowCommand();
+    void JoinWorker();
+
+    // The file and the choices.
+    QString input_;
+    QLabel* fileLabel_ = nullptr;
+    QCheckBox* living_ = nullptr;
+    QCheckBox* private_ = nullptr;
+    QCheckBox* keepLinks_ = nullptr;
+    QComboBox* branch_ = nullptr;
+    QLineEdit* branchXref_ = nullptr;
+    QSpinBox* generations_ = nullptr;
+    QLineEdit* tags_ = nullptr;
+    std::set<std::string> publicXrefs_;
+
+    // The preview.
+    QLabel* totals_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QStandardItemModel* model_ = nullptr;
+    QSortFilterProxyModel* filter_ = nullptr;
+    QTableView* table_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* command_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
+    QLabel* messages_ = nullptr;
+    std::vector<ReportRow> rows_;
+    bool showingRows_ = false;
+
+    // The preview's run, on its thread, and what it reports back.
+    std::unique_ptr<std::thread> worker_;
+    std::atomic<bool> cancel_flag_{false};
+    std::atomic<std::uint64_t> read_{0};
+    std::uint64_t readMost_ = 0;
+    bool previewAgain_ = false;
+    std::unique_ptr<QTemporaryDir> folder_;  // the reports of the previews
+    QString report_;                         // of the last complete preview
+};
+
+}  // namespace wiedhaak

@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Wiedhaak Delen's window: the preview of a file, the choices, and the file it writes, which is the command
+// line's for the same choices.
+#include "CliProgram.h"
+#include "ModalAnswers.h"
+#include "ShareWindow.h"
+#include "TempDir.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace wiedhaak;
+using namespace wiedhaak::test;
+
+namespace {
+
+// Grandparents I1 and I2 (F1), dead, with sons I3 (born 1990) and I4 (marked private); I5 of no family.
+const char* const kFamily =
+    "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Gerrit /Bos/\n1 DEAT Y\n1 FAMS @F1@\n1 _UID A1\n0 @I2@ INDI\n"
+    "1 NAME Grietje /Smit/\n1 DEAT Y\n1 FAMS @F1@\n0 @I3@ INDI\n1 NAME Piet /Bos/\n1 BIRT\n2 DATE 1990\n"
+    "1 FAMC @F1@\n0 @I4@ INDI\n1 NAME Udo /Bos/\n1 DEAT Y\n1 RESN confidential\n1 FAMC @F1@\n0 @I5@ INDI\n"
+    "1 NAME Xander /Vos/\n1 DEAT Y\n1 NOTE buurman van Piet Bos\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
+    "1 CHIL @I3@\n1 CHIL @I4@\n1 MARR\n2 DATE 1935\n0 TRLR\n";
+
+bool WaitForPreview(ShareWindow& window, QSignalSpy& ended, int count = 1) {
+    return QTest::qWaitFor([&] { return ended.count() >= count && !window.PreviewRunning(); }, 20000);
+}
+
+std::vector<std::string> Outcomes(const ShareWindow& window) {
+    std::vector<std::string> outcomes;
+    for (const ReportRow& row : window.PreviewRows()) {
+        outcomes.push_back(row.xref + " " + row.outcome + " " + row.reason);
+    }
+    return outcomes;
+}
+
+bool Has(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// The output of the command line for these arguments, run as the program runs it.
+std::string CommandOutput(std::vector<std::string> arguments, const std::string& output) {
+    arguments.push_back(output);
+    CliHooks quiet;
+    quiet.err = [](std::string_view) {};
+    quiet.out = [](std::string_view) {};
+    if (RunCliProgram(arguments, quiet) != kExitSuccess) {
+        return "(refused)";
+    }
+    return ReadFile(output);
+}
+
+// Answers a question No.
+ModalAnswers::Handler AnswerNo() {
+    return [](QWidget* widget) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->button(QMessageBox::No)) {
+            box->button(QMessageBox::No)->click();
+        }
+    };
+}
+
+}  // namespace
+
+class ShareWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theCommandAndTheReportReadAsWritten() {
+        QCOMPARE(CommandText({"--living", "--", "stamboom.ged", "mijn boom.ged"}),
+                 std::string("wiedhaak-cli --living -- stamboom.ged \"mijn boom.ged\""));
+        QCOMPARE(CommandText({"--subtree", "1 _UID", "a\"b$c`d\\.ged"}),
+                 std::string("wiedhaak-cli --subtree \"1 _UID\" \"a\\\"b\\$c\\`d\\\\.ged\""));
+        const std::vector<ReportRow> rows = ReadReportRows(
+            "\xEF\xBB\xBFverwijzing;soort;naam;regel;uitkomst;reden;grond\r\n"
+            "'@S1@;bron;\"Doopboek; Leiden \"\"1850\"\"\";5;weg;genoemd met --record;'=1+1\r\n"
+            "'@N1@;notitie;\"twee\r\nregels\";9;weg;;\r\n");
+        QCOMPARE(rows.size(), std::size_t{2});
+        QCOMPARE(rows[0].xref, std::string("@S1@"));
+        QCOMPARE(rows[0].name, std::string("Doopboek; Leiden \"1850\""));
+        QCOMPARE(rows[0].ground, std::string("=1+1"));
+        QCOMPARE(rows[1].name, std::string("twee\r\nregels"));
+        QCOMPARE(rows[1].line, std::string("9"));
+        QCOMPARE(rows[1].reason, std::string());
+    }
+
+    void aFileGivenAtStartIsPreviewedWithoutAClick() {
+        TempDir dir;
+        WriteFile(dir.File("in.ged"), kFamily);
+        ShareWindow window(QStringList{QString::fromStdString(dir.File("in.ged"))});
+        QSignalSpy ended(&window, &ShareWindow::previewEnded);
+        QVERIFY(WaitForPreview(window, ended));
+        const std::vector<std::string> outcomes = Outcomes(window);
+        QVERIFY(Has(outcomes, "@I3@ weg mogelijk levend"));
+        QVERIFY(Has(outcomes, "@I4@ weg als privé gemarkeerd"));
+        QVERIFY(Has(outcomes, "@I1@ blijft overleden (a)"));
+        QVERIFY(Has(outcomes, "@I5@ genoemd in tekst "));
+        QVERIFY(window.findChild<QLabel*>("totals")->text().contains("weg: 2"));
+        QCOMPARE(window.findChild<QTableView*>("preview")->model()->rowCount(),
+                 static_cast<int>(window.PreviewRows().size()));
+    }
+
+    void aChoiceChangedIsPreviewedAgain() {
+        TempDir dir;
+        WriteFile(dir.File("in.ged"), kFamily);
+        ShareWindow window(QStringList{QString::fromStdString(dir.File("in.ged"))});
+        QSignalSpy ended(&window, &ShareWindow::previewEnded);
+        QVERIFY(WaitForPreview(window, ended));
+        window.findChild<QCheckBox*>("living")->setChecked(false);
+        QVERIFY(WaitForPreview(window, ended, 2));
+        const std::vector<std::string> outcomes = Outcomes(window);
+        QVERIFY(!Has(outcomes, "@I3@ weg mogelijk levend"));
+        QVERIFY(Has(outcomes, "@I4@ weg als privé gemarkeerd"));
+        // A branch: the descendants of I1 with their partners; I5 leaves it.
+        window.findChild<QComboBox*>("branch")->setCurrentIndex(2);
+        auto* xref = window.findChild<QLineEdit*>("branchXref");
+        xref->setText("@I1@");
+        emit xref->editingFinished();
+        QVERIFY(QTest::qWaitFor([&] { return Has(Outcomes(window), "@I5@ weg buiten de tak"); }, 20000));
+    }
+
+    void aPersonTickedToBePublishedStaysInTheOutput() {
+        TempDir dir;
+        WriteFile(dir.File("in.ged"), kFamily);
+        ShareWindow window(QStringList{QString::fromStdString(dir.File("in.ged"))});
+        QSignalSpy ended(&window, &ShareWindow::previewEnded);
+        QVERIFY(WaitForPreview(window, ended));
+        auto* table = window.findChild<QTableView*>("preview");
+        auto* model = qobject_cast<QStandardItemModel*>(
+            qobject_cast<QSortFilterProxyModel*>(table->model())->sourceModel());
+        QStandardItem* tick = nullptr;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->item(row, 6)->text() == "@I3@" && model->item(row, 7)->isCheckable()) {
+                tick = model->item(row, 7);
+            }
+        }
+        QVERIFY(tick);
+        tick->setCheckState(Qt::Checked);
+        QVERIFY(WaitForPreview(window, ended, 2));
+        QVERIFY(Has(Outcomes(window), "@I3@ blijft toegestaan met --public"));
+        ModalAnswers answers({AnswerMessage(nullptr), AnswerNo()});
+        QVERIFY(window.SaveTo(QString::fromStdString(dir.File("uit.ged"))));
+        QVERIFY(ReadFile(dir.File("uit.ged")).find("0 @I3@ INDI") != std::string::npos);
+        QCOMPARE(ReadFile(dir.File("uit.ged")),
+                 CommandOutput({"--living", "--public", "@I3@", "--private", dir.File("in.ged")},
+                               dir.File("cli.ged")));
+    }
+
+    void theOutputIsTheCommandLinesForEachChoice() {
+        TempDir dir;
+        WriteFile(dir.File("in.ged"), kFamily);
+        struct Case {
+            const char* what;
+            std::function<void(ShareWindow&)> choose;
+            std::vector<std::string> arguments;
+        };
+        const std::vector<Case> cases = {
+            {"the defaults", [](ShareWindow&) {}, {"--living", "--private"}},
+            {"placeholders",
+             [](ShareWindow& w) { w.findChild<QCheckBox*>("keepLinks")->setChecked(true); },
+             {"--living", "--private", "--keep-links"}},
+            {"private only, and a tag",
+             [](ShareWindow& w) {
+                 w.findChild<QCheckBox*>("living")->setChecked(false);
+                 w.findChild<QLineEdit*>("tags")->setText("_UID");
+             },
+             {"--private", "--subtree", "_UID"}},
+            {"a tag alone",
+             [](ShareWindow& w) {
+                 w.findChild<QCheckBox*>("living")->setChecked(false);
+                 w.findChild<QCheckBox*>("private")->setChecked(false);
+                 w.findChild<QLineEdit*>("tags")->setText("_UID, NOTE");
+             },
+             {"--subtree", "_UID", "--subtree", "NOTE"}},
+            {"the ancestors of one, one generation",
+             [](ShareWindow& w) {
+                 w.findChild<QComboBox*>("branch")->setCurrentIndex(1);
+                 w.findChild<QLineEdit*>("branchXref")->setText("@I3@");
+                 w.findChild<QSpinBox*>("generations")->setValue(1);
+             },
+             {"--living", "--private", "--ancestors", "@I3@", "--generations", "1"}},
+        };
+        int n = 0;
+        for (const Case& c : cases) {
+            ShareWindow window(QStringList{QString::fromStdString(dir.File("in.ged"))});
+            QSignalSpy ended(&window, &ShareWindow::previewEnded);
+            QVERIFY(WaitForPreview(window, ended));
+            c.choose(window);
+            const std::string output = dir.File("uit" + std::to_string(++n) + ".ged");
+            ModalAnswers answers({AnswerMessage(nullptr), AnswerNo()});
+            QVERIFY2(window.SaveTo(QString::fromStdString(output)), c.what);
+            std::vector<std::string> arguments = c.arguments;
+            arguments.push_back(dir.File("in.ged"));
+            QVERIFY2(ReadFile(output) == CommandOutput(arguments, dir.File("cli.ged")), c.what);
+        }
+    }
+
+    void aCancelledPreviewLeavesNothing() {
+        TempDir dir;
+        std::string file = "0 HEAD\n";
+        for (int i = 1; i <= 200000; ++i) {
+            file += "0 @I" + std::to_string(i) + "@ INDI\n1 BIRT\n2 DATE 1990\n";
+        }
+        WriteFile(dir.File("groot.ged"), file + "0 TRLR\n");
+        ShareWindow window;
+        QSignalSpy ended(&window, &ShareWindow::previewEnded);
+        window.OpenFile(QString::fromStdString(dir.File("groot.ged")));
+        window.cancelPreview();
+        QVERIFY(WaitForPreview(window, ended));
+        QVERIFY(window.PreviewRows().empty());
+        QVERIFY(window.PreviewReport().isEmpty());
+        QVERIFY(window.findChild<QLabel*>("messages")->text().contains("geannuleerd"));
+        QCOMPARE(QDir(QString::fromStdString(dir.Path().string())).entryList(QDir::Files).size(), 1);
+    }
+
+    void aFailureShowsItsMessageAndKeepsTheInput() {
+        TempDir dir;
+        WriteFile(dir.File("in.ged"), kFamily);
+        ShareWindow window(QStringList{QString::fromStdString(dir.File("in.ged"))});
+        QSignalSpy ended(&window, &ShareWindow::previewEnded);
+        QVERIFY(WaitForPreview(window, ended));
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        {
+            ModalAnswers answers({AnswerMessage(&text, &icon)});
+            QVERIFY(!window.SaveTo(QString::fromStdString(dir.File("in.ged"))));
+        }
+        QVERIFY(text.contains("niet over zichzelf heen"));
+        QCOMPARE(ReadFile(dir.File("in.ged")), std::string(kFamily));
+#ifndef Q_OS_WIN
+        {
+            ModalAnswers answers({AnswerMessage(&text, &icon)});
+            QVERIFY(!window.SaveTo("/dev/full"));
+        }
+        QCOMPARE(icon, QMessageBox::Critical);
+        QVERIFY(text.contains("Opslaan is niet gelukt"));
+        QVERIFY(text.contains("/dev/full"));
+#endif
+    }
+};
+
+QTEST_MAIN(ShareWindowTest)
+#include "ShareWindowTest.moc"
