@@ -20,6 +20,7 @@ rm -rf "$stage"
 mkdir -p "$stage" "$root/dist"
 x86_64-w64-mingw32-strip -o "$stage/Wiedhaak.exe" "$build/src/Wiedhaak.exe"
 x86_64-w64-mingw32-strip -o "$stage/wiedhaak-cli.exe" "$build/src/cli/wiedhaak-cli.exe"
+x86_64-w64-mingw32-strip -o "$stage/WiedhaakDelen.exe" "$build/src/WiedhaakDelen.exe"
 cp "$root/data/wiedhaak.ico" "$stage/Wiedhaak.ico"
 sed "s/@VERSION@/$version/g; s/\$/\r/" "$root/data/windows/LEESMIJ.txt" >"$stage/LEESMIJ.txt"
 sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
@@ -31,5 +32,5 @@ makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DPUBLISHER="$publisher" -D
 
 zip="$root/dist/Wiedhaak-$version-windows-x64.zip"
 rm -f "$zip"
-(cd "$stage" && zip -q -X "$zip" Wiedhaak.exe wiedhaak-cli.exe LEESMIJ.txt LICENSE.txt DERDEN.txt)
+(cd "$stage" && zip -q -X "$zip" Wiedhaak.exe wiedhaak-cli.exe WiedhaakDelen.exe LEESMIJ.txt LICENSE.txt DERDEN.txt)
 ls -l "$setup" "$zip" | awk '{ printf "%s  %.1f MB\n", $NF, $5 / 1048576 }'

@@ -77,6 +77,10 @@ desktop_pid=
 [ -f "$XDG_CONFIG_HOME/wiedhaak/registry.sqlite" ] || fail "no store in $XDG_CONFIG_HOME/wiedhaak"
 
 desktop-file-validate "$prefix/share/applications/wiedhaak.desktop" || fail "the desktop entry is not valid"
+# Wiedhaak Delen beside it, with an entry of its own (which takes no file type from Wiedhaak).
+[ -x "$prefix/bin/wiedhaak-delen" ] || fail "wiedhaak-delen is not installed"
+desktop-file-validate "$prefix/share/applications/wiedhaak-delen.desktop" ||
+    fail "the desktop entry of Wiedhaak Delen is not valid"
 copyright="$prefix/share/doc/wiedhaak/copyright"
 grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file names no GPL-3+: $(grep '^License' "$copyright")"
 grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file does not point to the GPL's text"

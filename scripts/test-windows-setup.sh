@@ -31,15 +31,16 @@ wine_run "$setup" /S
 user_dir=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
 installed="$user_dir/AppData/Local/Programs/Wiedhaak"
 shortcut="$user_dir/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Wiedhaak.lnk"
-for file in Wiedhaak.exe wiedhaak-cli.exe LEESMIJ.txt LICENSE.txt DERDEN.txt Verwijderen.exe; do
+for file in Wiedhaak.exe wiedhaak-cli.exe WiedhaakDelen.exe LEESMIJ.txt LICENSE.txt DERDEN.txt Verwijderen.exe; do
     [ -f "$installed/$file" ] || fail "$file is not installed in $installed"
 done
 grep -q 'GNU GENERAL PUBLIC LICENSE' "$installed/LICENSE.txt" || fail "LICENSE.txt holds no GPL"
 grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$installed/DERDEN.txt" || fail "DERDEN.txt holds no LGPL for Qt"
 zip_files=$(unzip -Z1 "$root/dist/"Wiedhaak-*-windows-x64.zip | sort | paste -sd ' ')
-[ "$zip_files" = "DERDEN.txt LEESMIJ.txt LICENSE.txt Wiedhaak.exe wiedhaak-cli.exe" ] ||
+[ "$zip_files" = "DERDEN.txt LEESMIJ.txt LICENSE.txt Wiedhaak.exe WiedhaakDelen.exe wiedhaak-cli.exe" ] ||
     fail "the zip holds $zip_files"
 [ -f "$shortcut" ] || fail "no Start-menu shortcut"
+[ -f "$(dirname "$shortcut")/Wiedhaak Delen.lnk" ] || fail "no Start-menu shortcut of Wiedhaak Delen"
 
 classes='HKCU\Software\Classes'
 uninstall='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wiedhaak'
@@ -50,6 +51,10 @@ uninstall='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wiedhaak'
     fail "Wiedhaak is not among the programs to open .ged files with"
 command=$("$wine" reg query "$classes\\Wiedhaak.GedcomBestand\\shell\\open\\command" 2>/dev/null | tr -d '\r')
 [[ "$command" == *'Wiedhaak.exe" "%1"'* ]] || fail "the open command of .ged files is wrong: $command"
+"$wine" reg query "$classes\\.ged\\OpenWithProgids" /v WiedhaakDelen.GedcomBestand >/dev/null 2>&1 ||
+    fail "Wiedhaak Delen is not among the programs to open .ged files with"
+command=$("$wine" reg query "$classes\\WiedhaakDelen.GedcomBestand\\shell\\open\\command" 2>/dev/null | tr -d '\r')
+[[ "$command" == *'WiedhaakDelen.exe" "%1"'* ]] || fail "the open command of Wiedhaak Delen is wrong: $command"
 [ "$(wine_reg_value "$uninstall" DisplayName)" = "Wiedhaak" ] || fail "no uninstall entry"
 [ "$(wine_reg_value "$uninstall" DisplayVersion)" = "$version" ] || fail "the uninstall entry has no version"
 wine_reg_value "$uninstall" Publisher >/dev/null || fail "the uninstall entry has no publisher"
@@ -89,7 +94,9 @@ for _ in $(seq 1 30); do
 done
 [ ! -e "$installed" ] || fail "uninstalling left $(ls "$installed")"
 [ ! -e "$shortcut" ] || fail "uninstalling left the Start-menu shortcut"
-for key in "$classes\\Wiedhaak.GedcomBestand" "$classes\\Applications\\Wiedhaak.exe" "$classes\\.ged" "$uninstall"; do
+[ ! -e "$(dirname "$shortcut")/Wiedhaak Delen.lnk" ] || fail "uninstalling left Wiedhaak Delen's shortcut"
+for key in "$classes\\Wiedhaak.GedcomBestand" "$classes\\Applications\\Wiedhaak.exe" \
+    "$classes\\WiedhaakDelen.GedcomBestand" "$classes\\Applications\\WiedhaakDelen.exe" "$classes\\.ged" "$uninstall"; do
     ! key_exists "$key" || fail "uninstalling left $key"
 done
 [ "$(wine_reg_value 'HKCU\Software\Varnolt\Wiedhaak\1.00\Programma' Naam)" = "Wiedhaak" ] ||

@@ -22,6 +22,7 @@ ManifestDPIAware true
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Wiedhaak"
 !define PROGID "Wiedhaak.GedcomBestand"
+!define DELEN_PROGID "WiedhaakDelen.GedcomBestand"
 
 Name "Wiedhaak ${VERSION}"
 OutFile "${OUTFILE}"
@@ -143,12 +144,14 @@ Section "Wiedhaak"
     SetOverwrite on
     File "${STAGE}\Wiedhaak.exe"
     File "${STAGE}\wiedhaak-cli.exe"
+    File "${STAGE}\WiedhaakDelen.exe"
     File "${STAGE}\LEESMIJ.txt"
     File "${STAGE}\LICENSE.txt"
     File "${STAGE}\DERDEN.txt"
     WriteUninstaller "$INSTDIR\Verwijderen.exe"
 
     CreateShortCut "$SMPROGRAMS\Wiedhaak.lnk" "$INSTDIR\Wiedhaak.exe" "" "$INSTDIR\Wiedhaak.exe" 0
+    CreateShortCut "$SMPROGRAMS\Wiedhaak Delen.lnk" "$INSTDIR\WiedhaakDelen.exe" "" "$INSTDIR\WiedhaakDelen.exe" 0
 
     ; .ged files: Wiedhaak among the programs to open them with; the default program only when there is none.
     WriteRegStr HKCU "Software\Classes\${PROGID}" "" "GEDCOM-bestand"
@@ -159,6 +162,15 @@ Section "Wiedhaak"
     WriteRegStr HKCU "Software\Classes\Applications\Wiedhaak.exe" "FriendlyAppName" "Wiedhaak"
     WriteRegStr HKCU "Software\Classes\Applications\Wiedhaak.exe\SupportedTypes" ".ged" ""
     WriteRegStr HKCU "Software\Classes\Applications\Wiedhaak.exe\shell\open\command" "" '"$INSTDIR\Wiedhaak.exe" "%1"'
+    ; Wiedhaak Delen among the programs to open .ged files with, never their default.
+    WriteRegStr HKCU "Software\Classes\${DELEN_PROGID}" "" "GEDCOM-bestand"
+    WriteRegStr HKCU "Software\Classes\${DELEN_PROGID}\DefaultIcon" "" '"$INSTDIR\WiedhaakDelen.exe",0'
+    WriteRegStr HKCU "Software\Classes\${DELEN_PROGID}\shell\open" "" "Openen met Wiedhaak Delen"
+    WriteRegStr HKCU "Software\Classes\${DELEN_PROGID}\shell\open\command" "" '"$INSTDIR\WiedhaakDelen.exe" "%1"'
+    WriteRegStr HKCU "Software\Classes\.ged\OpenWithProgids" "${DELEN_PROGID}" ""
+    WriteRegStr HKCU "Software\Classes\Applications\WiedhaakDelen.exe" "FriendlyAppName" "Wiedhaak Delen"
+    WriteRegStr HKCU "Software\Classes\Applications\WiedhaakDelen.exe\SupportedTypes" ".ged" ""
+    WriteRegStr HKCU "Software\Classes\Applications\WiedhaakDelen.exe\shell\open\command" "" '"$INSTDIR\WiedhaakDelen.exe" "%1"'
     ReadRegStr $0 HKCR ".ged" ""
     ${If} $0 == ""
     ${OrIf} $0 == "${PROGID}"
@@ -213,22 +225,27 @@ Section "Uninstall"
     SetShellVarContext current
     Delete "$INSTDIR\Wiedhaak.exe"
     Delete "$INSTDIR\wiedhaak-cli.exe"
+    Delete "$INSTDIR\WiedhaakDelen.exe"
     Delete "$INSTDIR\LEESMIJ.txt"
     Delete "$INSTDIR\LICENSE.txt"
     Delete "$INSTDIR\DERDEN.txt"
     Delete "$INSTDIR\Verwijderen.exe"
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\Wiedhaak.lnk"
+    Delete "$SMPROGRAMS\Wiedhaak Delen.lnk"
 
     ReadRegStr $0 HKCU "Software\Classes\.ged" ""
     ${If} $0 == "${PROGID}"
         DeleteRegValue HKCU "Software\Classes\.ged" ""
     ${EndIf}
     DeleteRegValue HKCU "Software\Classes\.ged\OpenWithProgids" "${PROGID}"
+    DeleteRegValue HKCU "Software\Classes\.ged\OpenWithProgids" "${DELEN_PROGID}"
     DeleteRegKey /ifempty HKCU "Software\Classes\.ged\OpenWithProgids"
     DeleteRegKey /ifempty HKCU "Software\Classes\.ged"
     DeleteRegKey HKCU "Software\Classes\${PROGID}"
     DeleteRegKey HKCU "Software\Classes\Applications\Wiedhaak.exe"
+    DeleteRegKey HKCU "Software\Classes\${DELEN_PROGID}"
+    DeleteRegKey HKCU "Software\Classes\Applications\WiedhaakDelen.exe"
     System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 
     ; The folder off the user's PATH; the rest of it as it was.
