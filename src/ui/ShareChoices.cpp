@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShareChoices.h"
 
+#include <cstdlib>
+
 namespace wiedhaak {
 
 bool ShareChoices::RemovesAnything() const {
@@ -144,7 +146,8 @@ std::vector<ReportRow> ReadReportRows(std::string_view csv) {
         for (std::string& field : fields) {
             field = Unguarded(std::move(field));
         }
-        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]});
+        const std::uint64_t number = std::strtoull(fields[3].c_str(), nullptr, 10);
+        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], number});
     }
     return rows;
 }

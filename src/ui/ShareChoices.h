@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -47,6 +48,7 @@ struct ReportRow {
     std::string outcome;
     std::string reason;
     std::string ground;
+    std::uint64_t lineNumber = 0;  // the line, as a number
 };
 
 // The rows of a report as the command line writes it (UTF-8 with its mark, ';' between the fields, quoted

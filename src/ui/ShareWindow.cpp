@@ -2,6 +2,7 @@
 #include "ShareWindow.h"
 
 #include "CliProgram.h"
+#include "ShareRowsModel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,10 +23,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QSpinBox>
-#include <QStandardItemModel>
-#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -38,10 +36,6 @@ namespace wiedhaak {
 
 namespace {
 
-enum Column { kName, kKind, kOutcome, kReason, kGround, kLine, kXref, kPublic, kColumns };
-
-constexpr const char* kPublicReason = "toegestaan met --public";
-constexpr const char* kLivingReason = "mogelijk levend";
 constexpr const char* kMentioned = "genoemd in tekst";
 
 // The messages of a run as the window shows them: without the program's name before each line, nor the
@@ -190,28 +184,28 @@ void ShareWindow::BuildWidgets() {
     totalsRow->addWidget(search_);
     layout->addLayout(totalsRow);
 
-    model_ = new QStandardItemModel(0, kColumns, this);
-    model_->setHorizontalHeaderLabels(
-        {"Naam", "Soort", "Uitkomst", "Reden", "Grond", "Regel", "Verwijzing", "Toch publiceren"});
-    filter_ = new QSortFilterProxyModel(this);
-    filter_->setSourceModel(model_);
-    filter_->setFilterKeyColumn(-1);
-    filter_->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    filter_->setSortRole(Qt::UserRole);
+    model_ = new ShareRowsModel(this);
+    model_->onTicked = [this](const std::string& xref, bool ticked) {
+        if (ticked) {
+            publicXrefs_.insert(xref);
+        } else {
+            publicXrefs_.erase(xref);
+        }
+        ChoicesChanged();
+    };
     table_ = new QTableView(central);
     table_->setObjectName("preview");
-    table_->setModel(filter_);
+    table_->setModel(model_);
     table_->setSortingEnabled(true);
-    table_->sortByColumn(kLine, Qt::AscendingOrder);
+    table_->sortByColumn(ShareRowsModel::kLine, Qt::AscendingOrder);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table_, 1);
-    connect(search_, &QLineEdit::textChanged, filter_, &QSortFilterProxyModel::setFilterFixedString);
-    connect(model_, &QStandardItemModel::itemChanged, this,
-            [this](QStandardItem* item) { PublicTicked(item); });
+    connect(search_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { model_->SetSearch(text.toStdString()); });
 
     messages_ = new QLabel(central);
     messages_->setObjectName("messages");
@@ -307,8 +301,7 @@ void ShareWindow::StartPreview() {
     }
     const ShareChoices choices = Choices();
     if (!choices.RemovesAnything()) {
-        rows_.clear();
-        ShowRows();
+        ShowRows({});
         messages_->setText("Kies wat eruit gaat.");
         return;
     }
@@ -331,11 +324,20 @@ void ShareWindow::StartPreview() {
     progressTimer_->start();
     worker_ = std::make_unique<std::thread>([this, arguments, report] {
         const RunOutcome outcome = RunCommand(arguments, read_, &cancel_flag_);
+        // The report is read here too: a large file's has hundreds of thousands of rows.
+        std::vector<ReportRow> rows;
+        if (outcome.exitCode == kExitSuccess) {
+            QFile file(report);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = file.readAll();
+                rows = ReadReportRows(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+            }
+        }
         QMetaObject::invokeMethod(
             this,
-            [this, outcome, report] {
-                report_ = outcome.exitCode == kExitSuccess ? report : QString();
-                PreviewDone(outcome.exitCode, Messages(outcome.messages));
+            [this, outcome, report, rows = std::move(rows)]() mutable {
+                report_ = outcome.exitCode == kExitSuccess && QFileInfo::exists(report) ? report : QString();
+                PreviewDone(outcome.exitCode, Messages(outcome.messages), std::move(rows));
             },
             Qt::QueuedConnection);
     });
@@ -352,7 +354,7 @@ void ShareWindow::cancelPreview() {
     cancel_flag_ = true;
 }
 
-void ShareWindow::PreviewDone(int exitCode, const QString& messages) {
+void ShareWindow::PreviewDone(int exitCode, const QString& messages, std::vector<ReportRow> rows) {
     JoinWorker();
     progressTimer_->stop();
     progress_->setVisible(false);
@@ -362,57 +364,27 @@ void ShareWindow::PreviewDone(int exitCode, const QString& messages) {
         StartPreview();
         return;
     }
-    rows_.clear();
     if (exitCode == kExitSuccess) {
-        if (!report_.isEmpty()) {
-            QFile file(report_);
-            if (file.open(QIODevice::ReadOnly)) {
-                const QByteArray bytes = file.readAll();
-                rows_ = ReadReportRows(
-                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-            }
-        }
         messages_->setText(messages);
     } else if (exitCode == kExitCancelled) {
         messages_->setText("Het voorbeeld is geannuleerd.");
     } else {
         messages_->setText("Geen voorbeeld: " + messages);
     }
-    ShowRows();
+    ShowRows(std::move(rows));
     emit previewEnded();
 }
 
-void ShareWindow::ShowRows() {
-    showingRows_ = true;
-    model_->removeRows(0, model_->rowCount());
-    std::map<std::string, int> counts;
-    const QIcon warning = style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    for (const ReportRow& row : rows_) {
+const std::vector<ReportRow>& ShareWindow::PreviewRows() const {
+    return model_->Rows();
+}
+
+void ShareWindow::ShowRows(std::vector<ReportRow> rows) {
+    std::map<std::string, std::uint64_t> counts;
+    for (const ReportRow& row : rows) {
         ++counts[row.outcome];
-        QList<QStandardItem*> items;
-        auto text = [&](const std::string& value) {
-            auto* item = new QStandardItem(QString::fromStdString(value));
-            item->setData(QString::fromStdString(value).toLower(), Qt::UserRole);
-            return item;
-        };
-        items << text(row.name) << text(row.kind) << text(row.outcome) << text(row.reason)
-              << text(row.ground);
-        auto* line = new QStandardItem(QString::fromStdString(row.line));
-        line->setData(QString::fromStdString(row.line).toLongLong(), Qt::UserRole);
-        items << line << text(row.xref);
-        auto* tick = new QStandardItem;
-        if (row.reason == kLivingReason || row.reason == kPublicReason) {
-            tick->setCheckable(true);
-            tick->setCheckState(publicXrefs_.count(row.xref) ? Qt::Checked : Qt::Unchecked);
-            tick->setData(QString::fromStdString(row.xref), Qt::UserRole + 1);
-        }
-        items << tick;
-        if (row.outcome == kMentioned) {
-            items[kName]->setIcon(warning);
-            items[kName]->setToolTip("Een regel die blijft noemt de naam van iemand die wegging.");
-        }
-        model_->appendRow(items);
     }
+    model_->SetRows(std::move(rows), publicXrefs_);
     QStringList totals;
     for (const char* outcome : {"weg", "plaatshouder", "alleen koppelingen", "blijft", kMentioned}) {
         if (counts[outcome] > 0) {
@@ -420,21 +392,9 @@ void ShareWindow::ShowRows() {
         }
     }
     totals_->setText(totals.join("   "));
+    // Widths from the first rows: measuring every row of a large report would take seconds.
+    table_->horizontalHeader()->setResizeContentsPrecision(200);
     table_->resizeColumnsToContents();
-    showingRows_ = false;
-}
-
-void ShareWindow::PublicTicked(QStandardItem* item) {
-    if (showingRows_ || item->column() != kPublic || !item->isCheckable()) {
-        return;
-    }
-    const std::string xref = item->data(Qt::UserRole + 1).toString().toStdString();
-    if (item->checkState() == Qt::Checked) {
-        publicXrefs_.insert(xref);
-    } else {
-        publicXrefs_.erase(xref);
-    }
-    ChoicesChanged();
 }
 
 bool ShareWindow::SaveTo(const QString& path) {

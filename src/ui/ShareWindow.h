@@ -21,14 +21,13 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class QSortFilterProxyModel;
 class QSpinBox;
-class QStandardItem;
-class QStandardItemModel;
 class QTableView;
 class QTimer;
 
 namespace wiedhaak {
+
+class ShareRowsModel;
 
 // The main window of Wiedhaak Delen: a file, the choices of what goes, a preview of every decision (the
 // report of a dry run, made on a thread of its own), and the file written as the command line writes it.
@@ -49,7 +48,7 @@ public:
     // Whether a preview is being made.
     bool PreviewRunning() const { return worker_ != nullptr; }
     // The rows of the last preview.
-    const std::vector<ReportRow>& PreviewRows() const { return rows_; }
+    const std::vector<ReportRow>& PreviewRows() const;
     // The file the last complete preview wrote its report to (empty before one).
     QString PreviewReport() const;
 
@@ -69,9 +68,8 @@ private:
     void BuildWidgets();
     void ChoicesChanged();
     void StartPreview();
-    void PreviewDone(int exitCode, const QString& messages);
-    void ShowRows();
-    void PublicTicked(QStandardItem* item);
+    void PreviewDone(int exitCode, const QString& messages, std::vector<ReportRow> rows);
+    void ShowRows(std::vector<ReportRow> rows);
     void ChooseOutput();
     void ShowCommand();
     void JoinWorker();
@@ -91,8 +89,7 @@ private:
     // The preview.
     QLabel* totals_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QStandardItemModel* model_ = nullptr;
-    QSortFilterProxyModel* filter_ = nullptr;
+    ShareRowsModel* model_ = nullptr;
     QTableView* table_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* cancel_ = nullptr;
@@ -100,8 +97,6 @@ private:
     QPushButton* command_ = nullptr;
     QTimer* progressTimer_ = nullptr;
     QLabel* messages_ = nullptr;
-    std::vector<ReportRow> rows_;
-    bool showingRows_ = false;
 
     // The preview's run, on its thread, and what it reports back.
     std::unique_ptr<std::thread> worker_;

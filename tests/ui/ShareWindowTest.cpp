@@ -3,6 +3,7 @@
 // line's for the same choices.
 #include "CliProgram.h"
 #include "ModalAnswers.h"
+#include "ShareRowsModel.h"
 #include "ShareWindow.h"
 #include "TempDir.h"
 
@@ -13,7 +14,6 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 
@@ -137,17 +137,19 @@ private slots:
         ShareWindow window(QStringList{QString::fromStdString(dir.File("in.ged"))});
         QSignalSpy ended(&window, &ShareWindow::previewEnded);
         QVERIFY(WaitForPreview(window, ended));
+        // Ticked as a user does, in the table as it shows.
         auto* table = window.findChild<QTableView*>("preview");
-        auto* model = qobject_cast<QStandardItemModel*>(
-            qobject_cast<QSortFilterProxyModel*>(table->model())->sourceModel());
-        QStandardItem* tick = nullptr;
-        for (int row = 0; row < model->rowCount(); ++row) {
-            if (model->item(row, 6)->text() == "@I3@" && model->item(row, 7)->isCheckable()) {
-                tick = model->item(row, 7);
+        QAbstractItemModel* shown = table->model();
+        QModelIndex tick;
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            if (shown->index(row, ShareRowsModel::kXref).data().toString() == "@I3@" &&
+                (shown->flags(shown->index(row, ShareRowsModel::kPublic)) & Qt::ItemIsUserCheckable)) {
+                tick = shown->index(row, ShareRowsModel::kPublic);
             }
         }
-        QVERIFY(tick);
-        tick->setCheckState(Qt::Checked);
+        QVERIFY(tick.isValid());
+        QCOMPARE(tick.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QVERIFY(shown->setData(tick, Qt::Checked, Qt::CheckStateRole));
         QVERIFY(WaitForPreview(window, ended, 2));
         QVERIFY(Has(Outcomes(window), "@I3@ blijft toegestaan met --public"));
         ModalAnswers answers({AnswerMessage(nullptr), AnswerNo()});
