@@ -51,7 +51,8 @@ const std::string& FieldOf(const ReportRow& row, int column) {
 }  // namespace
 
 ShareRowsModel::ShareRowsModel(QObject* parent)
-    : QAbstractTableModel(parent), warning_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
+    : QAbstractTableModel(parent),
+      warning_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
 
 void ShareRowsModel::SetRows(std::vector<ReportRow> rows, const std::set<std::string>& publicXrefs) {
     beginResetModel();
@@ -101,7 +102,8 @@ void ShareRowsModel::Arrange() {
             return x.lineNumber < y.lineNumber;
         }
         if (column == kPublic) {
-            return (Tickable(x) ? 1 + ticked_.count(x.xref) : 0) < (Tickable(y) ? 1 + ticked_.count(y.xref) : 0);
+            return (Tickable(x) ? 1 + ticked_.count(x.xref) : 0) <
+                   (Tickable(y) ? 1 + ticked_.count(y.xref) : 0);
         }
         const std::string& f = FieldOf(x, column);
         const std::string& g = FieldOf(y, column);
@@ -114,7 +116,8 @@ void ShareRowsModel::Arrange() {
             std::stable_sort(order_.begin(), order_.end(), less);
         }
     } else {
-        std::stable_sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) { return less(b, a); });
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](std::uint32_t a, std::uint32_t b) { return less(b, a); });
     }
 }
 

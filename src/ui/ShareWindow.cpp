@@ -2,6 +2,7 @@
 #include "ShareWindow.h"
 
 #include "CliProgram.h"
+#include "RegistryStore.h"
 #include "ShareRowsModel.h"
 
 #include <QApplication>
@@ -37,6 +38,27 @@ namespace wiedhaak {
 namespace {
 
 constexpr const char* kMentioned = "genoemd in tekst";
+// Where the window keeps its size and last folder, beside the programs' other settings.
+constexpr const char* kSettingsKey = "Software\\Varnolt\\Wiedhaak Delen";
+
+RegistryValue Number(std::uint32_t n) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        bytes[static_cast<std::size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    }
+    return {RegistryType::Number, bytes};
+}
+
+std::optional<std::uint32_t> NumberOf(const std::optional<RegistryValue>& value) {
+    if (!value || value->type != RegistryType::Number || value->data.size() != 4) {
+        return std::nullopt;
+    }
+    std::uint32_t n = 0;
+    for (int i = 3; i >= 0; --i) {
+        n = n << 8 | static_cast<unsigned char>(value->data[static_cast<std::size_t>(i)]);
+    }
+    return n;
+}
 
 // The messages of a run as the window shows them: without the program's name before each line, nor the
 // counts of its progress, which the window shows by its bar.
@@ -95,6 +117,7 @@ ShareWindow::ShareWindow(const QStringList& arguments, QWidget* parent) : QMainW
     setWindowTitle("Wiedhaak Delen");
     setAcceptDrops(true);
     BuildWidgets();
+    RestoreSettings();
     if (!arguments.isEmpty()) {
         OpenFile(arguments.first());
     }
@@ -103,6 +126,35 @@ ShareWindow::ShareWindow(const QStringList& arguments, QWidget* parent) : QMainW
 ShareWindow::~ShareWindow() {
     cancel_flag_ = true;
     JoinWorker();
+}
+
+void ShareWindow::RestoreSettings() {
+    const std::unique_ptr<RegistryStore> store = OpenRegistryStore();
+    std::unique_ptr<RegistryKey> key = store->OpenKey(RegistryRoot::CurrentUser, kSettingsKey, false);
+    if (!key) {
+        return;
+    }
+    const std::optional<std::uint32_t> width = NumberOf(key->GetValue("Breedte"));
+    const std::optional<std::uint32_t> height = NumberOf(key->GetValue("Hoogte"));
+    if (width && height && *width >= 200 && *height >= 150 && *width <= 20000 && *height <= 20000) {
+        resize(static_cast<int>(*width), static_cast<int>(*height));
+    }
+    if (const std::optional<RegistryValue> folder = key->GetValue("Map");
+        folder && folder->type == RegistryType::Text) {
+        folder_last_ = QString::fromStdString(folder->data);
+    }
+}
+
+void ShareWindow::KeepSettings() {
+    const std::unique_ptr<RegistryStore> store = OpenRegistryStore();
+    // Not kept is no fault: the window opens at its usual size next time.
+    if (std::unique_ptr<RegistryKey> key = store->OpenKey(RegistryRoot::CurrentUser, kSettingsKey, true)) {
+        key->SetValue("Breedte", Number(static_cast<std::uint32_t>(width())));
+        key->SetValue("Hoogte", Number(static_cast<std::uint32_t>(height())));
+        if (!folder_last_.isEmpty()) {
+            key->SetValue("Map", {RegistryType::Text, folder_last_.toStdString()});
+        }
+    }
 }
 
 void ShareWindow::BuildWidgets() {
@@ -118,9 +170,8 @@ void ShareWindow::BuildWidgets() {
     fileRow->addWidget(fileLabel_, 1);
     layout->addLayout(fileRow);
     connect(open, &QPushButton::clicked, this, [this] {
-        const QString path =
-            QFileDialog::getOpenFileName(this, "Openen", QFileInfo(input_).absolutePath(),
-                                         "GEDCOM-bestanden (*.ged *.GED);;Alle bestanden (*)");
+        const QString path = QFileDialog::getOpenFileName(
+            this, "Openen", folder_last_, "GEDCOM-bestanden (*.ged *.GED);;Alle bestanden (*)");
         if (!path.isEmpty()) {
             OpenFile(path);
         }
@@ -275,6 +326,7 @@ ShareChoices ShareWindow::Choices() const {
 
 void ShareWindow::OpenFile(const QString& path) {
     input_ = path;
+    folder_last_ = QFileInfo(path).absolutePath();
     publicXrefs_.clear();
     fileLabel_->setText(QDir::toNativeSeparators(path));
     save_->setEnabled(true);
@@ -330,7 +382,8 @@ void ShareWindow::StartPreview() {
             QFile file(report);
             if (file.open(QIODevice::ReadOnly)) {
                 const QByteArray bytes = file.readAll();
-                rows = ReadReportRows(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+                rows = ReadReportRows(
+                    std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
             }
         }
         QMetaObject::invokeMethod(
@@ -498,6 +551,7 @@ void ShareWindow::closeEvent(QCloseEvent* event) {
     cancel_flag_ = true;
     previewAgain_ = false;
     JoinWorker();
+    KeepSettings();
     QMainWindow::closeEvent(event);
 }
 

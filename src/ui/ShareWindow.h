@@ -49,6 +49,8 @@ public:
     bool PreviewRunning() const { return worker_ != nullptr; }
     // The rows of the last preview.
     const std::vector<ReportRow>& PreviewRows() const;
+    // The folder of the last file opened (also from an earlier start), where "Openen…" begins.
+    QString LastFolder() const { return folder_last_; }
     // The file the last complete preview wrote its report to (empty before one).
     QString PreviewReport() const;
 
@@ -73,9 +75,13 @@ private:
     void ChooseOutput();
     void ShowCommand();
     void JoinWorker();
+    // The window's size and the folder of the last file, kept in the settings store between starts.
+    void RestoreSettings();
+    void KeepSettings();
 
     // The file and the choices.
     QString input_;
+    QString folder_last_;  // of the last file opened or written
     QLabel* fileLabel_ = nullptr;
     QCheckBox* living_ = nullptr;
     QCheckBox* private_ = nullptr;

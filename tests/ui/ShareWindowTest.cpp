@@ -2,9 +2,12 @@
 // Wiedhaak Delen's window: the preview of a file, the choices, and the file it writes, which is the command
 // line's for the same choices.
 #include "CliProgram.h"
+#include "CaptionsFit.h"
 #include "ModalAnswers.h"
+#include "QtEnvironment.h"
 #include "ShareRowsModel.h"
 #include "ShareWindow.h"
+#include "StoreSandbox.h"
 #include "TempDir.h"
 
 #include <QCheckBox>
@@ -19,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,7 +81,42 @@ ModalAnswers::Handler AnswerNo() {
 class ShareWindowTest : public QObject {
     Q_OBJECT
 
+    // Each test with a settings store of its own, so that the user's stays untouched.
+    std::unique_ptr<StoreSandbox> store_;
+
 private slots:
+    void initTestCase() { WriteEnvironmentThroughQt(); }
+    void init() { store_ = std::make_unique<StoreSandbox>(); }
+    void cleanup() { store_.reset(); }
+
+    // At every display scale (CTest runs this at 100 to 200 %), with a file and its preview shown.
+    void captionsFitAndNothingOverlaps() {
+        TempDir dir;
+        WriteFile(dir.File("in.ged"), kFamily);
+        ShareWindow window(QStringList{QString::fromStdString(dir.File("in.ged"))});
+        QSignalSpy ended(&window, &ShareWindow::previewEnded);
+        QVERIFY(WaitForPreview(window, ended));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        VerifyLayout(&window);
+    }
+
+    void theSizeAndLastFolderAreKeptForTheNextStart() {
+        TempDir dir;
+        WriteFile(dir.File("in.ged"), kFamily);
+        {
+            ShareWindow window;
+            QSignalSpy ended(&window, &ShareWindow::previewEnded);
+            window.OpenFile(QString::fromStdString(dir.File("in.ged")));
+            QVERIFY(WaitForPreview(window, ended));
+            window.resize(700, 520);
+            window.close();
+        }
+        ShareWindow again;
+        QCOMPARE(again.size(), QSize(700, 520));
+        QCOMPARE(again.LastFolder(), QString::fromStdString(dir.Path().string()));
+    }
+
     void theCommandAndTheReportReadAsWritten() {
         QCOMPARE(CommandText({"--living", "--", "stamboom.ged", "mijn boom.ged"}),
                  std::string("wiedhaak-cli --living -- stamboom.ged \"mijn boom.ged\""));
