@@ -301,7 +301,8 @@ void CountText(std::basic_string_view<Unit> line, Counter& counter, Census& cens
 // the others (a line across two reads, or too long to hold). Of a line longer than may be held, only its
 // first part is looked at; the rest is passed over.
 template <typename Reader, typename ToText>
-void CountLines(Reader& reader, Census& census, ToText toText) {
+void CountLines(Reader& reader, Census& census, ToText toText,
+                const std::function<void(std::string_view)>& eachLine) {
     using View = decltype(reader.WholeBufferedLines());
     using Unit = typename View::value_type;
     Counter counter;
@@ -314,6 +315,9 @@ void CountLines(Reader& reader, Census& census, ToText toText) {
                 return false;
             }
             CountText(View(line, size), counter, census, toText);
+            if (eachLine) {
+                eachLine(toText(View(line, size)));
+            }
             const Unit* after = line + size;
             CountBreak(census, *after == Unit('\n')                              ? LineBreak::Lf
                                : after + 1 < wholeEnd && after[1] == Unit('\n') ? LineBreak::CrLf
@@ -325,7 +329,11 @@ void CountLines(Reader& reader, Census& census, ToText toText) {
             reader.TakeBufferedLines(static_cast<std::size_t>(end - begin));
             continue;
         }
-        CountText(reader.ReadLine(), counter, census, toText);
+        const View line = reader.ReadLine();
+        CountText(line, counter, census, toText);
+        if (eachLine) {
+            eachLine(toText(line));
+        }
         if (reader.LineWasCut()) {
             reader.PassOverRestOfCutLine();
         }
@@ -337,7 +345,7 @@ void CountLines(Reader& reader, Census& census, ToText toText) {
 
 }  // namespace
 
-Census TakeCensus(LineReader& input) {
+Census TakeCensus(LineReader& input, const std::function<void(std::string_view)>& eachLine) {
     Census census;
     census.encoding = input.DetectEncoding();
     if (census.encoding.encoding == TextEncoding::Utf16LE ||
@@ -345,12 +353,16 @@ Census TakeCensus(LineReader& input) {
         Utf16LineReader reader(input, census.encoding.encoding == TextEncoding::Utf16BE,
                                input.HeldSize() / 2);
         std::string text;
-        CountLines(reader, census, [&text](std::u16string_view line) {
-            text = Utf8FromUtf16(line);
-            return std::string_view(text);
-        });
+        CountLines(
+            reader, census,
+            [&text](std::u16string_view line) {
+                text = Utf8FromUtf16(line);
+                return std::string_view(text);
+            },
+            eachLine);
     } else {
-        CountLines(input, census, [](std::string_view line) { return line; });
+        CountLines(
+            input, census, [](std::string_view line) { return line; }, eachLine);
     }
     return census;
 }

@@ -1,7 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShareChoices.h"
 
+#include "Census.h"
+#include "CharsetDecoding.h"
+#include "FileStream.h"
+#include "GedcomLine.h"
+#include "LineReader.h"
+#include "RecordReport.h"
+#include "TextOps.h"
+
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace wiedhaak {
 
@@ -54,6 +64,56 @@ std::vector<std::string> ShareChoices::Arguments(const std::string& output, cons
         arguments.push_back(output);
     }
     return arguments;
+}
+
+FileOverview ReadOverview(const std::string& path) {
+    LineReader input(OpenInputFile(path));
+    FileOverview overview;
+    std::vector<std::string> names;  // as the file writes them, decoded once its CHAR line is known
+    bool inIndividual = false;
+    const Census census = TakeCensus(input, [&](std::string_view line) {
+        std::size_t at = 0;
+        const std::optional<std::uint64_t> level = ReadLevel(line, at);
+        if (!level) {
+            return;
+        }
+        std::string_view xref;
+        const std::string_view tag = TagOfLine(line, at, &xref);
+        if (*level == 0) {
+            inIndividual = !xref.empty() && EqualsUpperCased(tag, "INDI");
+            if (inIndividual) {
+                overview.people.push_back({std::string(xref), {}});
+                names.emplace_back();
+            }
+        } else if (*level == 1 && inIndividual && names.back().empty() && EqualsUpperCased(tag, "NAME") &&
+                   at + 1 < line.size()) {
+            names.back() = std::string(Trimmed(line.substr(at + 1)));
+        }
+    });
+    input.Close();
+    const Charset charset = CharsetOf(census.encoding, census.declaredCharset);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        overview.people[i].name = ShownName(names[i], charset);
+    }
+    std::map<std::string, std::uint64_t> tags;
+    for (const CensusEntry& entry : census.entries) {
+        if (entry.level != "0" && !entry.tag.empty() && entry.tag[0] != '@') {
+            std::string upper;
+            for (const char c : entry.tag) {
+                upper += UpperCased(c);
+            }
+            tags[upper] += entry.lines;
+        }
+    }
+    for (const auto& [tag, lines] : tags) {
+        overview.tags.push_back({tag, lines});
+    }
+    std::stable_sort(overview.tags.begin(), overview.tags.end(), [](const auto& a, const auto& b) {
+        const bool ownA = a.tag[0] == '_';
+        const bool ownB = b.tag[0] == '_';
+        return ownA != ownB ? ownA : a.lines > b.lines;
+    });
+    return overview;
 }
 
 std::string CommandText(const std::vector<std::string>& arguments) {

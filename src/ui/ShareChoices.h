@@ -35,6 +35,25 @@ struct ShareChoices {
     std::vector<std::string> Arguments(const std::string& output, const std::string& report = {}) const;
 };
 
+// What a file holds that the choices are made from: the tags of its lines below level 0, with how many
+// lines have each, the program's own and custom ones (starting with _) first, each the most first; and its
+// individuals, with their first names as a report shows them.
+struct FileOverview {
+    struct Tag {
+        std::string tag;  // upper-cased
+        std::uint64_t lines = 0;
+    };
+    struct Person {
+        std::string xref;
+        std::string name;
+    };
+    std::vector<Tag> tags;
+    std::vector<Person> people;
+};
+
+// Reads the file once for its overview; throws FileError when it cannot be read.
+FileOverview ReadOverview(const std::string& path);
+
 // The command as a user would type it, each argument quoted where a shell would need it.
 std::string CommandText(const std::vector<std::string>& arguments);
 

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -20,11 +21,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QStringListModel>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -196,7 +200,12 @@ void ShareWindow::BuildWidgets() {
     branch_->addItems({"de hele boom", "voorouders van", "nakomelingen van"});
     branchXref_ = new QLineEdit(choices);
     branchXref_->setObjectName("branchXref");
-    branchXref_->setPlaceholderText("@I1@");
+    branchXref_->setPlaceholderText("een naam of een verwijzing (@I1@)");
+    people_ = new QCompleter(new QStringListModel(this), this);
+    people_->setCaseSensitivity(Qt::CaseInsensitive);
+    people_->setFilterMode(Qt::MatchContains);
+    people_->setMaxVisibleItems(12);
+    branchXref_->setCompleter(people_);
     generations_ = new QSpinBox(choices);
     generations_->setObjectName("generations");
     generations_->setRange(0, 9999);
@@ -206,9 +215,9 @@ void ShareWindow::BuildWidgets() {
     branchRow->addWidget(branchXref_, 1);
     branchRow->addWidget(generations_);
     form->addRow("Alleen een tak delen:", branchRow);
-    tags_ = new QLineEdit(choices);
+    tags_ = new QListWidget(choices);
     tags_->setObjectName("tags");
-    tags_->setPlaceholderText("_UID, CHAN");
+    tags_->setMaximumHeight(tags_->fontMetrics().height() * 6);
     form->addRow("Tags met alles eronder weglaten:", tags_);
     layout->addWidget(choices);
     for (QCheckBox* box : {living_, private_, keepLinks_}) {
@@ -217,7 +226,8 @@ void ShareWindow::BuildWidgets() {
     connect(branch_, &QComboBox::currentIndexChanged, this, [this] { ChoicesChanged(); });
     connect(branchXref_, &QLineEdit::editingFinished, this, [this] { ChoicesChanged(); });
     connect(generations_, &QSpinBox::valueChanged, this, [this] { ChoicesChanged(); });
-    connect(tags_, &QLineEdit::editingFinished, this, [this] { ChoicesChanged(); });
+    connect(tags_, &QListWidget::itemChanged, this, [this] { ChoicesChanged(); });
+    connect(people_, qOverload<const QString&>(&QCompleter::activated), this, [this] { ChoicesChanged(); });
 
     auto* heading = new QLabel("Voorbeeld", central);
     QFont bold = heading->font();
@@ -306,7 +316,12 @@ ShareChoices ShareWindow::Choices() const {
     choices.living = living_->isChecked();
     choices.privateMarks = private_->isChecked();
     choices.keepLinks = keepLinks_->isChecked();
-    const QString xref = branchXref_->text().trimmed();
+    // A person chosen by name stands as "name — @I1@": the last cross-reference of the text counts.
+    QString xref = branchXref_->text().trimmed();
+    const QRegularExpressionMatch pointer = QRegularExpression("(@[^@\\s]+@)\\s*$").match(xref);
+    if (pointer.hasMatch()) {
+        xref = pointer.captured(1);
+    }
     if (branch_->currentIndex() > 0 && !xref.isEmpty()) {
         choices.branch = branch_->currentIndex() == 1 ? ShareChoices::Branch::Ancestors
                                                       : ShareChoices::Branch::Descendants;
@@ -315,9 +330,9 @@ ShareChoices ShareWindow::Choices() const {
             choices.generations = generations_->value();
         }
     }
-    for (const QString& tag : tags_->text().split(',', Qt::SkipEmptyParts)) {
-        if (!tag.trimmed().isEmpty()) {
-            choices.tags.push_back(tag.trimmed().toStdString());
+    for (int i = 0; i < tags_->count(); ++i) {
+        if (tags_->item(i)->checkState() == Qt::Checked) {
+            choices.tags.push_back(tags_->item(i)->data(Qt::UserRole).toString().toStdString());
         }
     }
     choices.publicXrefs = publicXrefs_;
@@ -328,6 +343,12 @@ void ShareWindow::OpenFile(const QString& path) {
     input_ = path;
     folder_last_ = QFileInfo(path).absolutePath();
     publicXrefs_.clear();
+    needOverview_ = true;
+    {
+        const QSignalBlocker quiet(tags_);
+        tags_->clear();
+    }
+    branchXref_->clear();
     fileLabel_->setText(QDir::toNativeSeparators(path));
     save_->setEnabled(true);
     StartPreview();
@@ -374,7 +395,17 @@ void ShareWindow::StartPreview() {
     save_->setEnabled(false);
     messages_->setText("Het voorbeeld wordt gemaakt…");
     progressTimer_->start();
-    worker_ = std::make_unique<std::thread>([this, arguments, report] {
+    worker_ = std::make_unique<std::thread>([this, arguments, report,
+                                             overviewOf = needOverview_ ? choices.input : std::string()] {
+        // A file newly opened is read once for its tags and individuals first.
+        std::optional<FileOverview> overview;
+        if (!overviewOf.empty()) {
+            try {
+                overview = ReadOverview(overviewOf);
+            } catch (const std::exception&) {
+                // The run that follows says what is wrong with the file.
+            }
+        }
         const RunOutcome outcome = RunCommand(arguments, read_, &cancel_flag_);
         // The report is read here too: a large file's has hundreds of thousands of rows.
         std::vector<ReportRow> rows;
@@ -388,9 +419,10 @@ void ShareWindow::StartPreview() {
         }
         QMetaObject::invokeMethod(
             this,
-            [this, outcome, report, rows = std::move(rows)]() mutable {
+            [this, outcome, report, rows = std::move(rows), overview = std::move(overview)]() mutable {
                 report_ = outcome.exitCode == kExitSuccess && QFileInfo::exists(report) ? report : QString();
-                PreviewDone(outcome.exitCode, Messages(outcome.messages), std::move(rows));
+                PreviewDone(outcome.exitCode, Messages(outcome.messages), std::move(rows),
+                            std::move(overview));
             },
             Qt::QueuedConnection);
     });
@@ -407,8 +439,12 @@ void ShareWindow::cancelPreview() {
     cancel_flag_ = true;
 }
 
-void ShareWindow::PreviewDone(int exitCode, const QString& messages, std::vector<ReportRow> rows) {
+void ShareWindow::PreviewDone(int exitCode, const QString& messages, std::vector<ReportRow> rows,
+                              std::optional<FileOverview> overview) {
     JoinWorker();
+    if (overview) {
+        ShowOverview(*overview);
+    }
     progressTimer_->stop();
     progress_->setVisible(false);
     cancel_->setVisible(false);
@@ -426,6 +462,30 @@ void ShareWindow::PreviewDone(int exitCode, const QString& messages, std::vector
     }
     ShowRows(std::move(rows));
     emit previewEnded();
+}
+
+void ShareWindow::ShowOverview(const FileOverview& overview) {
+    needOverview_ = false;
+    {
+        const QSignalBlocker quiet(tags_);
+        tags_->clear();
+        for (const FileOverview::Tag& tag : overview.tags) {
+            auto* item = new QListWidgetItem(QString("%1   (%2 %3)")
+                                                 .arg(QString::fromStdString(tag.tag))
+                                                 .arg(tag.lines)
+                                                 .arg(tag.lines == 1 ? "regel" : "regels"),
+                                             tags_);
+            item->setData(Qt::UserRole, QString::fromStdString(tag.tag));
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    }
+    QStringList people;
+    people.reserve(static_cast<qsizetype>(overview.people.size()));
+    for (const FileOverview::Person& person : overview.people) {
+        people << QString::fromStdString(person.name + " — " + person.xref);
+    }
+    static_cast<QStringListModel*>(people_->model())->setStringList(people);
 }
 
 const std::vector<ReportRow>& ShareWindow::PreviewRows() const {

@@ -18,7 +18,9 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QCompleter;
 class QLineEdit;
+class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -70,7 +72,9 @@ private:
     void BuildWidgets();
     void ChoicesChanged();
     void StartPreview();
-    void PreviewDone(int exitCode, const QString& messages, std::vector<ReportRow> rows);
+    void PreviewDone(int exitCode, const QString& messages, std::vector<ReportRow> rows,
+                     std::optional<FileOverview> overview);
+    void ShowOverview(const FileOverview& overview);
     void ShowRows(std::vector<ReportRow> rows);
     void ChooseOutput();
     void ShowCommand();
@@ -89,7 +93,9 @@ private:
     QComboBox* branch_ = nullptr;
     QLineEdit* branchXref_ = nullptr;
     QSpinBox* generations_ = nullptr;
-    QLineEdit* tags_ = nullptr;
+    QListWidget* tags_ = nullptr;   // the file's tags, to tick for removal
+    QCompleter* people_ = nullptr;  // the file's individuals, by name, for the branch
+    bool needOverview_ = false;     // the file's tags and individuals are still to be read
     std::set<std::string> publicXrefs_;
 
     // The preview.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Wiedhaak Delen's window: the preview of a file, the choices, and the file it writes, which is the command
 // line's for the same choices.
-#include "CliProgram.h"
 #include "CaptionsFit.h"
+#include "CliProgram.h"
 #include "ModalAnswers.h"
 #include "QtEnvironment.h"
 #include "ShareRowsModel.h"
@@ -12,8 +12,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -65,6 +67,16 @@ std::string CommandOutput(std::vector<std::string> arguments, const std::string&
         return "(refused)";
     }
     return ReadFile(output);
+}
+
+// Ticks the tag in the window's list of the file's tags, as a user does.
+void TickTag(ShareWindow& window, const QString& tag) {
+    auto* tags = window.findChild<QListWidget*>("tags");
+    for (int i = 0; i < tags->count(); ++i) {
+        if (tags->item(i)->data(Qt::UserRole).toString() == tag) {
+            tags->item(i)->setCheckState(Qt::Checked);
+        }
+    }
 }
 
 // Answers a question No.
@@ -147,6 +159,14 @@ private slots:
         QVERIFY(Has(outcomes, "@I1@ blijft overleden (a)"));
         QVERIFY(Has(outcomes, "@I5@ genoemd in tekst "));
         QVERIFY(window.findChild<QLabel*>("totals")->text().contains("weg: 2"));
+        // The file's tags to tick, its own and custom ones first; its people to choose a branch from.
+        auto* tags = window.findChild<QListWidget*>("tags");
+        QVERIFY(tags->count() >= 8);
+        QCOMPARE(tags->item(0)->data(Qt::UserRole).toString(), QString("_UID"));
+        QCOMPARE(tags->item(0)->text(), QString("_UID   (1 regel)"));
+        QCompleter* people = window.findChild<QLineEdit*>("branchXref")->completer();
+        people->setCompletionPrefix("bos");
+        QCOMPARE(people->completionCount(), 3);
         QCOMPARE(window.findChild<QTableView*>("preview")->model()->rowCount(),
                  static_cast<int>(window.PreviewRows().size()));
     }
@@ -215,20 +235,21 @@ private slots:
             {"private only, and a tag",
              [](ShareWindow& w) {
                  w.findChild<QCheckBox*>("living")->setChecked(false);
-                 w.findChild<QLineEdit*>("tags")->setText("_UID");
+                 TickTag(w, "_UID");
              },
              {"--private", "--subtree", "_UID"}},
             {"a tag alone",
              [](ShareWindow& w) {
                  w.findChild<QCheckBox*>("living")->setChecked(false);
                  w.findChild<QCheckBox*>("private")->setChecked(false);
-                 w.findChild<QLineEdit*>("tags")->setText("_UID, NOTE");
+                 TickTag(w, "_UID");
+                 TickTag(w, "NOTE");
              },
              {"--subtree", "_UID", "--subtree", "NOTE"}},
-            {"the ancestors of one, one generation",
+            {"the ancestors of one chosen by name, one generation",
              [](ShareWindow& w) {
                  w.findChild<QComboBox*>("branch")->setCurrentIndex(1);
-                 w.findChild<QLineEdit*>("branchXref")->setText("@I3@");
+                 w.findChild<QLineEdit*>("branchXref")->setText("Piet Bos — @I3@");
                  w.findChild<QSpinBox*>("generations")->setValue(1);
              },
              {"--living", "--private", "--ancestors", "@I3@", "--generations", "1"}},
