@@ -398,10 +398,17 @@ void ShareWindow::StartPreview() {
     worker_ = std::make_unique<std::thread>([this, arguments, report,
                                              overviewOf = needOverview_ ? choices.input : std::string()] {
         // A file newly opened is read once for its tags and individuals first.
-        std::optional<FileOverview> overview;
+        std::optional<Overview> overview;
         if (!overviewOf.empty()) {
             try {
-                overview = ReadOverview(overviewOf);
+                FileOverview read = ReadOverview(overviewOf);
+                overview.emplace();
+                overview->tags = std::move(read.tags);
+                // Made here: for a large file, hundreds of thousands of names.
+                overview->people.reserve(static_cast<qsizetype>(read.people.size()));
+                for (const FileOverview::Person& person : read.people) {
+                    overview->people << QString::fromStdString(person.name + " — " + person.xref);
+                }
             } catch (const std::exception&) {
                 // The run that follows says what is wrong with the file.
             }
@@ -440,7 +447,7 @@ void ShareWindow::cancelPreview() {
 }
 
 void ShareWindow::PreviewDone(int exitCode, const QString& messages, std::vector<ReportRow> rows,
-                              std::optional<FileOverview> overview) {
+                              std::optional<Overview> overview) {
     JoinWorker();
     if (overview) {
         ShowOverview(*overview);
@@ -464,7 +471,7 @@ void ShareWindow::PreviewDone(int exitCode, const QString& messages, std::vector
     emit previewEnded();
 }
 
-void ShareWindow::ShowOverview(const FileOverview& overview) {
+void ShareWindow::ShowOverview(const Overview& overview) {
     needOverview_ = false;
     {
         const QSignalBlocker quiet(tags_);
@@ -480,12 +487,7 @@ void ShareWindow::ShowOverview(const FileOverview& overview) {
             item->setCheckState(Qt::Unchecked);
         }
     }
-    QStringList people;
-    people.reserve(static_cast<qsizetype>(overview.people.size()));
-    for (const FileOverview::Person& person : overview.people) {
-        people << QString::fromStdString(person.name + " — " + person.xref);
-    }
-    static_cast<QStringListModel*>(people_->model())->setStringList(people);
+    static_cast<QStringListModel*>(people_->model())->setStringList(overview.people);
 }
 
 const std::vector<ReportRow>& ShareWindow::PreviewRows() const {

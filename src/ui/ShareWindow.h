@@ -72,9 +72,14 @@ private:
     void BuildWidgets();
     void ChoicesChanged();
     void StartPreview();
+    // A file's overview as the window shows it: its tags, and its people as the completer offers them.
+    struct Overview {
+        std::vector<FileOverview::Tag> tags;
+        QStringList people;
+    };
     void PreviewDone(int exitCode, const QString& messages, std::vector<ReportRow> rows,
-                     std::optional<FileOverview> overview);
-    void ShowOverview(const FileOverview& overview);
+                     std::optional<Overview> overview);
+    void ShowOverview(const Overview& overview);
     void ShowRows(std::vector<ReportRow> rows);
     void ChooseOutput();
     void ShowCommand();
