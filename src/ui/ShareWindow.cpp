@@ -24,16 +24,20 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStringListModel>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -122,6 +126,12 @@ ShareWindow::ShareWindow(const QStringList& arguments, QWidget* parent) : QMainW
     setAcceptDrops(true);
     BuildWidgets();
     RestoreSettings();
+    // Whole on the screen, at any display scale: a size kept from a larger screen, or the usual size on a
+    // small one at 150 %, shrinks to what the screen has.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect room = screen->availableGeometry();
+        resize(std::min(width(), room.width() * 19 / 20), std::min(height(), room.height() * 9 / 10));
+    }
     if (!arguments.isEmpty()) {
         OpenFile(arguments.first());
     }
@@ -268,10 +278,16 @@ void ShareWindow::BuildWidgets() {
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& text) { model_->SetSearch(text.toStdString()); });
 
-    messages_ = new QLabel(central);
+    // The run's summary, a few lines high, so that the table keeps the room.
+    messages_ = new QPlainTextEdit(central);
     messages_->setObjectName("messages");
-    messages_->setWordWrap(true);
-    messages_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    messages_->setReadOnly(true);
+    messages_->setFrameShape(QFrame::NoFrame);
+    messages_->setMaximumHeight(messages_->fontMetrics().lineSpacing() * 9 / 2 +
+                                2 * static_cast<int>(messages_->document()->documentMargin()));
+    QPalette quiet = messages_->palette();
+    quiet.setColor(QPalette::Base, quiet.color(QPalette::Window));
+    messages_->setPalette(quiet);
     layout->addWidget(messages_);
 
     auto* bottom = new QHBoxLayout;
@@ -375,7 +391,7 @@ void ShareWindow::StartPreview() {
     const ShareChoices choices = Choices();
     if (!choices.RemovesAnything()) {
         ShowRows({});
-        messages_->setText("Kies wat eruit gaat.");
+        messages_->setPlainText("Kies wat eruit gaat.");
         return;
     }
     if (!folder_) {
@@ -393,7 +409,7 @@ void ShareWindow::StartPreview() {
     progress_->setVisible(true);
     cancel_->setVisible(true);
     save_->setEnabled(false);
-    messages_->setText("Het voorbeeld wordt gemaakt…");
+    messages_->setPlainText("Het voorbeeld wordt gemaakt…");
     progressTimer_->start();
     worker_ = std::make_unique<std::thread>([this, arguments, report,
                                              overviewOf = needOverview_ ? choices.input : std::string()] {
@@ -461,11 +477,11 @@ void ShareWindow::PreviewDone(int exitCode, const QString& messages, std::vector
         return;
     }
     if (exitCode == kExitSuccess) {
-        messages_->setText(messages);
+        messages_->setPlainText(messages);
     } else if (exitCode == kExitCancelled) {
-        messages_->setText("Het voorbeeld is geannuleerd.");
+        messages_->setPlainText("Het voorbeeld is geannuleerd.");
     } else {
-        messages_->setText("Geen voorbeeld: " + messages);
+        messages_->setPlainText("Geen voorbeeld: " + messages);
     }
     ShowRows(std::move(rows));
     emit previewEnded();

@@ -21,6 +21,7 @@ class QLabel;
 class QCompleter;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
@@ -113,7 +114,7 @@ private:
     QPushButton* save_ = nullptr;
     QPushButton* command_ = nullptr;
     QTimer* progressTimer_ = nullptr;
-    QLabel* messages_ = nullptr;
+    QPlainTextEdit* messages_ = nullptr;
 
     // The preview's run, on its thread, and what it reports back.
     std::unique_ptr<std::thread> worker_;

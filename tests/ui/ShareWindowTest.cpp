@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -283,7 +284,7 @@ private slots:
         QVERIFY(WaitForPreview(window, ended));
         QVERIFY(window.PreviewRows().empty());
         QVERIFY(window.PreviewReport().isEmpty());
-        QVERIFY(window.findChild<QLabel*>("messages")->text().contains("geannuleerd"));
+        QVERIFY(window.findChild<QPlainTextEdit*>("messages")->toPlainText().contains("geannuleerd"));
         QCOMPARE(QDir(QString::fromStdString(dir.Path().string())).entryList(QDir::Files).size(), 1);
     }
 
