@@ -70,6 +70,23 @@ std::string CommandOutput(std::vector<std::string> arguments, const std::string&
     return ReadFile(output);
 }
 
+// The family's file, opened by a window at its start as "Openen met" opens it.
+struct Previewed {
+    TempDir dir;
+    ShareWindow window;
+    QSignalSpy ended;
+
+    Previewed()
+        : window(QStringList{QString::fromStdString(Written(dir))}),
+          ended(&window, &ShareWindow::previewEnded) {}
+    static std::string Written(const TempDir& dir) {
+        WriteFile(dir.File("in.ged"), kFamily);
+        return dir.File("in.ged");
+    }
+    // Whether the first preview ended.
+    bool Ready() { return WaitForPreview(window, ended); }
+};
+
 // Ticks the tag in the window's list of the file's tags, as a user does.
 void TickTag(ShareWindow& window, const QString& tag) {
     auto* tags = window.findChild<QListWidget*>("tags");
@@ -104,11 +121,9 @@ private slots:
 
     // At every display scale (CTest runs this at 100 to 200 %), with a file and its preview shown.
     void captionsFitAndNothingOverlaps() {
-        TempDir dir;
-        WriteFile(dir.File("in.ged"), kFamily);
-        ShareWindow window(QStringList{QString::fromStdString(dir.File("in.ged"))});
-        QSignalSpy ended(&window, &ShareWindow::previewEnded);
-        QVERIFY(WaitForPreview(window, ended));
+        Previewed previewed;
+        QVERIFY(previewed.Ready());
+        ShareWindow& window = previewed.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         VerifyLayout(&window);
@@ -149,11 +164,9 @@ private slots:
     }
 
     void aFileGivenAtStartIsPreviewedWithoutAClick() {
-        TempDir dir;
-        WriteFile(dir.File("in.ged"), kFamily);
-        ShareWindow window(QStringList{QString::fromStdString(dir.File("in.ged"))});
-        QSignalSpy ended(&window, &ShareWindow::previewEnded);
-        QVERIFY(WaitForPreview(window, ended));
+        Previewed previewed;
+        QVERIFY(previewed.Ready());
+        ShareWindow& window = previewed.window;
         const std::vector<std::string> outcomes = Outcomes(window);
         QVERIFY(Has(outcomes, "@I3@ weg mogelijk levend"));
         QVERIFY(Has(outcomes, "@I4@ weg als privé gemarkeerd"));
@@ -173,11 +186,10 @@ private slots:
     }
 
     void aChoiceChangedIsPreviewedAgain() {
-        TempDir dir;
-        WriteFile(dir.File("in.ged"), kFamily);
-        ShareWindow window(QStringList{QString::fromStdString(dir.File("in.ged"))});
-        QSignalSpy ended(&window, &ShareWindow::previewEnded);
-        QVERIFY(WaitForPreview(window, ended));
+        Previewed previewed;
+        QVERIFY(previewed.Ready());
+        ShareWindow& window = previewed.window;
+        QSignalSpy& ended = previewed.ended;
         window.findChild<QCheckBox*>("living")->setChecked(false);
         QVERIFY(WaitForPreview(window, ended, 2));
         const std::vector<std::string> outcomes = Outcomes(window);
@@ -192,11 +204,11 @@ private slots:
     }
 
     void aPersonTickedToBePublishedStaysInTheOutput() {
-        TempDir dir;
-        WriteFile(dir.File("in.ged"), kFamily);
-        ShareWindow window(QStringList{QString::fromStdString(dir.File("in.ged"))});
-        QSignalSpy ended(&window, &ShareWindow::previewEnded);
-        QVERIFY(WaitForPreview(window, ended));
+        Previewed previewed;
+        QVERIFY(previewed.Ready());
+        ShareWindow& window = previewed.window;
+        QSignalSpy& ended = previewed.ended;
+        const TempDir& dir = previewed.dir;
         // Ticked as a user does, in the table as it shows.
         auto* table = window.findChild<QTableView*>("preview");
         QAbstractItemModel* shown = table->model();
@@ -289,11 +301,10 @@ private slots:
     }
 
     void aFailureShowsItsMessageAndKeepsTheInput() {
-        TempDir dir;
-        WriteFile(dir.File("in.ged"), kFamily);
-        ShareWindow window(QStringList{QString::fromStdString(dir.File("in.ged"))});
-        QSignalSpy ended(&window, &ShareWindow::previewEnded);
-        QVERIFY(WaitForPreview(window, ended));
+        Previewed previewed;
+        QVERIFY(previewed.Ready());
+        ShareWindow& window = previewed.window;
+        const TempDir& dir = previewed.dir;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         {
