@@ -84,7 +84,7 @@ desktop-file-validate "$prefix/share/applications/wiedhaak-delen.desktop" ||
 copyright="$prefix/share/doc/wiedhaak/copyright"
 grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file names no GPL-3+: $(grep '^License' "$copyright")"
 grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file does not point to the GPL's text"
-for page in wiedhaak-cli wiedhaak; do
+for page in wiedhaak-cli wiedhaak wiedhaak-delen; do
     file="$prefix/share/man/man1/$page.1.gz"
     [ -f "$file" ] || fail "no manual page $page(1)"
     warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$file" 2>&1 >/dev/null)

@@ -41,9 +41,11 @@ wine_display
 "$wineserver" -w 2>/dev/null || true
 echo "Windows build under Wine: what the command line writes to a console"
 wine_run "$build/tests/console_text_tests.exe" --gtest_brief=1
+echo "Windows build under Wine: the command line inside another program"
+wine_run "$build/tests/cli_hooks_tests.exe" --gtest_brief=1
 
 if [ -f "$build/src/Wiedhaak.exe" ]; then
-    for suite in keuze_tests main_window_tests help_info_menu_tests; do
+    for suite in keuze_tests main_window_tests help_info_menu_tests share_window_tests; do
         echo "Windows build under Wine: $suite (offscreen)"
         wine_run_offscreen "$build/tests/$suite.exe" -silent
     done
@@ -57,6 +59,7 @@ if [ -f "$build/src/Wiedhaak.exe" ]; then
             wine_run_on_display "$platform" "$build/tests/main_window_tests.exe" -silent captionsFitAndNothingOverlaps
             wine_run_on_display "$platform" "$build/tests/help_info_menu_tests.exe" -silent \
                 help_textShowsWholeInsideTheMemo help_andInfo_captionsFitAndNothingOverlaps
+            wine_run_on_display "$platform" "$build/tests/share_window_tests.exe" -silent captionsFitAndNothingOverlaps
         done
     done
     # The logo's rise in pixels of the 100 % layout, at 150 % (Linux checks it at every scale).

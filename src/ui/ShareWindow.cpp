@@ -294,10 +294,11 @@ void ShareWindow::BuildWidgets() {
     progress_ = new QProgressBar(central);
     progress_->setObjectName("progress");
     progress_->setRange(0, 1000);
-    progress_->setVisible(false);
+    progress_->setTextVisible(false);
     cancel_ = new QPushButton("Annuleren", central);
     cancel_->setObjectName("cancel");
-    cancel_->setVisible(false);
+    // Always there, so that nothing moves when a preview starts; "Annuleren" only while one is made.
+    cancel_->setEnabled(false);
     command_ = new QPushButton("Als opdracht tonen", central);
     command_->setObjectName("command");
     save_ = new QPushButton("Opslaan als…", central);
@@ -406,8 +407,7 @@ void ShareWindow::StartPreview() {
     cancel_flag_ = false;
     previewAgain_ = false;
     progress_->setValue(0);
-    progress_->setVisible(true);
-    cancel_->setVisible(true);
+    cancel_->setEnabled(true);
     save_->setEnabled(false);
     messages_->setPlainText("Het voorbeeld wordt gemaakt…");
     progressTimer_->start();
@@ -469,8 +469,8 @@ void ShareWindow::PreviewDone(int exitCode, const QString& messages, std::vector
         ShowOverview(*overview);
     }
     progressTimer_->stop();
-    progress_->setVisible(false);
-    cancel_->setVisible(false);
+    progress_->setValue(0);
+    cancel_->setEnabled(false);
     save_->setEnabled(!input_.isEmpty());
     if (previewAgain_) {
         StartPreview();

@@ -142,7 +142,7 @@ private slots:
         }
         ShareWindow again;
         QCOMPARE(again.size(), QSize(700, 520));
-        QCOMPARE(again.LastFolder(), QString::fromStdString(dir.Path().string()));
+        QCOMPARE(again.LastFolder(), QDir::fromNativeSeparators(QString::fromStdString(dir.Path().string())));
     }
 
     void theCommandAndTheReportReadAsWritten() {
