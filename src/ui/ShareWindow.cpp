@@ -132,6 +132,8 @@ ShareWindow::ShareWindow(const QStringList& arguments, QWidget* parent) : QMainW
         const QRect room = screen->availableGeometry();
         resize(std::min(width(), room.width() * 19 / 20), std::min(height(), room.height() * 9 / 10));
     }
+    // Never below what its controls need, where they would be squeezed out of shape.
+    resize(size().expandedTo(minimumSizeHint()));
     if (!arguments.isEmpty()) {
         OpenFile(arguments.first());
     }
@@ -243,6 +245,9 @@ void ShareWindow::BuildWidgets() {
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
+    // A label alone in its row gets the height its text's box asks, which some font engines make a pixel
+    // less than a line of the font.
+    heading->setMinimumHeight(heading->fontMetrics().height());
     layout->addWidget(heading);
     auto* totalsRow = new QHBoxLayout;
     totals_ = new QLabel(central);
