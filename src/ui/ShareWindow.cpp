@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStringListModel>
 #include <QTableView>
 #include <QTextDocument>
@@ -175,7 +176,14 @@ void ShareWindow::KeepSettings() {
 
 void ShareWindow::BuildWidgets() {
     auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
+    auto* outer = new QVBoxLayout(central);
+    // The file and the choices above, the preview below, and the user may give either more room.
+    auto* splitter = new QSplitter(Qt::Vertical, central);
+    splitter->setObjectName("split");
+    splitter->setChildrenCollapsible(false);
+    auto* top = new QWidget(splitter);
+    auto* layout = new QVBoxLayout(top);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     auto* fileRow = new QHBoxLayout;
     auto* open = new QPushButton("Openen…", central);
@@ -232,6 +240,12 @@ void ShareWindow::BuildWidgets() {
     tags_->setMaximumHeight(tags_->fontMetrics().height() * 6);
     form->addRow("Tags met alles eronder weglaten:", tags_);
     layout->addWidget(choices);
+    auto* below = new QWidget(splitter);
+    layout = new QVBoxLayout(below);
+    layout->setContentsMargins(0, 0, 0, 0);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    outer->addWidget(splitter, 1);
     for (QCheckBox* box : {living_, private_, keepLinks_}) {
         connect(box, &QCheckBox::toggled, this, [this] { ChoicesChanged(); });
     }
@@ -314,7 +328,7 @@ void ShareWindow::BuildWidgets() {
     bottom->addStretch();
     bottom->addWidget(command_);
     bottom->addWidget(save_);
-    layout->addLayout(bottom);
+    outer->addLayout(bottom);
     connect(cancel_, &QPushButton::clicked, this, &ShareWindow::cancelPreview);
     connect(save_, &QPushButton::clicked, this, [this] { ChooseOutput(); });
     connect(command_, &QPushButton::clicked, this, [this] { ShowCommand(); });
