@@ -31,7 +31,8 @@ struct ShareChoices {
     bool DecidesRecords() const;
 
     // The command line's arguments (after the program's name) for a run that writes the output, and the
-    // report when one is named; for a dry run (no output) with an empty output.
+    // report when one is named and the choices decide records; for a dry run (no output) with an empty
+    // output.
     std::vector<std::string> Arguments(const std::string& output, const std::string& report = {}) const;
 };
 

@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <utility>
 
 namespace wiedhaak {
 
@@ -111,6 +112,14 @@ void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     box.exec();
 }
 
+// A new widget with the name tests and style sheets know it by.
+template <typename Widget, typename... Arguments>
+Widget* Named(const char* name, Arguments&&... arguments) {
+    auto* widget = new Widget(std::forward<Arguments>(arguments)...);
+    widget->setObjectName(name);
+    return widget;
+}
+
 bool SameFile(const QString& a, const QString& b) {
     const QFileInfo first(a);
     const QFileInfo second(b);
@@ -178,18 +187,15 @@ void ShareWindow::BuildWidgets() {
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
     // The file and the choices above, the preview below, and the user may give either more room.
-    auto* splitter = new QSplitter(Qt::Vertical, central);
-    splitter->setObjectName("split");
+    auto* splitter = Named<QSplitter>("split", Qt::Vertical, central);
     splitter->setChildrenCollapsible(false);
     auto* top = new QWidget(splitter);
     auto* layout = new QVBoxLayout(top);
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto* fileRow = new QHBoxLayout;
-    auto* open = new QPushButton("Openen…", central);
-    open->setObjectName("open");
-    fileLabel_ = new QLabel("Open een GEDCOM-bestand, of sleep het hierheen.", central);
-    fileLabel_->setObjectName("file");
+    auto* open = Named<QPushButton>("open", "Openen…", central);
+    fileLabel_ = Named<QLabel>("file", "Open een GEDCOM-bestand, of sleep het hierheen.", central);
     fileRow->addWidget(open);
     fileRow->addWidget(fileLabel_, 1);
     layout->addLayout(fileRow);
@@ -203,31 +209,25 @@ void ShareWindow::BuildWidgets() {
 
     auto* choices = new QGroupBox("Wat eruit gaat", central);
     auto* form = new QFormLayout(choices);
-    living_ = new QCheckBox("Mogelijk levenden weglaten", choices);
-    living_->setObjectName("living");
+    living_ = Named<QCheckBox>("living", "Mogelijk levenden weglaten", choices);
     living_->setChecked(true);
-    private_ = new QCheckBox("Als privé gemarkeerde gegevens weglaten", choices);
-    private_->setObjectName("private");
+    private_ = Named<QCheckBox>("private", "Als privé gemarkeerde gegevens weglaten", choices);
     private_->setChecked(true);
-    keepLinks_ = new QCheckBox("Plaatshouders houden (de boom houdt zijn vorm)", choices);
-    keepLinks_->setObjectName("keepLinks");
+    keepLinks_ = Named<QCheckBox>("keepLinks", "Plaatshouders houden (de boom houdt zijn vorm)", choices);
     form->addRow(living_);
     form->addRow(private_);
     form->addRow(keepLinks_);
     auto* branchRow = new QHBoxLayout;
-    branch_ = new QComboBox(choices);
-    branch_->setObjectName("branch");
+    branch_ = Named<QComboBox>("branch", choices);
     branch_->addItems({"de hele boom", "voorouders van", "nakomelingen van"});
-    branchXref_ = new QLineEdit(choices);
-    branchXref_->setObjectName("branchXref");
+    branchXref_ = Named<QLineEdit>("branchXref", choices);
     branchXref_->setPlaceholderText("een naam of een verwijzing (@I1@)");
     people_ = new QCompleter(new QStringListModel(this), this);
     people_->setCaseSensitivity(Qt::CaseInsensitive);
     people_->setFilterMode(Qt::MatchContains);
     people_->setMaxVisibleItems(12);
     branchXref_->setCompleter(people_);
-    generations_ = new QSpinBox(choices);
-    generations_->setObjectName("generations");
+    generations_ = Named<QSpinBox>("generations", choices);
     generations_->setRange(0, 9999);
     generations_->setSpecialValueText("alle generaties");
     generations_->setSuffix(" generaties");
@@ -235,8 +235,7 @@ void ShareWindow::BuildWidgets() {
     branchRow->addWidget(branchXref_, 1);
     branchRow->addWidget(generations_);
     form->addRow("Alleen een tak delen:", branchRow);
-    tags_ = new QListWidget(choices);
-    tags_->setObjectName("tags");
+    tags_ = Named<QListWidget>("tags", choices);
     tags_->setMaximumHeight(tags_->fontMetrics().height() * 6);
     form->addRow("Tags met alles eronder weglaten:", tags_);
     layout->addWidget(choices);
@@ -264,10 +263,8 @@ void ShareWindow::BuildWidgets() {
     heading->setMinimumHeight(heading->fontMetrics().height());
     layout->addWidget(heading);
     auto* totalsRow = new QHBoxLayout;
-    totals_ = new QLabel(central);
-    totals_->setObjectName("totals");
-    search_ = new QLineEdit(central);
-    search_->setObjectName("search");
+    totals_ = Named<QLabel>("totals", central);
+    search_ = Named<QLineEdit>("search", central);
     search_->setPlaceholderText("Zoeken");
     search_->setClearButtonEnabled(true);
     totalsRow->addWidget(totals_, 1);
@@ -283,8 +280,7 @@ void ShareWindow::BuildWidgets() {
         }
         ChoicesChanged();
     };
-    table_ = new QTableView(central);
-    table_->setObjectName("preview");
+    table_ = Named<QTableView>("preview", central);
     table_->setModel(model_);
     table_->setSortingEnabled(true);
     table_->sortByColumn(ShareRowsModel::kLine, Qt::AscendingOrder);
@@ -298,8 +294,7 @@ void ShareWindow::BuildWidgets() {
             [this](const QString& text) { model_->SetSearch(text.toStdString()); });
 
     // The run's summary, a few lines high, so that the table keeps the room.
-    messages_ = new QPlainTextEdit(central);
-    messages_->setObjectName("messages");
+    messages_ = Named<QPlainTextEdit>("messages", central);
     messages_->setReadOnly(true);
     messages_->setFrameShape(QFrame::NoFrame);
     messages_->setMaximumHeight(messages_->fontMetrics().lineSpacing() * 9 / 2 +
@@ -310,18 +305,14 @@ void ShareWindow::BuildWidgets() {
     layout->addWidget(messages_);
 
     auto* bottom = new QHBoxLayout;
-    progress_ = new QProgressBar(central);
-    progress_->setObjectName("progress");
+    progress_ = Named<QProgressBar>("progress", central);
     progress_->setRange(0, 1000);
     progress_->setTextVisible(false);
-    cancel_ = new QPushButton("Annuleren", central);
-    cancel_->setObjectName("cancel");
+    cancel_ = Named<QPushButton>("cancel", "Annuleren", central);
     // Always there, so that nothing moves when a preview starts; "Annuleren" only while one is made.
     cancel_->setEnabled(false);
-    command_ = new QPushButton("Als opdracht tonen", central);
-    command_->setObjectName("command");
-    save_ = new QPushButton("Opslaan als…", central);
-    save_->setObjectName("save");
+    command_ = Named<QPushButton>("command", "Als opdracht tonen", central);
+    save_ = Named<QPushButton>("save", "Opslaan als…", central);
     save_->setEnabled(false);
     bottom->addWidget(progress_, 1);
     bottom->addWidget(cancel_);
@@ -394,6 +385,15 @@ void ShareWindow::ChoicesChanged() {
     StartPreview();
 }
 
+QString ShareWindow::FreshFile(const QString& name) {
+    if (!folder_) {
+        folder_ = std::make_unique<QTemporaryDir>();
+    }
+    const QString path = folder_->filePath(name);
+    QFile::remove(path);
+    return path;
+}
+
 QString ShareWindow::PreviewReport() const {
     return report_;
 }
@@ -414,13 +414,8 @@ void ShareWindow::StartPreview() {
         messages_->setPlainText("Kies wat eruit gaat.");
         return;
     }
-    if (!folder_) {
-        folder_ = std::make_unique<QTemporaryDir>();
-    }
-    const QString report = folder_->filePath("voorbeeld.csv");
-    QFile::remove(report);
-    const std::vector<std::string> arguments =
-        choices.Arguments({}, choices.DecidesRecords() ? report.toStdString() : std::string());
+    const QString report = FreshFile("voorbeeld.csv");
+    const std::vector<std::string> arguments = choices.Arguments({}, report.toStdString());
     readMost_ = static_cast<std::uint64_t>(QFileInfo(input_).size()) * (choices.DecidesRecords() ? 2 : 1);
     read_ = 0;
     cancel_flag_ = false;
@@ -561,13 +556,8 @@ bool ShareWindow::SaveTo(const QString& path) {
     previewAgain_ = false;
     JoinWorker();
     const ShareChoices choices = Choices();
-    if (!folder_) {
-        folder_ = std::make_unique<QTemporaryDir>();
-    }
-    const QString report = folder_->filePath("rapport.csv");
-    QFile::remove(report);
-    const std::vector<std::string> arguments = choices.Arguments(
-        path.toStdString(), choices.DecidesRecords() ? report.toStdString() : std::string());
+    const QString report = FreshFile("rapport.csv");
+    const std::vector<std::string> arguments = choices.Arguments(path.toStdString(), report.toStdString());
     std::atomic<bool> never{false};
     std::atomic<bool> done{false};
     std::atomic<std::uint64_t> read{0};

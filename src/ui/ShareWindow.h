@@ -85,6 +85,8 @@ private:
     void ChooseOutput();
     void ShowCommand();
     void JoinWorker();
+    // A file of this name in the window's own temporary folder, none there yet.
+    QString FreshFile(const QString& name);
     // The window's size and the folder of the last file, kept in the settings store between starts.
     void RestoreSettings();
     void KeepSettings();
