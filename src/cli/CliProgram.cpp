@@ -3,6 +3,7 @@
 
 #include "Census.h"
 #include "CliOptions.h"
+#include "CliHooks.h"
 #include "CliRecordRuns.h"
 #include "ConsoleText.h"
 #include "FileError.h"
@@ -281,48 +282,10 @@ struct RemovedOutput {
     std::optional<RemovedLinesFile> lines;
 };
 
-// A run inside another program's process (RunCliProgram with hooks), on this thread: its hooks, and how
-// much of the input it read.
-struct HookedRun {
-    const CliHooks& hooks;
-    std::uint64_t read = 0;
-};
-thread_local HookedRun* hookedRun = nullptr;
-
-// Thrown by a read of the input once a hooked run is cancelled.
-struct RunCancelled {};
-
-// The input of a hooked run: each read is told, and none is done once the run is cancelled.
-class HookedInput final : public InputFile {
-public:
-    HookedInput(std::unique_ptr<InputFile> file, HookedRun& run) : file_(std::move(file)), run_(run) {}
-
-    std::size_t Read(char* buffer, std::size_t size) override {
-        if (run_.hooks.cancel && run_.hooks.cancel->load()) {
-            throw RunCancelled();
-        }
-        const std::size_t read = file_->Read(buffer, size);
-        run_.read += read;
-        if (run_.hooks.read) {
-            run_.hooks.read(run_.read);
-        }
-        return read;
-    }
-    void Close() override { file_->Close(); }
-    const std::string& Name() const noexcept override { return file_->Name(); }
-
-private:
-    std::unique_ptr<InputFile> file_;
-    HookedRun& run_;
-};
-
 std::unique_ptr<InputFile> OpenInput(const std::string& input) {
     std::unique_ptr<InputFile> file =
         input == kStandardStreamName ? StandardInput(kStandardInputName) : OpenInputFile(input);
-    if (hookedRun) {
-        return std::make_unique<HookedInput>(std::move(file), *hookedRun);
-    }
-    return file;
+    return HookedInput(std::move(file));
 }
 
 int Filter(const CliOptions& options) {
@@ -676,22 +639,6 @@ bool StandardOutputWritten() {
 }
 
 }  // namespace
-
-int RunCliProgram(const std::vector<std::string>& arguments, const CliHooks& hooks) {
-    HookedRun run{hooks};
-    hookedRun = &run;
-    CapturedText captured(hooks.out, hooks.err);
-    int exitCode = kExitCancelled;
-    try {
-        exitCode = RunCliProgram(arguments);
-    } catch (const RunCancelled&) {
-    } catch (...) {
-        hookedRun = nullptr;
-        throw;
-    }
-    hookedRun = nullptr;
-    return exitCode;
-}
 
 int RunCliProgram(const std::vector<std::string>& arguments) {
     CliOptions options;
