@@ -285,11 +285,15 @@ void CountBreak(Census& census, LineBreak lineBreak) {
 
 // Counts a line by its level and tag, its break left out.
 template <typename Unit, typename ToText>
-void CountText(std::basic_string_view<Unit> line, Counter& counter, Census& census, ToText& toText) {
+void CountText(std::basic_string_view<Unit> line, Counter& counter, Census& census, ToText& toText,
+               const std::function<void(std::string_view)>& eachLine) {
     auto trimmed = Trimmed(line);
     ++census.lines;
     if (!trimmed.empty()) {
         std::string_view text = toText(trimmed);
+        if (eachLine) {
+            eachLine(text);
+        }
         counter.Add(text);
         if (census.declaredCharset.empty() && text.substr(0, 7) == "1 CHAR ") {
             census.declaredCharset = std::string(Trimmed(text.substr(7)).substr(0, kCensusMaxWord));
@@ -314,10 +318,7 @@ void CountLines(Reader& reader, Census& census, ToText toText,
             if (*line == Unit(LineReader::kEndOfInput)) {
                 return false;
             }
-            CountText(View(line, size), counter, census, toText);
-            if (eachLine) {
-                eachLine(toText(View(line, size)));
-            }
+            CountText(View(line, size), counter, census, toText, eachLine);
             const Unit* after = line + size;
             CountBreak(census, *after == Unit('\n')                              ? LineBreak::Lf
                                : after + 1 < wholeEnd && after[1] == Unit('\n') ? LineBreak::CrLf
@@ -329,11 +330,7 @@ void CountLines(Reader& reader, Census& census, ToText toText,
             reader.TakeBufferedLines(static_cast<std::size_t>(end - begin));
             continue;
         }
-        const View line = reader.ReadLine();
-        CountText(line, counter, census, toText);
-        if (eachLine) {
-            eachLine(toText(line));
-        }
+        CountText(reader.ReadLine(), counter, census, toText, eachLine);
         if (reader.LineWasCut()) {
             reader.PassOverRestOfCutLine();
         }
