@@ -10,6 +10,18 @@ namespace {
 
 constexpr std::uint32_t kUnreached = std::numeric_limits<std::uint32_t>::max();
 
+// Calls visit(member, kind) for each HUSB, WIFE and CHIL of the family that links an individual of the file.
+template <typename Visit>
+void Members(const RecordGraph& graph, std::uint32_t family, Visit visit) {
+    for (std::uint32_t i = graph.linkStart[family]; i < graph.linkStart[family + 1]; ++i) {
+        const Link link = graph.links[i];
+        if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget &&
+            (graph.records[link.Target()].flags & kIndividual)) {
+            visit(link.Target(), link.Kind());
+        }
+    }
+}
+
 // Per individual, the families it is a partner in (their HUSB or WIFE) and those it is a child of (their
 // CHIL), as the families' own links say: each list in one array, with where each individual's begins.
 class FamiliesOfIndividuals {
@@ -51,20 +63,14 @@ public:
     }
 
 private:
-    // Calls visit(family, member, whether a child) for each HUSB, WIFE and CHIL of a family that decides for
-    // itself, to an individual of the file.
+    // Calls visit(family, member, whether a child) for the members of each family that decides for itself.
     template <typename Visit>
     static void EachLink(const RecordGraph& graph, Visit visit) {
         for (std::uint32_t f = 0; f < graph.Records(); ++f) {
-            if (!(graph.records[f].flags & kFamily) || !graph.DecidesForItself(f)) {
-                continue;
-            }
-            for (std::uint32_t i = graph.linkStart[f]; i < graph.linkStart[f + 1]; ++i) {
-                const Link link = graph.links[i];
-                if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget &&
-                    (graph.records[link.Target()].flags & kIndividual)) {
-                    visit(f, link.Target(), link.Kind() == LinkKind::Chil);
-                }
+            if ((graph.records[f].flags & kFamily) && graph.DecidesForItself(f)) {
+                Members(graph, f, [&](std::uint32_t member, LinkKind kind) {
+                    visit(f, member, kind == LinkKind::Chil);
+                });
             }
         }
     }
@@ -74,18 +80,6 @@ private:
     LargeVector<std::uint32_t> partnerIn_;
     LargeVector<std::uint32_t> childIn_;
 };
-
-// Calls visit for each member of the family linked as kind.
-template <typename Visit>
-void Members(const RecordGraph& graph, std::uint32_t family, Visit visit) {
-    for (std::uint32_t i = graph.linkStart[family]; i < graph.linkStart[family + 1]; ++i) {
-        const Link link = graph.links[i];
-        if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget &&
-            (graph.records[link.Target()].flags & kIndividual)) {
-            visit(link.Target(), link.Kind());
-        }
-    }
-}
 
 }  // namespace
 
