@@ -10,6 +10,7 @@
 #   deps.sh --package      making, checking and trying the Debian package
 #   deps.sh --screenshots  a virtual X server with a window manager, to take screenshots of the windows
 #   deps.sh --gramps       Gramps, to see that a genealogy program imports what a run writes
+#   deps.sh --icons        an SVG renderer and ImageMagick, to make the Windows icons (scripts/make-icons.sh)
 set -euo pipefail
 
 case "${1:-}" in
@@ -20,6 +21,7 @@ case "${1:-}" in
     --fuzz) packages=(clang libclang-rt-dev) ;;
     --screenshots) packages=(xvfb x11-utils openbox xdotool imagemagick) ;;
     --gramps) packages=(gramps) ;;
+    --icons) packages=(librsvg2-bin imagemagick) ;;
     --package) packages=(dpkg-dev lintian man-db xdg-utils desktop-file-utils shared-mime-info libglib2.0-bin) ;;
     "")
         packages=(

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Makes the Debian package dist/wiedhaak_<version>-1_<arch>.deb: both programs in /usr/bin, the desktop
-# entry, the file type application/x-gedcom, the icon, the manual pages, the copyright and the changelog.
+# Makes the Debian package dist/wiedhaak_<version>-1_<arch>.deb: the three programs in /usr/bin, their desktop
+# entries and icons, the file type application/x-gedcom, the manual pages, the copyright and the changelog.
 # Made from the tested build in build/ (scripts/build.sh, with Debian's hardening flags); the dependencies
 # are computed from the programs (dpkg-shlibdeps); lintian checks the result. Prints the package's path.
 set -euo pipefail
@@ -59,8 +59,10 @@ Description: remove lines or tags with their tree from GEDCOM files
  tree of deeper lines. Everything else is copied byte for byte.
  .
  The package holds the desktop program wiedhaak, with a Dutch user
- interface, and the command-line program wiedhaak-cli, for scripts and large
- batches.
+ interface; the command-line program wiedhaak-cli, for scripts and large
+ batches, which also leaves out the living, the private or all outside one
+ branch before a tree is shared; and the desktop program wiedhaak-delen,
+ which does that in a window, with a preview of who goes and why.
 CONTROL
 
 mkdir -p "$root/dist"

@@ -5,6 +5,7 @@
 #include "ShareWindow.h"
 
 #include <QApplication>
+#include <QIcon>
 
 using namespace wiedhaak;
 
@@ -12,6 +13,11 @@ int main(int argc, char* argv[]) {
     ChooseTextDrawing();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Wiedhaak Delen");
+    // Its own icon in the taskbar: on Windows the program's, elsewhere the one its desktop entry names.
+    QGuiApplication::setDesktopFileName("wiedhaak-delen");
+#ifndef _WIN32
+    QApplication::setWindowIcon(QIcon::fromTheme("wiedhaak-delen"));
+#endif
     InstallDutchQtTexts();
     // A file given (by "Openen met", or dropped on the program's icon) is opened and previewed at once.
     ShareWindow window(QApplication::arguments().mid(1));

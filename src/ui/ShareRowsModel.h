@@ -22,7 +22,8 @@ class ShareRowsModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    enum Column { kName, kKind, kOutcome, kReason, kGround, kLine, kXref, kPublic, kColumns };
+    // The tick beside the outcome it changes, where a narrow window still shows it.
+    enum Column { kName, kKind, kOutcome, kPublic, kReason, kGround, kLine, kXref, kColumns };
     explicit ShareRowsModel(QObject* parent = nullptr);
 
     // Shows these rows, the ticks as publicXrefs has them.

@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -188,6 +188,7 @@ void ShareWindow::BuildWidgets() {
     auto* outer = new QVBoxLayout(central);
     // The file and the choices above, the preview below, and the user may give either more room.
     auto* splitter = Named<QSplitter>("split", Qt::Vertical, central);
+    splitter_ = splitter;
     splitter->setChildrenCollapsible(false);
     auto* top = new QWidget(splitter);
     auto* layout = new QVBoxLayout(top);
@@ -207,17 +208,18 @@ void ShareWindow::BuildWidgets() {
         }
     });
 
+    // The choices in two columns, so that the preview keeps its room also on a small screen at 150 %: the
+    // rules on the left, the file's tags beside them, as high as the rules are.
     auto* choices = new QGroupBox("Wat eruit gaat", central);
-    auto* form = new QFormLayout(choices);
+    auto* grid = new QGridLayout(choices);
     living_ = Named<QCheckBox>("living", "Mogelijk levenden weglaten", choices);
     living_->setChecked(true);
     private_ = Named<QCheckBox>("private", "Als privé gemarkeerde gegevens weglaten", choices);
     private_->setChecked(true);
     keepLinks_ = Named<QCheckBox>("keepLinks", "Plaatshouders houden (de boom houdt zijn vorm)", choices);
-    form->addRow(living_);
-    form->addRow(private_);
-    form->addRow(keepLinks_);
-    auto* branchRow = new QHBoxLayout;
+    grid->addWidget(living_, 0, 0, 1, 3);
+    grid->addWidget(private_, 1, 0, 1, 3);
+    grid->addWidget(keepLinks_, 2, 0, 1, 3);
     branch_ = Named<QComboBox>("branch", choices);
     branch_->addItems({"de hele boom", "voorouders van", "nakomelingen van"});
     branchXref_ = Named<QLineEdit>("branchXref", choices);
@@ -231,13 +233,18 @@ void ShareWindow::BuildWidgets() {
     generations_->setRange(0, 9999);
     generations_->setSpecialValueText("alle generaties");
     generations_->setSuffix(" generaties");
-    branchRow->addWidget(branch_);
-    branchRow->addWidget(branchXref_, 1);
-    branchRow->addWidget(generations_);
-    form->addRow("Alleen een tak delen:", branchRow);
+    grid->addWidget(new QLabel("Alleen een tak delen:", choices), 3, 0);
+    grid->addWidget(branch_, 3, 1);
+    grid->addWidget(generations_, 3, 2);
+    grid->addWidget(branchXref_, 4, 0, 1, 3);
+    auto* tagsLabel = new QLabel("Tags met alles eronder weglaten:", choices);
     tags_ = Named<QListWidget>("tags", choices);
-    tags_->setMaximumHeight(tags_->fontMetrics().height() * 6);
-    form->addRow("Tags met alles eronder weglaten:", tags_);
+    tags_->setMinimumHeight(tags_->fontMetrics().height() * 3);
+    grid->addWidget(tagsLabel, 0, 3);
+    grid->addWidget(tags_, 1, 3, 4, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 2);
+    grid->setHorizontalSpacing(grid->horizontalSpacing() + tagsLabel->fontMetrics().averageCharWidth());
     layout->addWidget(choices);
     auto* below = new QWidget(splitter);
     layout = new QVBoxLayout(below);
@@ -287,6 +294,8 @@ void ShareWindow::BuildWidgets() {
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
+    // Rows a line of text high with a little air, not the style's taller default: more of them in view.
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() * 3 / 2);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     table_->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table_, 1);
@@ -320,7 +329,7 @@ void ShareWindow::BuildWidgets() {
     bottom->addWidget(command_);
     bottom->addWidget(save_);
     outer->addLayout(bottom);
-    connect(cancel_, &QPushButton::clicked, this, &ShareWindow::cancelPreview);
+    connect(cancel_, &QPushButton::clicked, this, &ShareWindow::cancelRun);
     connect(save_, &QPushButton::clicked, this, [this] { ChooseOutput(); });
     connect(command_, &QPushButton::clicked, this, [this] { ShowCommand(); });
 
@@ -472,7 +481,7 @@ void ShareWindow::JoinWorker() {
     }
 }
 
-void ShareWindow::cancelPreview() {
+void ShareWindow::cancelRun() {
     cancel_flag_ = true;
 }
 
@@ -555,25 +564,35 @@ bool ShareWindow::SaveTo(const QString& path) {
     cancel_flag_ = true;
     previewAgain_ = false;
     JoinWorker();
+    // The stopped preview's end, already on its way, arrives now and not in the middle of the writing.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     const ShareChoices choices = Choices();
     const QString report = FreshFile("rapport.csv");
     const std::vector<std::string> arguments = choices.Arguments(path.toStdString(), report.toStdString());
-    std::atomic<bool> never{false};
+    // On a thread of its own, with its progress shown and "Annuleren" to stop it; the choices wait meanwhile.
+    Busy(true, choices);
     std::atomic<bool> done{false};
-    std::atomic<std::uint64_t> read{0};
     RunOutcome outcome;
-    // On a thread of its own, while the window goes on answering.
-    save_->setEnabled(false);
+    emit saveStarted();
     std::thread saving([&] {
-        outcome = RunCommand(arguments, read, &never);
+        outcome = RunCommand(arguments, read_, &cancel_flag_);
         done = true;
     });
     while (!done) {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     saving.join();
-    save_->setEnabled(true);
+    Busy(false, choices);
+    if (closeAfterSave_) {
+        close();
+        return false;
+    }
+    if (outcome.exitCode == kExitCancelled) {
+        Tell(this, QMessageBox::Information,
+             "Opslaan is geannuleerd: " + QDir::toNativeSeparators(path) + " is niet veranderd.");
+        return false;
+    }
     if (outcome.exitCode != kExitSuccess) {
         Tell(this, QMessageBox::Critical, "Opslaan is niet gelukt.\n\n" + Messages(outcome.messages));
         return false;
@@ -598,6 +617,26 @@ bool ShareWindow::SaveTo(const QString& path) {
         }
     }
     return true;
+}
+
+void ShareWindow::Busy(bool saving, const ShareChoices& choices) {
+    saving_ = saving;
+    splitter_->setEnabled(!saving);
+    findChild<QPushButton*>("open")->setEnabled(!saving);
+    command_->setEnabled(!saving);
+    save_->setEnabled(!saving);
+    cancel_->setEnabled(saving);
+    setAcceptDrops(!saving);
+    progress_->setValue(0);
+    if (saving) {
+        cancel_flag_ = false;
+        closeAfterSave_ = false;
+        read_ = 0;
+        readMost_ = static_cast<std::uint64_t>(QFileInfo(input_).size()) * (choices.DecidesRecords() ? 2 : 1);
+        progressTimer_->start();
+    } else {
+        progressTimer_->stop();
+    }
 }
 
 void ShareWindow::ChooseOutput() {
@@ -635,6 +674,13 @@ void ShareWindow::dropEvent(QDropEvent* event) {
 }
 
 void ShareWindow::closeEvent(QCloseEvent* event) {
+    if (saving_) {
+        // The file being written is left as it was, and the window closes once the run has stopped.
+        cancel_flag_ = true;
+        closeAfterSave_ = true;
+        event->ignore();
+        return;
+    }
     cancel_flag_ = true;
     previewAgain_ = false;
     JoinWorker();

@@ -25,6 +25,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QSplitter;
 class QTableView;
 class QTimer;
 
@@ -46,7 +47,8 @@ public:
     ShareChoices Choices() const;
     // Opens a file and previews it.
     void OpenFile(const QString& path);
-    // Writes the output as the choices say; false with a message shown when that failed or was refused.
+    // Writes the output as the choices say; false with a message shown when that failed, was refused or was
+    // cancelled (the output then as it was).
     bool SaveTo(const QString& path);
     // Whether a preview is being made.
     bool PreviewRunning() const { return worker_ != nullptr; }
@@ -60,9 +62,12 @@ public:
 signals:
     // A preview ended: complete, cancelled or failed.
     void previewEnded();
+    // The output's run is about to start ("Annuleren" stops it from now on).
+    void saveStarted();
 
 public slots:
-    void cancelPreview();
+    // Stops the preview being made, or the output being written.
+    void cancelRun();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -83,6 +88,8 @@ private:
     void ShowOverview(const Overview& overview);
     void ShowRows(std::vector<ReportRow> rows);
     void ChooseOutput();
+    // While the output is written: the choices, the preview and the other buttons wait, "Annuleren" stops it.
+    void Busy(bool saving, const ShareChoices& choices);
     void ShowCommand();
     void JoinWorker();
     // A file of this name in the window's own temporary folder, none there yet.
@@ -117,6 +124,9 @@ private:
     QPushButton* command_ = nullptr;
     QTimer* progressTimer_ = nullptr;
     QPlainTextEdit* messages_ = nullptr;
+    QSplitter* splitter_ = nullptr;  // the choices above, the preview below
+    bool saving_ = false;
+    bool closeAfterSave_ = false;  // the window was closed while the output was written
 
     // The preview's run, on its thread, and what it reports back.
     std::unique_ptr<std::thread> worker_;

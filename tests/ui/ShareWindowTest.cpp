@@ -13,10 +13,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -292,12 +294,52 @@ private slots:
         ShareWindow window;
         QSignalSpy ended(&window, &ShareWindow::previewEnded);
         window.OpenFile(QString::fromStdString(dir.File("groot.ged")));
-        window.cancelPreview();
+        window.cancelRun();
         QVERIFY(WaitForPreview(window, ended));
         QVERIFY(window.PreviewRows().empty());
         QVERIFY(window.PreviewReport().isEmpty());
         QVERIFY(window.findChild<QPlainTextEdit*>("messages")->toPlainText().contains("geannuleerd"));
         QCOMPARE(QDir(QString::fromStdString(dir.Path().string())).entryList(QDir::Files).size(), 1);
+    }
+
+    // "Annuleren" while the output is written: here from the start of the run, before its first read.
+    void aCancelledSaveLeavesTheOutputAsItWas() {
+        Previewed previewed;
+        QVERIFY(previewed.Ready());
+        ShareWindow& window = previewed.window;
+        const TempDir& dir = previewed.dir;
+        WriteFile(dir.File("uit.ged"), "0 HEAD\n0 TRLR\n");
+        connect(&window, &ShareWindow::saveStarted, &window, &ShareWindow::cancelRun);
+        QString text;
+        {
+            ModalAnswers answers({AnswerMessage(&text)});
+            QVERIFY(!window.SaveTo(QString::fromStdString(dir.File("uit.ged"))));
+            QVERIFY(answers.AllAnswered());
+        }
+        QVERIFY2(text.contains("geannuleerd") && text.contains("uit.ged"), qPrintable(text));
+        QCOMPARE(ReadFile(dir.File("uit.ged")), std::string("0 HEAD\n0 TRLR\n"));
+        QCOMPARE(QDir(QString::fromStdString(dir.Path().string())).entryList(QDir::Files),
+                 QStringList({"in.ged", "uit.ged"}));
+        // And the window takes choices again.
+        QVERIFY(window.findChild<QCheckBox*>("living")->isEnabled());
+        QVERIFY(window.findChild<QPushButton*>("save")->isEnabled());
+        QVERIFY(!window.findChild<QPushButton*>("cancel")->isEnabled());
+    }
+
+    // Closed while the output is written: the run stops, the output stays as it was, the window closes.
+    void aWindowClosedWhileSavingStopsTheRun() {
+        Previewed previewed;
+        QVERIFY(previewed.Ready());
+        ShareWindow& window = previewed.window;
+        const TempDir& dir = previewed.dir;
+        window.show();
+        connect(&window, &ShareWindow::saveStarted, &window, [&window] {
+            QVERIFY(!window.close());
+        });
+        ModalAnswers answers({});
+        QVERIFY(!window.SaveTo(QString::fromStdString(dir.File("uit.ged"))));
+        QVERIFY(!window.isVisible());
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(dir.File("uit.ged"))));
     }
 
     void aFailureShowsItsMessageAndKeepsTheInput() {
