@@ -173,7 +173,7 @@ QVariant ShareRowsModel::data(const QModelIndex& index, int role) const {
 
 QVariant ShareRowsModel::headerData(int section, Qt::Orientation orientation, int role) const {
     static const char* const kHeaders[kColumns] = {"Naam",  "Soort", "Uitkomst",   "Toch publiceren",
-                                                   "Reden", "Grond", "Regel",      "Verwijzing"};
+                                                   "Reden", "Regel", "Verwijzing", "Grond"};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kColumns) {
         return QString(kHeaders[section]);
     }

@@ -22,8 +22,9 @@ class ShareRowsModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    // The tick beside the outcome it changes, where a narrow window still shows it.
-    enum Column { kName, kKind, kOutcome, kPublic, kReason, kGround, kLine, kXref, kColumns };
+    // The tick beside the outcome it changes, where a narrow window still shows it; the ground, the longest
+    // text, last, where it has the room the window has left.
+    enum Column { kName, kKind, kOutcome, kPublic, kReason, kLine, kXref, kGround, kColumns };
     explicit ShareRowsModel(QObject* parent = nullptr);
 
     // Shows these rows, the ticks as publicXrefs has them.

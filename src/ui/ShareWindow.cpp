@@ -135,10 +135,16 @@ ShareWindow::ShareWindow(const QStringList& arguments, QWidget* parent) : QMainW
     setWindowTitle("Wiedhaak Delen");
     setAcceptDrops(true);
     BuildWidgets();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // At first two thirds of a large screen, so that the preview shows many rows.
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        resize(size().expandedTo(QSize(room.width() * 2 / 3, room.height() * 3 / 4)));
+    }
     RestoreSettings();
     // Whole on the screen, at any display scale: a size kept from a larger screen, or the usual size on a
     // small one at 150 %, shrinks to what the screen has.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    if (screen) {
         const QRect room = screen->availableGeometry();
         resize(std::min(width(), room.width() * 19 / 20), std::min(height(), room.height() * 9 / 10));
     }
@@ -317,6 +323,11 @@ void ShareWindow::BuildWidgets() {
     progress_ = Named<QProgressBar>("progress", central);
     progress_->setRange(0, 1000);
     progress_->setTextVisible(false);
+    // Shown only while a run goes on (an empty bar reads as a field to fill in), its room kept meanwhile.
+    QSizePolicy keepRoom = progress_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keepRoom);
+    progress_->hide();
     cancel_ = Named<QPushButton>("cancel", "Annuleren", central);
     // Always there, so that nothing moves when a preview starts; "Annuleren" only while one is made.
     cancel_->setEnabled(false);
@@ -430,6 +441,7 @@ void ShareWindow::StartPreview() {
     cancel_flag_ = false;
     previewAgain_ = false;
     progress_->setValue(0);
+    progress_->show();
     cancel_->setEnabled(true);
     save_->setEnabled(false);
     messages_->setPlainText("Het voorbeeld wordt gemaakt…");
@@ -492,7 +504,7 @@ void ShareWindow::PreviewDone(int exitCode, const QString& messages, std::vector
         ShowOverview(*overview);
     }
     progressTimer_->stop();
-    progress_->setValue(0);
+    progress_->hide();
     cancel_->setEnabled(false);
     save_->setEnabled(!input_.isEmpty());
     if (previewAgain_) {
@@ -628,6 +640,7 @@ void ShareWindow::Busy(bool saving, const ShareChoices& choices) {
     cancel_->setEnabled(saving);
     setAcceptDrops(!saving);
     progress_->setValue(0);
+    progress_->setVisible(saving);
     if (saving) {
         cancel_flag_ = false;
         closeAfterSave_ = false;
