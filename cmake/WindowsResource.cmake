@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# wiedhaak_add_windows_resource(target FILE_NAME name DESCRIPTION text [ICON name]): gives a Windows program its
-# icon (data/<name>.ico, by default data/wiedhaak.ico) and
-# its version data (file and product version, product name, and the maker as company).
+# wiedhaak_add_windows_resource(target FILE_NAME name DESCRIPTION text [ICON name]): gives a Windows program
+# its icon (data/<name>.ico, by default data/wiedhaak.ico) and its version data (file and product version,
+# product name, and the maker as company).
 function(wiedhaak_add_windows_resource target)
     cmake_parse_arguments(ARG "" "FILE_NAME;DESCRIPTION;ICON" "" ${ARGN})
     if(NOT ARG_ICON)

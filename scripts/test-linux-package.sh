@@ -81,6 +81,14 @@ desktop-file-validate "$prefix/share/applications/wiedhaak.desktop" || fail "the
 [ -x "$prefix/bin/wiedhaak-delen" ] || fail "wiedhaak-delen is not installed"
 desktop-file-validate "$prefix/share/applications/wiedhaak-delen.desktop" ||
     fail "the desktop entry of Wiedhaak Delen is not valid"
+# Each entry's icon is installed where desktops look for it by the entry's Icon name.
+for entry in wiedhaak wiedhaak-delen; do
+    icon=$(sed -n 's/^Icon=//p' "$prefix/share/applications/$entry.desktop")
+    [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] ||
+        fail "$entry.desktop names the icon '$icon', which is not installed"
+done
+[ "$(sed -n 's/^Icon=//p' "$prefix/share/applications/wiedhaak-delen.desktop")" = wiedhaak-delen ] ||
+    fail "Wiedhaak Delen's desktop entry does not name its own icon"
 copyright="$prefix/share/doc/wiedhaak/copyright"
 grep -qx 'License: GPL-3+' "$copyright" || fail "the copyright file names no GPL-3+: $(grep '^License' "$copyright")"
 grep -q '/usr/share/common-licenses/GPL-3' "$copyright" || fail "the copyright file does not point to the GPL's text"
