@@ -19,6 +19,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon::fromTheme("wiedhaak-delen"));
 #endif
     InstallDutchQtTexts();
+    KeepSystemFontWhole();
     // A file given (by "Openen met", or dropped on the program's icon) is opened and previewed at once.
     ShareWindow window(QApplication::arguments().mid(1));
     window.show();

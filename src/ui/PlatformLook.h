@@ -18,6 +18,12 @@ void ChooseTextDrawing();
 // Nothing elsewhere, or where none is there.
 std::optional<QFont> SystemWindowFont();
 
+// Called after the application is made, by a program drawn in the system's own font: where that font does
+// not come out as itself (Wine names Tahoma for it, and finds a serif face in its place), the first of
+// Windows' own sans-serif faces that does, or else one of the system Wine runs on, at the same size.
+// Nothing elsewhere.
+void KeepSystemFontWhole();
+
 // True where the program's file dialogs are the system's own (Windows); elsewhere Qt's own dialogs, which
 // look and behave alike on every desktop.
 bool UseSystemFileDialogs();

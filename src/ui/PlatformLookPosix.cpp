@@ -11,6 +11,8 @@ std::optional<QFont> SystemWindowFont() {
     return std::nullopt;
 }
 
+void KeepSystemFontWhole() {}
+
 bool UseSystemFileDialogs() {
     return false;
 }

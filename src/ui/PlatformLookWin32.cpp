@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PlatformLook.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 
 #include <windows.h>
@@ -32,6 +34,26 @@ std::optional<QFont> SystemWindowFont() {
         }
     }
     return std::nullopt;
+}
+
+void KeepSystemFontWhole() {
+    const QFont font = QApplication::font();
+    const auto comesOutAs = [](const QFont& asked) {
+        return QFontInfo(asked).family().compare(asked.family(), Qt::CaseInsensitive) == 0;
+    };
+    if (comesOutAs(font)) {
+        return;
+    }
+    // Windows' own faces first; then those Wine finds on the system it runs on.
+    for (const char* face : {"Segoe UI", "Microsoft Sans Serif", "Tahoma", "Arial", "DejaVu Sans",
+                             "Liberation Sans", "Nimbus Sans"}) {
+        QFont stand = font;
+        stand.setFamily(face);
+        if (QFontDatabase::isSmoothlyScalable(face) && comesOutAs(stand)) {
+            QApplication::setFont(stand);
+            return;
+        }
+    }
 }
 
 bool UseSystemFileDialogs() {

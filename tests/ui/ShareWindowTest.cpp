@@ -4,6 +4,7 @@
 #include "CaptionsFit.h"
 #include "CliProgram.h"
 #include "ModalAnswers.h"
+#include "PlatformLook.h"
 #include "QtEnvironment.h"
 #include "ShareRowsModel.h"
 #include "ShareWindow.h"
@@ -117,7 +118,11 @@ class ShareWindowTest : public QObject {
     std::unique_ptr<StoreSandbox> store_;
 
 private slots:
-    void initTestCase() { WriteEnvironmentThroughQt(); }
+    void initTestCase() {
+        WriteEnvironmentThroughQt();
+        // In the font the program draws in.
+        KeepSystemFontWhole();
+    }
     void init() { store_ = std::make_unique<StoreSandbox>(); }
     void cleanup() { store_.reset(); }
 
