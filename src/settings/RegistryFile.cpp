@@ -91,14 +91,9 @@ std::string ValueText(const RegistryValue& value) {
         case RegistryType::ExpandableText:
             return "hex(2):" + HexBytes(Utf16LeBytes(value.data));
         case RegistryType::Number:
-            if (value.data.size() == 4) {
-                std::uint32_t number = 0;
-                for (int i = 3; i >= 0; --i) {
-                    number =
-                        (number << 8) | static_cast<unsigned char>(value.data[static_cast<std::size_t>(i)]);
-                }
+            if (const std::optional<std::uint32_t> number = NumberIn(value)) {
                 char text[16];
-                std::snprintf(text, sizeof text, "dword:%08x", number);
+                std::snprintf(text, sizeof text, "dword:%08x", *number);
                 return text;
             }
             return "hex(4):" + HexBytes(value.data);
@@ -325,11 +320,7 @@ private:
         if (!n) {
             Fail("dword: verwacht acht hexadecimale cijfers");
         }
-        std::string bytes;
-        for (int i = 0; i < 4; ++i) {
-            bytes += static_cast<char>((*n >> (8 * i)) & 0xFF);
-        }
-        return RegistryValue{RegistryType::Number, bytes};
+        return NumberValue(*n);
     }
 
     // hex:, or hex(TYPE): with the type as one to eight hexadecimal digits, then bytes as two hexadecimal

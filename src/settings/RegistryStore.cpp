@@ -3,6 +3,25 @@
 
 namespace wiedhaak {
 
+RegistryValue NumberValue(std::uint32_t n) {
+    std::string bytes(4, '\0');
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    }
+    return {RegistryType::Number, bytes};
+}
+
+std::optional<std::uint32_t> NumberIn(const RegistryValue& value) {
+    if (value.type != RegistryType::Number || value.data.size() != 4) {
+        return std::nullopt;
+    }
+    std::uint32_t n = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+        n = n << 8 | static_cast<unsigned char>(value.data[i]);
+    }
+    return n;
+}
+
 bool IsValidKeyPath(std::string_view path) {
     if (!path.empty() && path.back() == '\\') {
         path.remove_suffix(1);

@@ -28,6 +28,11 @@ struct RegistryValue {
     friend bool operator==(const RegistryValue&, const RegistryValue&) = default;
 };
 
+// A number as the store keeps it (REG_DWORD: four bytes, least significant first), and back: nothing for
+// a value of another type or size.
+RegistryValue NumberValue(std::uint32_t n);
+std::optional<std::uint32_t> NumberIn(const RegistryValue& value);
+
 // One open key. Every operation reports failure by its result; none throws.
 class RegistryKey {
 public:

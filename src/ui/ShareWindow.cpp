@@ -51,25 +51,6 @@ constexpr const char* kMentioned = "genoemd in tekst";
 // Where the window keeps its size and last folder, beside the programs' other settings.
 constexpr const char* kSettingsKey = "Software\\Varnolt\\Wiedhaak Delen";
 
-RegistryValue Number(std::uint32_t n) {
-    std::string bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) {
-        bytes[static_cast<std::size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
-    }
-    return {RegistryType::Number, bytes};
-}
-
-std::optional<std::uint32_t> NumberOf(const std::optional<RegistryValue>& value) {
-    if (!value || value->type != RegistryType::Number || value->data.size() != 4) {
-        return std::nullopt;
-    }
-    std::uint32_t n = 0;
-    for (int i = 3; i >= 0; --i) {
-        n = n << 8 | static_cast<unsigned char>(value->data[static_cast<std::size_t>(i)]);
-    }
-    return n;
-}
-
 // The messages of a run as the window shows them: without the program's name before each line, nor the
 // counts of its progress, which the window shows by its bar.
 QString Messages(const std::string& text) {
@@ -166,8 +147,12 @@ void ShareWindow::RestoreSettings() {
     if (!key) {
         return;
     }
-    const std::optional<std::uint32_t> width = NumberOf(key->GetValue("Breedte"));
-    const std::optional<std::uint32_t> height = NumberOf(key->GetValue("Hoogte"));
+    const auto number = [&key](const char* name) -> std::optional<std::uint32_t> {
+        const std::optional<RegistryValue> value = key->GetValue(name);
+        return value ? NumberIn(*value) : std::nullopt;
+    };
+    const std::optional<std::uint32_t> width = number("Breedte");
+    const std::optional<std::uint32_t> height = number("Hoogte");
     if (width && height && *width >= 200 && *height >= 150 && *width <= 20000 && *height <= 20000) {
         resize(static_cast<int>(*width), static_cast<int>(*height));
     }
@@ -181,8 +166,8 @@ void ShareWindow::KeepSettings() {
     const std::unique_ptr<RegistryStore> store = OpenRegistryStore();
     // Not kept is no fault: the window opens at its usual size next time.
     if (std::unique_ptr<RegistryKey> key = store->OpenKey(RegistryRoot::CurrentUser, kSettingsKey, true)) {
-        key->SetValue("Breedte", Number(static_cast<std::uint32_t>(width())));
-        key->SetValue("Hoogte", Number(static_cast<std::uint32_t>(height())));
+        key->SetValue("Breedte", NumberValue(static_cast<std::uint32_t>(width())));
+        key->SetValue("Hoogte", NumberValue(static_cast<std::uint32_t>(height())));
         if (!folder_last_.isEmpty()) {
             key->SetValue("Map", {RegistryType::Text, folder_last_.toStdString()});
         }

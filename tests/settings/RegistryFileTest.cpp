@@ -198,6 +198,27 @@ TEST_F(RegistryFile, WideTextIsUtf16BothWays) {
 }
 
 // Type numbers up to 32 bits are kept as they are, also those the program itself never writes.
+// A number's four bytes, least significant first; a "number" of another size is bytes, written as such.
+TEST_F(RegistryFile, NumbersAsStoredAndBack) {
+    EXPECT_EQ(NumberValue(0x01020304u),
+              (RegistryValue{RegistryType::Number, std::string("\x04\x03\x02\x01", 4)}));
+    for (std::uint32_t n : {0u, 1u, 0x80u, 0x01020304u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(NumberIn(NumberValue(n)), n);
+    }
+    EXPECT_EQ(NumberIn({RegistryType::Number, std::string("\x01\x02\x03", 3)}), std::nullopt);
+    EXPECT_EQ(NumberIn({RegistryType::Binary, std::string("\x01\x02\x03\x04", 4)}), std::nullopt);
+    {
+        auto key = OpenRegistryStore()->OpenKey(kRoot, "Software\\Varnolt", true);
+        ASSERT_TRUE(key);
+        key->SetValue("Kort", {RegistryType::Number, std::string("\x01\x02\x03", 3)});
+        key->SetValue("Groot", NumberValue(0xFFFFFFFFu));
+    }
+    auto exported = ExportRegistry(*OpenRegistryStore(), kRoot, "Software\\Varnolt");
+    ASSERT_TRUE(exported);
+    EXPECT_NE(exported->find("\"Kort\"=hex(4):01,02,03\n"), std::string::npos) << *exported;
+    EXPECT_NE(exported->find("\"Groot\"=dword:ffffffff\n"), std::string::npos) << *exported;
+}
+
 TEST_F(RegistryFile, OtherValueTypesAreKept) {
     auto changes = ParseRegistryFile(
         "Windows Registry Editor Version 5.00\n[HKCU\\X]\n"

@@ -338,9 +338,7 @@ private slots:
         ShareWindow& window = previewed.window;
         const TempDir& dir = previewed.dir;
         window.show();
-        connect(&window, &ShareWindow::saveStarted, &window, [&window] {
-            QVERIFY(!window.close());
-        });
+        connect(&window, &ShareWindow::saveStarted, &window, [&window] { QVERIFY(!window.close()); });
         ModalAnswers answers({});
         QVERIFY(!window.SaveTo(QString::fromStdString(dir.File("uit.ged"))));
         QVERIFY(!window.isVisible());
