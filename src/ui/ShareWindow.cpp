@@ -439,6 +439,7 @@ void ShareWindow::StartPreview() {
             try {
                 FileOverview read = ReadOverview(overviewOf);
                 overview.emplace();
+                overview->file = QString::fromStdString(overviewOf);
                 overview->tags = std::move(read.tags);
                 // Made here: for a large file, hundreds of thousands of names.
                 overview->people.reserve(static_cast<qsizetype>(read.people.size()));
@@ -485,7 +486,8 @@ void ShareWindow::cancelRun() {
 void ShareWindow::PreviewDone(int exitCode, const QString& messages, std::vector<ReportRow> rows,
                               std::optional<Overview> overview) {
     JoinWorker();
-    if (overview) {
+    // Another file opened meanwhile has an overview of its own still to come.
+    if (overview && overview->file == input_) {
         ShowOverview(*overview);
     }
     progressTimer_->stop();

@@ -80,6 +80,7 @@ private:
     void StartPreview();
     // A file's overview as the window shows it: its tags, and its people as the completer offers them.
     struct Overview {
+        QString file;
         std::vector<FileOverview::Tag> tags;
         QStringList people;
     };

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QStringListModel>
 #include <QTableView>
 #include <QTest>
 
@@ -343,6 +344,35 @@ private slots:
         QVERIFY(!window.SaveTo(QString::fromStdString(dir.File("uit.ged"))));
         QVERIFY(!window.isVisible());
         QVERIFY(!QFileInfo::exists(QString::fromStdString(dir.File("uit.ged"))));
+    }
+
+    // A second file opened while the first one's preview is being made: its tags and its people are shown,
+    // never those of the first.
+    void aFileOpenedDuringAPreviewShowsItsOwnTags() {
+        TempDir dir;
+        std::string first = "0 HEAD\n";
+        for (int i = 1; i <= 100000; ++i) {
+            first += "0 @I" + std::to_string(i) + "@ INDI\n1 _EERST x\n1 BIRT\n2 DATE 1990\n";
+        }
+        WriteFile(dir.File("eerst.ged"), first + "0 TRLR\n");
+        WriteFile(dir.File("in.ged"), kFamily);
+        ShareWindow window;
+        QSignalSpy ended(&window, &ShareWindow::previewEnded);
+        window.OpenFile(QString::fromStdString(dir.File("eerst.ged")));
+        QVERIFY(window.PreviewRunning());
+        window.OpenFile(QString::fromStdString(dir.File("in.ged")));
+        QVERIFY(QTest::qWaitFor([&] { return !ended.isEmpty() && !window.PreviewRunning(); }, 20000));
+        auto* tags = window.findChild<QListWidget*>("tags");
+        QStringList shown;
+        for (int i = 0; i < tags->count(); ++i) {
+            shown << tags->item(i)->data(Qt::UserRole).toString();
+        }
+        QVERIFY2(shown.contains("_UID") && !shown.contains("_EERST"), qPrintable(shown.join(' ')));
+        QVERIFY(Has(Outcomes(window), "@I3@ weg mogelijk levend"));
+        const QStringList people =
+            static_cast<QStringListModel*>(window.findChild<QLineEdit*>("branchXref")->completer()->model())
+                ->stringList();
+        QVERIFY2(people.contains("Piet Bos — @I3@") && people.size() == 5, qPrintable(people.join(", ")));
     }
 
     void aFailureShowsItsMessageAndKeepsTheInput() {
