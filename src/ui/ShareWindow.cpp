@@ -86,6 +86,22 @@ RunOutcome RunCommand(const std::vector<std::string>& arguments, std::atomic<std
     return outcome;
 }
 
+// The totals above the preview: the rows of each outcome. Counted on the preview's thread: a large file's
+// report has hundreds of thousands of rows.
+QString TotalsOf(const std::vector<ReportRow>& rows) {
+    std::map<std::string, std::uint64_t> counts;
+    for (const ReportRow& row : rows) {
+        ++counts[row.outcome];
+    }
+    QStringList totals;
+    for (const char* outcome : {"weg", "plaatshouder", "alleen koppelingen", "blijft", kMentioned}) {
+        if (counts[outcome] > 0) {
+            totals << QString("%1: %2").arg(outcome).arg(counts[outcome]);
+        }
+    }
+    return totals.join("   ");
+}
+
 // A message of Wiedhaak Delen, with its caption, over the window.
 void Tell(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, "Wiedhaak Delen", text, QMessageBox::Ok, parent);
@@ -415,7 +431,7 @@ void ShareWindow::StartPreview() {
     }
     const ShareChoices choices = Choices();
     if (!choices.RemovesAnything()) {
-        ShowRows({});
+        ShowRows({}, {});
         messages_->setPlainText("Kies wat eruit gaat.");
         return;
     }
@@ -461,11 +477,13 @@ void ShareWindow::StartPreview() {
                     std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
             }
         }
+        const QString totals = TotalsOf(rows);
         QMetaObject::invokeMethod(
             this,
-            [this, outcome, report, rows = std::move(rows), overview = std::move(overview)]() mutable {
+            [this, outcome, report, rows = std::move(rows), totals,
+             overview = std::move(overview)]() mutable {
                 report_ = outcome.exitCode == kExitSuccess && QFileInfo::exists(report) ? report : QString();
-                PreviewDone(outcome.exitCode, Messages(outcome.messages), std::move(rows),
+                PreviewDone(outcome.exitCode, Messages(outcome.messages), std::move(rows), totals,
                             std::move(overview));
             },
             Qt::QueuedConnection);
@@ -484,7 +502,7 @@ void ShareWindow::cancelRun() {
 }
 
 void ShareWindow::PreviewDone(int exitCode, const QString& messages, std::vector<ReportRow> rows,
-                              std::optional<Overview> overview) {
+                              const QString& totals, std::optional<Overview> overview) {
     JoinWorker();
     // Another file opened meanwhile has an overview of its own still to come.
     if (overview && overview->file == input_) {
@@ -505,7 +523,7 @@ void ShareWindow::PreviewDone(int exitCode, const QString& messages, std::vector
     } else {
         messages_->setPlainText("Geen voorbeeld: " + messages);
     }
-    ShowRows(std::move(rows));
+    ShowRows(std::move(rows), totals);
     emit previewEnded();
 }
 
@@ -532,19 +550,9 @@ const std::vector<ReportRow>& ShareWindow::PreviewRows() const {
     return model_->Rows();
 }
 
-void ShareWindow::ShowRows(std::vector<ReportRow> rows) {
-    std::map<std::string, std::uint64_t> counts;
-    for (const ReportRow& row : rows) {
-        ++counts[row.outcome];
-    }
+void ShareWindow::ShowRows(std::vector<ReportRow> rows, const QString& totals) {
     model_->SetRows(std::move(rows), publicXrefs_);
-    QStringList totals;
-    for (const char* outcome : {"weg", "plaatshouder", "alleen koppelingen", "blijft", kMentioned}) {
-        if (counts[outcome] > 0) {
-            totals << QString("%1: %2").arg(outcome).arg(counts[outcome]);
-        }
-    }
-    totals_->setText(totals.join("   "));
+    totals_->setText(totals);
     // Widths from the first rows: measuring every row of a large report would take seconds.
     table_->horizontalHeader()->setResizeContentsPrecision(200);
     table_->resizeColumnsToContents();

@@ -85,9 +85,9 @@ private:
         QStringList people;
     };
     void PreviewDone(int exitCode, const QString& messages, std::vector<ReportRow> rows,
-                     std::optional<Overview> overview);
+                     const QString& totals, std::optional<Overview> overview);
     void ShowOverview(const Overview& overview);
-    void ShowRows(std::vector<ReportRow> rows);
+    void ShowRows(std::vector<ReportRow> rows, const QString& totals);
     void ChooseOutput();
     // While the output is written: the choices, the preview and the other buttons wait, "Annuleren" stops it.
     void Busy(bool saving, const ShareChoices& choices);
