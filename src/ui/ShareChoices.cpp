@@ -143,41 +143,50 @@ std::string CommandText(const std::vector<std::string>& arguments) {
 
 namespace {
 
-// The fields of a report's record from at on, up to its CR LF; at moves past it.
-std::vector<std::string> ReadFields(std::string_view csv, std::size_t& at) {
-    std::vector<std::string> fields;
-    std::string field;
-    bool quoted = false;
-    bool wasQuoted = false;
-    while (at < csv.size()) {
-        const char c = csv[at++];
-        if (quoted) {
-            if (c == '"' && at < csv.size() && csv[at] == '"') {
-                field += '"';
-                ++at;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"' && field.empty() && !wasQuoted) {
-            quoted = true;
-            wasQuoted = true;
-        } else if (c == ';') {
-            fields.push_back(std::move(field));
-            field.clear();
-            wasQuoted = false;
-        } else if (c == '\r' && at < csv.size() && csv[at] == '\n') {
-            ++at;
+// Where the unquoted text from at ends: at a ';', or at the record's end (LF, or CR LF).
+std::size_t FieldEnd(std::string_view csv, std::size_t at) {
+    for (; at < csv.size(); ++at) {
+        const char c = csv[at];
+        if (c == ';' || c == '\n' || (c == '\r' && at + 1 < csv.size() && csv[at + 1] == '\n')) {
             break;
-        } else if (c == '\n') {
-            break;
-        } else {
-            field += c;
         }
     }
-    fields.push_back(std::move(field));
-    return fields;
+    return at;
+}
+
+// The fields of a report's record from at on, up to its CR LF, into fields (emptied first); at moves past
+// it. A field in quotes may hold ';', line ends and doubled quotes. Unquoted stretches are taken whole, not
+// letter by letter: a large file's report has millions of fields.
+void ReadFields(std::string_view csv, std::size_t& at, std::vector<std::string>& fields) {
+    fields.clear();
+    while (true) {
+        std::string field;
+        if (at < csv.size() && csv[at] == '"') {
+            ++at;
+            while (at < csv.size()) {
+                const std::size_t quote = std::min(csv.find('"', at), csv.size());
+                field.append(csv.substr(at, quote - at));
+                at = quote + 1;
+                if (at < csv.size() && csv[at] == '"') {
+                    field += '"';
+                    ++at;
+                } else {
+                    break;
+                }
+            }
+            at = std::min(at, csv.size());
+        }
+        const std::size_t end = FieldEnd(csv, at);
+        field.append(csv.substr(at, end - at));
+        fields.push_back(std::move(field));
+        at = end;
+        if (at < csv.size() && csv[at] == ';') {
+            ++at;
+            continue;
+        }
+        at = std::min(at + (at < csv.size() && csv[at] == '\r' ? 2 : 1), csv.size());
+        return;
+    }
 }
 
 // A field as written, without the ' that guards one starting with a sign a spreadsheet takes as a formula.
@@ -198,16 +207,21 @@ std::vector<ReportRow> ReadReportRows(std::string_view csv) {
         csv.remove_prefix(kMark.size());
     }
     std::vector<ReportRow> rows;
+    // A row a line, or fewer where a quoted field holds a line end.
+    rows.reserve(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')));
+    std::vector<std::string> fields;
     std::size_t at = 0;
-    ReadFields(csv, at);  // the header
+    ReadFields(csv, at, fields);  // the header
     while (at < csv.size()) {
-        std::vector<std::string> fields = ReadFields(csv, at);
+        ReadFields(csv, at, fields);
         fields.resize(7);
         for (std::string& field : fields) {
             field = Unguarded(std::move(field));
         }
         const std::uint64_t number = std::strtoull(fields[3].c_str(), nullptr, 10);
-        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6], number});
+        rows.push_back({std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
+                        std::move(fields[3]), std::move(fields[4]), std::move(fields[5]),
+                        std::move(fields[6]), number});
     }
     return rows;
 }

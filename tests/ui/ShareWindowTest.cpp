@@ -169,6 +169,17 @@ private slots:
         QCOMPARE(rows[1].name, std::string("twee\r\nregels"));
         QCOMPARE(rows[1].line, std::string("9"));
         QCOMPARE(rows[1].reason, std::string());
+        QCOMPARE(rows[1].lineNumber, std::uint64_t{9});
+        // Shapes the program does not write, read without loss: LF alone, a quote inside a field, text after
+        // a closing quote, a short record, and a last one without its line end and its closing quote.
+        const std::vector<ReportRow> odd = ReadReportRows(
+            "verwijzing;soort;naam\n@I1@;persoon;Jan \"Lange\" Bos;12\n@I2@;\"pers\"oon\r\n@I3@;;\"open");
+        QCOMPARE(odd.size(), std::size_t{3});
+        QCOMPARE(odd[0].name, std::string("Jan \"Lange\" Bos"));
+        QCOMPARE(odd[0].lineNumber, std::uint64_t{12});
+        QCOMPARE(odd[1].kind, std::string("persoon"));
+        QCOMPARE(odd[1].name, std::string());
+        QCOMPARE(odd[2].name, std::string("open"));
     }
 
     void aFileGivenAtStartIsPreviewedWithoutAClick() {
