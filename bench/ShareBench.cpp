@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Wiedhaak Delen's preview of a file, as a user waits for it: the seconds from opening the file to the full
-// table, its rows, and the longest the window went without answering meanwhile (a timer asks every 10 ms).
+// table (first, as bench/run.sh reads them), its rows, and the longest the window went without answering
+// meanwhile (a timer asks every 10 ms).
 //
 //   share-bench INPUT
 #include "ShareWindow.h"
@@ -37,7 +38,7 @@ int main(int argc, char* argv[]) {
         longest = std::max(longest, shown - last);
         // The table drawn once with its rows, as a user first sees it.
         window.repaint();
-        std::printf("preview %.2f s (table drawn %.2f s), %zu rows, window unanswered at most %lld ms\n",
+        std::printf("%.2f s to the full preview (drawn %.2f s), %zu rows, window unanswered at most %lld ms\n",
                     static_cast<double>(shown) / 1000, static_cast<double>(clock.elapsed()) / 1000,
                     window.PreviewRows().size(), static_cast<long long>(longest));
         application.quit();

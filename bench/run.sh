@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Measures wiedhaak-cli and the main window against cat, dd, grep and awk on a synthetic GEDCOM file,
-# side by side in one run.
+# Measures wiedhaak-cli, the main window and Wiedhaak Delen's preview against cat, dd, grep and awk on a
+# synthetic GEDCOM file, side by side in one run.
 #   bench/run.sh [SIZE_MB] [RUNS]      (default 200 MB, 3 runs; the best run counts)
 #   bench/run.sh --windows [SIZE_MB] [RUNS]
 #                                      the Windows build under Wine instead: wiedhaak-cli.exe and a run through
@@ -72,7 +72,12 @@ row() {
             lower "$floorSeconds" "$paired" && paired=$floorSeconds
         fi
         seconds=$(seconds_of "$seconds_from" "$command")
-        kb=$(cat "$work/time.txt")
+        # A command that failed measured nothing: the table stops there, with the reason.
+        if grep -q 'exited with non-zero status' "$work/time.txt"; then
+            echo "bench/run.sh: \"$name\" failed ($(head -n 1 "$work/time.txt")): $command" >&2
+            exit 1
+        fi
+        kb=$(tail -n 1 "$work/time.txt")
         lower "$seconds" "$best" && best=$seconds
         [ "$kb" -gt "$peak" ] && peak=$kb
     done
@@ -176,8 +181,11 @@ for shape in "crossed 300000" "one-husband 2000000" "long-xrefs 400" "note-chain
     if [ "$1" = lineage ]; then
         row "$1 $2: --descendants @I1@ --living" wall \
             '"$cli" -q --descendants @I1@ --living "$shaped" "$output" 2>/dev/null'
-        row "$1 $2: --ancestors @I$((2 * $2 - 1))@ --generations 1000" wall \
-            '"$cli" -q --ancestors @I$((2 * $2 - 1))@ --generations 1000 "$shaped" "$output" 2>/dev/null'
+        # The last generation's child; the command is run by a shell of its own, which knows no $2.
+        last="@I$((2 * $2 - 1))@"
+        export last
+        row "$1 $2: --ancestors $last --generations 1000" wall \
+            '"$cli" -q --ancestors "$last" --generations 1000 "$shaped" "$output" 2>/dev/null'
     fi
     if [ "$1" = long-xrefs ]; then
         row "$1 $2: --subtree \"0 INDI\"" wall '"$cli" -q --subtree "0 INDI" "$shaped" "$output" 2>/dev/null'
@@ -187,6 +195,11 @@ bytes=$fileBytes
 same_file=1
 row "wiedhaak window, tree" printed '"$bench" tree "$tag" "$input" "$output"'
 row "wiedhaak window, line" printed '"$bench" line "$line" "$input" "$output"'
+# Wiedhaak Delen's preview (--living --private --dry-run --report, the file's tags and people, the table
+# filled): the seconds from opening the file to the full table.
+share="$root/build/bench/share-bench"
+export share
+row "wiedhaak-delen, preview" printed '"$share" "$input"'
 # The same lines in UTF-16 (little-endian, with its mark): twice the bytes, with dd on that file as the floor.
 utf16="$work/synthetic-${size}mb-utf16.ged"
 if [ ! -f "$utf16" ]; then
@@ -218,4 +231,6 @@ row "dd bs=256K, UTF-16 CR LF" wall 'dd if="$utf16crlf" of="$output" bs=256K sta
 row "--tree, UTF-16 CR LF" wall '"$cli" -q --tree "$tag" "$utf16crlf" "$output"'
 row "--subtree, UTF-16 CR LF" wall '"$cli" -q --subtree "$tag" "$utf16crlf" "$output"'
 row "--line, UTF-16 CR LF" wall '"$cli" -q --line "$line" "$utf16crlf" "$output"'
+echo
+echo "Wiedhaak Delen's preview of $(basename "$input"): $(QT_QPA_PLATFORM=offscreen "$share" "$input")"
 rm -f "$output" "$work/time.txt"
