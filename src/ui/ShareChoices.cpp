@@ -71,14 +71,19 @@ FileOverview ReadOverview(const std::string& path) {
     FileOverview overview;
     std::vector<std::string> names;  // as the file writes them, decoded once its CHAR line is known
     bool inIndividual = false;
+    bool first = true;
     const Census census = TakeCensus(input, [&](std::string_view line) {
         std::size_t at = 0;
         const std::optional<std::uint64_t> level = ReadLevel(line, at);
+        std::string_view xref;
+        const std::string_view tag = level ? TagOfLine(line, at, &xref) : std::string_view();
+        if (first) {
+            first = false;
+            overview.gedcom = level == 0u && xref.empty() && EqualsUpperCased(tag, "HEAD");
+        }
         if (!level) {
             return;
         }
-        std::string_view xref;
-        const std::string_view tag = TagOfLine(line, at, &xref);
         if (*level == 0) {
             inIndividual = !xref.empty() && EqualsUpperCased(tag, "INDI");
             if (inIndividual) {

@@ -50,6 +50,7 @@ struct FileOverview {
     };
     std::vector<Tag> tags;
     std::vector<Person> people;
+    bool gedcom = false;  // the first line is "0 HEAD", as every GEDCOM file's is
 };
 
 // Reads the file once for its overview; throws FileError when it cannot be read.

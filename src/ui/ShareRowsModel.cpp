@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 namespace wiedhaak {
 
@@ -49,6 +50,20 @@ const std::string& FieldOf(const ReportRow& row, int column) {
 }
 
 }  // namespace
+
+QString TotalsOf(const std::vector<ReportRow>& rows) {
+    std::map<std::string, std::uint64_t> counts;
+    for (const ReportRow& row : rows) {
+        ++counts[row.outcome];
+    }
+    QStringList totals;
+    for (const char* outcome : {"weg", "plaatshouder", "alleen koppelingen", "blijft", kMentioned}) {
+        if (counts[outcome] > 0) {
+            totals << QString("%1: %2").arg(outcome).arg(counts[outcome]);
+        }
+    }
+    return totals.join("   ");
+}
 
 ShareRowsModel::ShareRowsModel(QObject* parent)
     : QAbstractTableModel(parent),

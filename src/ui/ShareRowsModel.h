@@ -58,4 +58,8 @@ private:
     QIcon warning_;
 };
 
+// The totals above a preview: the rows of each outcome, as "weg: 12   blijft: 40". A large file's report has
+// hundreds of thousands of rows: counted on the preview's own thread.
+QString TotalsOf(const std::vector<ReportRow>& rows);
+
 }  // namespace wiedhaak

@@ -40,14 +40,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <utility>
 
 namespace wiedhaak {
 
 namespace {
 
-constexpr const char* kMentioned = "genoemd in tekst";
 // Where the window keeps its size and last folder, beside the programs' other settings.
 constexpr const char* kSettingsKey = "Software\\Varnolt\\Wiedhaak Delen";
 
@@ -84,22 +82,6 @@ RunOutcome RunCommand(const std::vector<std::string>& arguments, std::atomic<std
         outcome.exitCode = kExitFileError;
     }
     return outcome;
-}
-
-// The totals above the preview: the rows of each outcome. Counted on the preview's thread: a large file's
-// report has hundreds of thousands of rows.
-QString TotalsOf(const std::vector<ReportRow>& rows) {
-    std::map<std::string, std::uint64_t> counts;
-    for (const ReportRow& row : rows) {
-        ++counts[row.outcome];
-    }
-    QStringList totals;
-    for (const char* outcome : {"weg", "plaatshouder", "alleen koppelingen", "blijft", kMentioned}) {
-        if (counts[outcome] > 0) {
-            totals << QString("%1: %2").arg(outcome).arg(counts[outcome]);
-        }
-    }
-    return totals.join("   ");
 }
 
 // A message of Wiedhaak Delen, with its caption, over the window.
@@ -392,13 +374,13 @@ void ShareWindow::OpenFile(const QString& path) {
     folder_last_ = QFileInfo(path).absolutePath();
     publicXrefs_.clear();
     needOverview_ = true;
+    gedcom_ = true;
     {
         const QSignalBlocker quiet(tags_);
         tags_->clear();
     }
     branchXref_->clear();
     fileLabel_->setText(QDir::toNativeSeparators(path));
-    save_->setEnabled(true);
     StartPreview();
 }
 
@@ -433,6 +415,7 @@ void ShareWindow::StartPreview() {
     if (!choices.RemovesAnything()) {
         ShowRows({}, {});
         messages_->setPlainText("Kies wat eruit gaat.");
+        save_->setEnabled(false);
         return;
     }
     const QString report = FreshFile("voorbeeld.csv");
@@ -457,6 +440,7 @@ void ShareWindow::StartPreview() {
                 overview.emplace();
                 overview->file = QString::fromStdString(overviewOf);
                 overview->tags = std::move(read.tags);
+                overview->gedcom = read.gedcom;
                 // Made here: for a large file, hundreds of thousands of names.
                 overview->people.reserve(static_cast<qsizetype>(read.people.size()));
                 for (const FileOverview::Person& person : read.people) {
@@ -511,13 +495,18 @@ void ShareWindow::PreviewDone(int exitCode, const QString& messages, std::vector
     progressTimer_->stop();
     progress_->hide();
     cancel_->setEnabled(false);
-    save_->setEnabled(!input_.isEmpty());
+    // A file the preview could not read cannot be written either; a cancelled preview may still be.
+    save_->setEnabled(exitCode == kExitSuccess || exitCode == kExitCancelled);
     if (previewAgain_) {
         StartPreview();
         return;
     }
     if (exitCode == kExitSuccess) {
-        messages_->setPlainText(messages);
+        // Any text file is read as lines, but one that is no GEDCOM file is most likely the wrong file.
+        messages_->setPlainText(gedcom_ ? messages
+                                        : "Let op: dit lijkt geen GEDCOM-bestand; de eerste regel is niet "
+                                          "\"0 HEAD\".\n" +
+                                              messages);
     } else if (exitCode == kExitCancelled) {
         messages_->setPlainText("Het voorbeeld is geannuleerd.");
     } else {
@@ -529,6 +518,7 @@ void ShareWindow::PreviewDone(int exitCode, const QString& messages, std::vector
 
 void ShareWindow::ShowOverview(const Overview& overview) {
     needOverview_ = false;
+    gedcom_ = overview.gedcom;
     {
         const QSignalBlocker quiet(tags_);
         tags_->clear();

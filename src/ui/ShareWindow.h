@@ -83,6 +83,7 @@ private:
         QString file;
         std::vector<FileOverview::Tag> tags;
         QStringList people;
+        bool gedcom = true;
     };
     void PreviewDone(int exitCode, const QString& messages, std::vector<ReportRow> rows,
                      const QString& totals, std::optional<Overview> overview);
@@ -112,6 +113,7 @@ private:
     QListWidget* tags_ = nullptr;   // the file's tags, to tick for removal
     QCompleter* people_ = nullptr;  // the file's individuals, by name, for the branch
     bool needOverview_ = false;     // the file's tags and individuals are still to be read
+    bool gedcom_ = true;            // the file starts as a GEDCOM file does
     std::set<std::string> publicXrefs_;
 
     // The preview.

@@ -386,6 +386,50 @@ private slots:
         QVERIFY2(people.contains("Piet Bos — @I3@") && people.size() == 5, qPrintable(people.join(", ")));
     }
 
+    // What the window says of a file it cannot read, of one that is no GEDCOM file, and of choices that
+    // remove nothing; "Opslaan als…" only where there is something to write.
+    void aFileThatIsNoTreeIsSaidSo() {
+        TempDir dir;
+        WriteFile(dir.File("tekst.ged"), "Hallo wereld\ndit is tekst\n");
+        WriteFile(dir.File("in.ged"), kFamily);
+        ShareWindow window;
+        QSignalSpy ended(&window, &ShareWindow::previewEnded);
+        auto* save = window.findChild<QPushButton*>("save");
+        const auto messages = [&window] {
+            return window.findChild<QPlainTextEdit*>("messages")->toPlainText();
+        };
+        struct Case {
+            const char* file;
+            const char* said;  // in the messages; nothing: no warning
+            bool savable;
+        };
+        const Case cases[] = {
+            {"ontbreekt.ged", "ontbreekt.ged", false},
+            {"tekst.ged", "lijkt geen GEDCOM-bestand", true},
+            {"in.ged", nullptr, true},
+        };
+        int previews = 0;
+        for (const Case& c : cases) {
+            window.OpenFile(QString::fromStdString(dir.File(c.file)));
+            QVERIFY(WaitForPreview(window, ended, ++previews));
+            if (c.said) {
+                QVERIFY2(messages().contains(c.said), qPrintable(messages()));
+            } else {
+                QVERIFY2(!messages().contains("Let op") && !messages().contains("Geen voorbeeld"),
+                         qPrintable(messages()));
+            }
+            QCOMPARE(save->isEnabled(), c.savable);
+        }
+        window.findChild<QCheckBox*>("living")->setChecked(false);
+        QVERIFY(WaitForPreview(window, ended, ++previews));
+        window.findChild<QCheckBox*>("private")->setChecked(false);
+        QVERIFY(QTest::qWaitFor([&] { return messages() == "Kies wat eruit gaat."; }, 20000));
+        QVERIFY(!save->isEnabled());
+        TickTag(window, "NOTE");
+        QVERIFY(WaitForPreview(window, ended, ++previews));
+        QVERIFY(save->isEnabled());
+    }
+
     void aFailureShowsItsMessageAndKeepsTheInput() {
         Previewed previewed;
         QVERIFY(previewed.Ready());
