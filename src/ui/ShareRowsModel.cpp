@@ -183,6 +183,10 @@ QVariant ShareRowsModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::ToolTipRole && row.outcome == kMentioned) {
         return QString("Een regel die blijft noemt de naam van iemand die wegging.");
     }
+    // The ground whole, where its column is too narrow for it.
+    if (role == Qt::ToolTipRole && column == kGround) {
+        return Text(row.ground);
+    }
     return {};
 }
 
