@@ -46,6 +46,15 @@ const char* const kFamily =
     "1 NAME Xander /Vos/\n1 DEAT Y\n1 NOTE buurman van Piet Bos\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n"
     "1 CHIL @I3@\n1 CHIL @I4@\n1 MARR\n2 DATE 1935\n0 TRLR\n";
 
+// A file of many people, each with these lines: large enough that its preview takes a while.
+std::string ManyPeople(int count, const std::string& lines) {
+    std::string file = "0 HEAD\n";
+    for (int i = 1; i <= count; ++i) {
+        file += "0 @I" + std::to_string(i) + "@ INDI\n" + lines;
+    }
+    return file + "0 TRLR\n";
+}
+
 bool WaitForPreview(ShareWindow& window, QSignalSpy& ended, int count = 1) {
     return QTest::qWaitFor([&] { return ended.count() >= count && !window.PreviewRunning(); }, 20000);
 }
@@ -303,11 +312,7 @@ private slots:
 
     void aCancelledPreviewLeavesNothing() {
         TempDir dir;
-        std::string file = "0 HEAD\n";
-        for (int i = 1; i <= 200000; ++i) {
-            file += "0 @I" + std::to_string(i) + "@ INDI\n1 BIRT\n2 DATE 1990\n";
-        }
-        WriteFile(dir.File("groot.ged"), file + "0 TRLR\n");
+        WriteFile(dir.File("groot.ged"), ManyPeople(200000, "1 BIRT\n2 DATE 1990\n"));
         ShareWindow window;
         QSignalSpy ended(&window, &ShareWindow::previewEnded);
         window.OpenFile(QString::fromStdString(dir.File("groot.ged")));
@@ -361,11 +366,7 @@ private slots:
     // never those of the first.
     void aFileOpenedDuringAPreviewShowsItsOwnTags() {
         TempDir dir;
-        std::string first = "0 HEAD\n";
-        for (int i = 1; i <= 100000; ++i) {
-            first += "0 @I" + std::to_string(i) + "@ INDI\n1 _EERST x\n1 BIRT\n2 DATE 1990\n";
-        }
-        WriteFile(dir.File("eerst.ged"), first + "0 TRLR\n");
+        WriteFile(dir.File("eerst.ged"), ManyPeople(100000, "1 _EERST x\n1 BIRT\n2 DATE 1990\n"));
         WriteFile(dir.File("in.ged"), kFamily);
         ShareWindow window;
         QSignalSpy ended(&window, &ShareWindow::previewEnded);
