@@ -254,11 +254,10 @@ void ShareWindow::BuildWidgets() {
     QFont bold = heading->font();
     bold.setBold(true);
     heading->setFont(bold);
-    // A label alone in its row gets the height its text's box asks, which some font engines make a pixel
-    // less than a line of the font.
-    heading->setMinimumHeight(heading->fontMetrics().height());
-    layout->addWidget(heading);
+    // The heading, the totals and the search on one row, so that the table keeps the room.
     auto* totalsRow = new QHBoxLayout;
+    totalsRow->setSpacing(totalsRow->spacing() + 2 * heading->fontMetrics().averageCharWidth());
+    totalsRow->addWidget(heading);
     totals_ = Named<QLabel>("totals", central);
     search_ = Named<QLineEdit>("search", central);
     search_->setPlaceholderText("Zoeken");
@@ -295,7 +294,7 @@ void ShareWindow::BuildWidgets() {
     messages_ = Named<QPlainTextEdit>("messages", central);
     messages_->setReadOnly(true);
     messages_->setFrameShape(QFrame::NoFrame);
-    messages_->setMaximumHeight(messages_->fontMetrics().lineSpacing() * 9 / 2 +
+    messages_->setMaximumHeight(messages_->fontMetrics().lineSpacing() * 7 / 2 +
                                 2 * static_cast<int>(messages_->document()->documentMargin()));
     QPalette quiet = messages_->palette();
     quiet.setColor(QPalette::Base, quiet.color(QPalette::Window));
