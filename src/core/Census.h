@@ -41,7 +41,8 @@ struct Census {
 
 // Reads the whole input, as a run would (encoding, breaks, Ctrl-Z), and counts what it holds. Texts are
 // UTF-8 for a UTF-16 file and as they stand otherwise; eachLine, when given, sees the text of every line
-// that is not blank so, without its leading blanks (a line too long to hold by its start). Throws FileError when reading fails; the caller closes the reader.
+// that is not blank so, without its leading blanks (a line too long to hold by its start). Throws FileError
+// when reading fails; the caller closes the reader.
 Census TakeCensus(LineReader& input, const std::function<void(std::string_view)>& eachLine = {});
 
 }  // namespace wiedhaak

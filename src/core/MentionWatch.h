@@ -160,7 +160,6 @@ private:
     // processor often got wrong.
     static bool MayName(std::uint32_t word) { return kNamelessTags[NamelessSlot(word)] != word; }
 
-
     // A level-0 line as nearly all are written, "0 @X@ TAG" and maybe a blank and a value; nothing for any
     // other, which ReadLevel and TagOfLine read.
     std::optional<Seen> CommonRecordStart(std::string_view line) {

@@ -116,6 +116,21 @@ bool AnyLinked(const RecordGraph& graph, std::uint32_t record, LinkKind kind, Vi
     return false;
 }
 
+// Calls visit(target, kind) for each link between families and individuals (HUSB, WIFE, CHIL, FAMC, FAMS)
+// from this record whose target is a record of the file; stops as soon as visit returns true, and returns
+// whether it did.
+template <typename Visit>
+bool AnyFamilyLinked(const RecordGraph& graph, std::uint32_t record, Visit visit) {
+    for (std::size_t i = graph.linkStart[record]; i < graph.linkStart[record + 1]; ++i) {
+        const Link link = graph.links[i];
+        if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget &&
+            visit(link.Target(), link.Kind())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The pairs of a list sorted by their first whose first is this record.
 template <typename Pairs>
 auto WithFirst(const Pairs& pairs, std::uint32_t record) {

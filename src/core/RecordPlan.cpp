@@ -42,17 +42,16 @@ public:
             namedXrefs_.push_back(xrefs_.ProvisionalId(xref));
         }
         reading_.upperTexts = std::move(named.upperTexts);
-        for (const std::string& xref : rules_.publicXrefs) {
-            publicXrefs_.emplace_back(xrefs_.ProvisionalId(Trimmed(xref)), xref);
-        }
-        for (const std::string& xref : rules_.ancestorsOf) {
-            branchStarts_.push_back(
-                {xrefs_.ProvisionalId(Trimmed(xref)), kAncestorsFrom, "--ancestors " + xref});
-        }
-        for (const std::string& xref : rules_.descendantsOf) {
-            branchStarts_.push_back(
-                {xrefs_.ProvisionalId(Trimmed(xref)), kDescendantsFrom, "--descendants " + xref});
-        }
+        const auto give = [&](const std::vector<std::string>& xrefs, RecordFlag flag,
+                              const std::string& option) {
+            for (const std::string& xref : xrefs) {
+                givenIndividuals_.push_back(
+                    {xrefs_.ProvisionalId(Trimmed(xref)), flag, option.empty() ? xref : option + " " + xref});
+            }
+        };
+        give(rules_.publicXrefs, kPublic, "");
+        give(rules_.ancestorsOf, kAncestorsFrom, "--ancestors");
+        give(rules_.descendantsOf, kDescendantsFrom, "--descendants");
         reading_.privateMarks = rules_.privateMarks;
         if (rules_.livingYears) {
             reading_.datesTellAbove = LowestYearCompared(rules_.currentYear, *rules_.livingYears);
@@ -108,20 +107,12 @@ public:
                 graph_.records[first].flags |= kMatchesText | kNamedByXref;
             }
         }
-        for (const auto& [id, given] : publicXrefs_) {
-            const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(id)];
+        for (const GivenIndividual& given : givenIndividuals_) {
+            const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(given.id)];
             if (first != kNoRecord && (graph_.records[first].flags & kIndividual)) {
-                graph_.records[first].flags |= kPublic;
+                graph_.records[first].flags |= given.flag;
             } else {
-                publicNotFound_.push_back(given);
-            }
-        }
-        for (const BranchStart& start : branchStarts_) {
-            const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(start.id)];
-            if (first != kNoRecord && (graph_.records[first].flags & kIndividual)) {
-                graph_.records[first].flags |= start.flag;
-            } else {
-                branchNotFound_.push_back(start.given);
+                (given.flag == kPublic ? publicNotFound_ : branchNotFound_).push_back(given.told);
             }
         }
         graph_.linkStart.push_back(static_cast<std::uint32_t>(graph_.links.size()));
@@ -483,14 +474,15 @@ private:
     RecordRules rules_;
     ReadingRules reading_;
     std::vector<std::uint32_t> namedXrefs_;
-    std::vector<std::pair<std::uint32_t, std::string>> publicXrefs_;  // provisional id, as given
-    std::vector<std::string> publicNotFound_;
-    struct BranchStart {
+    // The individuals the rules name by cross-reference (--public, --ancestors, --descendants): the flag each
+    // one gets, and how it is told when the file has no such individual.
+    struct GivenIndividual {
         std::uint32_t id;  // provisional
         RecordFlag flag;
-        std::string given;  // the option and the cross-reference
+        std::string told;  // as given; for a branch, after its option
     };
-    std::vector<BranchStart> branchStarts_;
+    std::vector<GivenIndividual> givenIndividuals_;
+    std::vector<std::string> publicNotFound_;
     std::vector<std::string> branchNotFound_;
     XrefTable xrefs_;
     static constexpr std::uint32_t kNamedKinds = 256;
@@ -512,9 +504,9 @@ private:
     RecordPlanCounts counts_;
     static constexpr std::size_t kSmallBatch = 64 * 1024;
     std::size_t batchBytes_;
-    LargeString current_;         // the batch being filled
-    std::size_t searchedUpTo_ = 0;  // in it, for a level-0 line
-    std::size_t shortenedUpTo_ = 0;  // in it, the lines of a long record made short
+    LargeString current_;                       // the batch being filled
+    std::size_t searchedUpTo_ = 0;              // in it, for a level-0 line
+    std::size_t shortenedUpTo_ = 0;             // in it, the lines of a long record made short
     std::vector<std::string> subtreeTagNames_;  // upper-cased, of the subtrees the run takes out
     // The lines read are handed on in batches of whole records, read by this thread and one more; what
     // they hold is taken over in their order.

@@ -317,23 +317,19 @@ private:
     // The first member of the family that went, other than for leaving a branch only, or stays as a
     // placeholder.
     void MemberGone(std::uint32_t family) {
-        for (std::uint32_t i = graph_.linkStart[family]; i < graph_.linkStart[family + 1]; ++i) {
-            const Link link = graph_.links[i];
-            if (!IsFamilyLink(link.Kind()) || link.Target() == Link::kNoTarget ||
-                OnlyLeftTheBranch(facts_.decisions, link.Target())) {
-                continue;
+        AnyFamilyLinked(graph_, family, [&](std::uint32_t member, LinkKind) {
+            const RecordFate fate = facts_.decisions.fate[member];
+            if (OnlyLeftTheBranch(facts_.decisions, member) ||
+                (fate != RecordFate::Removed && fate != RecordFate::Placeholder)) {
+                return false;
             }
-            const RecordFate fate = facts_.decisions.fate[link.Target()];
-            if (fate == RecordFate::Removed || fate == RecordFate::Placeholder) {
-                ground_ += "lid ";
-                AppendXref(link.Target());
-                ground_ += ' ';
-                const std::optional<RemovalReason> privacy =
-                    PrivacyOutsideBranch(facts_.decisions, link.Target());
-                ground_ += ReasonWords(privacy ? *privacy : facts_.decisions.reason[link.Target()]);
-                return;
-            }
-        }
+            ground_ += "lid ";
+            AppendXref(member);
+            ground_ += ' ';
+            const std::optional<RemovalReason> privacy = PrivacyOutsideBranch(facts_.decisions, member);
+            ground_ += ReasonWords(privacy ? *privacy : facts_.decisions.reason[member]);
+            return true;
+        });
     }
 
     // A year, and what it is: a birth's, or a date's of the record.

@@ -30,6 +30,7 @@ bool Holds(const std::string& field, const std::string& lower) {
                        [](char a, char b) { return Lower(a) == b; }) != field.end();
 }
 
+// The text of a column of the row (the tick of kPublic has none: the caller asks it apart).
 const std::string& FieldOf(const ReportRow& row, int column) {
     switch (column) {
         case ShareRowsModel::kName:
@@ -155,24 +156,7 @@ QVariant ShareRowsModel::data(const QModelIndex& index, int role) const {
     const ReportRow& row = RowAt(index.row());
     const int column = index.column();
     if (role == Qt::DisplayRole) {
-        switch (column) {
-            case kName:
-                return Text(row.name);
-            case kKind:
-                return Text(row.kind);
-            case kOutcome:
-                return Text(row.outcome);
-            case kReason:
-                return Text(row.reason);
-            case kGround:
-                return Text(row.ground);
-            case kLine:
-                return Text(row.line);
-            case kXref:
-                return Text(row.xref);
-            default:
-                return {};
-        }
+        return column == kPublic ? QVariant() : Text(FieldOf(row, column));
     }
     if (role == Qt::CheckStateRole && column == kPublic && Tickable(row)) {
         return ticked_.count(row.xref) ? Qt::Checked : Qt::Unchecked;

@@ -13,13 +13,12 @@ constexpr std::uint32_t kUnreached = std::numeric_limits<std::uint32_t>::max();
 // Calls visit(member, kind) for each HUSB, WIFE and CHIL of the family that links an individual of the file.
 template <typename Visit>
 void Members(const RecordGraph& graph, std::uint32_t family, Visit visit) {
-    for (std::uint32_t i = graph.linkStart[family]; i < graph.linkStart[family + 1]; ++i) {
-        const Link link = graph.links[i];
-        if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget &&
-            (graph.records[link.Target()].flags & kIndividual)) {
-            visit(link.Target(), link.Kind());
+    AnyFamilyLinked(graph, family, [&](std::uint32_t member, LinkKind kind) {
+        if (graph.records[member].flags & kIndividual) {
+            visit(member, kind);
         }
-    }
+        return false;
+    });
 }
 
 // Per individual, the families it is a partner in (their HUSB or WIFE) and those it is a child of (their

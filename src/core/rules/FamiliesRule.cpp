@@ -7,15 +7,9 @@
 namespace wiedhaak {
 
 bool LosesMember(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t family) {
-    for (std::size_t i = graph.linkStart[family]; i < graph.linkStart[family + 1]; ++i) {
-        const Link link = graph.links[i];
-        if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget &&
-            decisions.fate[link.Target()] != RecordFate::Kept &&
-            !OnlyLeftTheBranch(decisions, link.Target())) {
-            return true;
-        }
-    }
-    return false;
+    return AnyFamilyLinked(graph, family, [&](std::uint32_t member, LinkKind) {
+        return decisions.fate[member] != RecordFate::Kept && !OnlyLeftTheBranch(decisions, member);
+    });
 }
 
 void ShortenFamilies(const RecordGraph& graph, RecordDecisions& decisions) {
@@ -36,18 +30,10 @@ void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions) {
         return decisions.fate[r] == RecordFate::LinksOnly || decisions.fate[r] == RecordFate::Placeholder;
     };
     auto lostToTheBranch = [&](std::uint32_t r) {
-        if (decisions.outsideBranch.empty() || decisions.fate[r] != RecordFate::Kept ||
-            !(graph.records[r].flags & kFamily) || !graph.DecidesForItself(r)) {
-            return false;
-        }
-        for (std::size_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
-            const Link link = graph.links[i];
-            if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget &&
-                Goes(decisions, link.Target())) {
-                return true;
-            }
-        }
-        return false;
+        return !decisions.outsideBranch.empty() && decisions.fate[r] == RecordFate::Kept &&
+               (graph.records[r].flags & kFamily) && graph.DecidesForItself(r) &&
+               AnyFamilyLinked(graph, r,
+                               [&](std::uint32_t member, LinkKind) { return Goes(decisions, member); });
     };
     std::vector<std::uint32_t> linksOnly;
     for (std::uint32_t r = 0; r < graph.Records(); ++r) {
@@ -60,13 +46,11 @@ void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions) {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> linkers;  // (the record linked to, the linker)
     for (std::uint32_t n = 0; n < linksOnly.size(); ++n) {
         const std::uint32_t r = linksOnly[n];
-        for (std::size_t i = graph.linkStart[r]; i < graph.linkStart[r + 1]; ++i) {
-            const Link link = graph.links[i];
-            if (IsFamilyLink(link.Kind()) && link.Target() != Link::kNoTarget) {
-                linkers.emplace_back(link.Target(), n);
-                linksLeft[n] += !Goes(decisions, link.Target());
-            }
-        }
+        AnyFamilyLinked(graph, r, [&](std::uint32_t target, LinkKind) {
+            linkers.emplace_back(target, n);
+            linksLeft[n] += !Goes(decisions, target);
+            return false;
+        });
     }
     std::sort(linkers.begin(), linkers.end());
     auto unlinked = [&](std::uint32_t n) {
