@@ -335,8 +335,8 @@ int Filter(const CliOptions& options) {
         if (options.PlansRecords()) {
             plan.emplace(RecordRulesOf(options));
             LineReader firstReading(OpenInput(options.input));
-            PlanRecords(*plan, firstReading);
-            if (RefuseIndividualsNotFound(*plan, options)) {
+            const std::optional<EndOfInputMark> endMark = PlanRecords(*plan, firstReading);
+            if (RefuseUnreadableInput(*plan, endMark, options) || RefuseIndividualsNotFound(*plan, options)) {
                 return kExitUsage;
             }
         }
@@ -402,6 +402,13 @@ int Filter(const CliOptions& options) {
             throw;
         }
         progress.ShowPanels();
+        if (result.endMark && result.endMark->dataFollows) {
+            // The files not replaced are removed as those of a failed run.
+            PrintError(DataAfterEndMarkText(options.input, *result.endMark) +
+                       (toStdout || removedToStdout ? "; wat naar de standaarduitvoer ging, is onvolledig"
+                                                    : "; er is niets geschreven"));
+            return kExitUsage;
+        }
         if (removed.replaced) {
             removed.replaced->Commit();
         }

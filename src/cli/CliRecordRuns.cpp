@@ -114,6 +114,57 @@ bool RefuseIndividualsNotFound(const RecordPlanner& plan, const CliOptions& opti
     return !plan.PublicNotFound().empty() || !plan.BranchNotFound().empty();
 }
 
+std::string DataAfterEndMarkText(const std::string& input, const EndOfInputMark& mark) {
+    return input + ", regel " + std::to_string(mark.line) +
+           ": een Ctrl-Z (het einde-bestandsteken van DOS) midden in het bestand; daarna volgen nog " +
+           std::to_string(mark.bytesNotRead) + " bytes die anders verloren zouden gaan (haal de Ctrl-Z weg "
+           "als de rest erbij hoort)";
+}
+
+bool RefuseUnreadableInput(const RecordPlanner& plan, const std::optional<EndOfInputMark>& endMark,
+                           const CliOptions& options) {
+    if (const std::optional<RecordPlanner::Unplaced> unplaced = plan.FirstUnplaced()) {
+        const std::string at = options.input + ", regel " + std::to_string(unplaced->line) + ": ";
+        switch (unplaced->why) {
+            case UnplacedLine::NoLevel:
+                PrintError(at + "de regel begint niet met een niveau (staat er een onzichtbaar teken voor?); "
+                                "bij welk record hij hoort is niet te zeggen, dus er is niets geschreven");
+                break;
+            case UnplacedLine::BrokenRecordLine:
+                PrintError(at + "de verwijzing of de tag van dit record is niet te lezen (een spatie of een "
+                                "ander teken in de verwijzing?); wat het record is, is niet te zeggen, dus er "
+                                "is niets geschreven");
+                break;
+            case UnplacedLine::BeforeFirstRecord:
+                PrintError(at + "dit lijkt geen GEDCOM-bestand: de regel staat voor de eerste regel van "
+                                "niveau 0 (een GEDCOM-bestand begint met \"0 HEAD\"); er is niets geschreven");
+                break;
+            case UnplacedLine::NoRecord:
+            case UnplacedLine::None:
+                PrintError(options.input + ": dit is geen GEDCOM-bestand: er staat geen regel van niveau 0 "
+                                           "in; er is niets geschreven");
+                break;
+        }
+        return true;
+    }
+    if (endMark && endMark->dataFollows) {
+        PrintError(DataAfterEndMarkText(options.input, *endMark) + "; er is niets geschreven");
+        return true;
+    }
+    for (const std::string& xref : plan.NamedNotFound()) {
+        PrintError("--record " + std::string(ShownText(xref)) + ": " + options.input +
+                   " heeft geen record met deze verwijzing (hoofdletters tellen mee)");
+    }
+    if (!plan.NamedNotFound().empty()) {
+        return true;
+    }
+    for (const std::string& text : plan.TextsMatchingNothing()) {
+        PrintError("--record \"" + std::string(ShownText(text)) + "\": geen regel van " + options.input +
+                   " is gelijk aan deze tekst; daarom is er niets weggelaten");
+    }
+    return false;
+}
+
 void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const CliOptions& options) {
     const RecordPlanCounts& counts = plan.Counts();
     std::uint64_t total = 0;

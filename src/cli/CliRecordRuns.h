@@ -5,6 +5,7 @@
 #include "LineFilter.h"
 #include "RecordPlan.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,16 @@ RecordRules RecordRulesOf(const CliOptions& options);
 // Says of each cross-reference of --public, --ancestors and --descendants that names no individual of the
 // input that it is refused; whether any was.
 bool RefuseIndividualsNotFound(const RecordPlanner& plan, const CliOptions& options);
+
+// Says why the input cannot be read into records (a line that cannot be placed in one, no GEDCOM file, a
+// Ctrl-Z with data after it, a cross-reference of --record the file lacks); whether it was refused. Says of
+// each other text of --record that no line equals it, which is no refusal.
+bool RefuseUnreadableInput(const RecordPlanner& plan, const std::optional<EndOfInputMark>& endMark,
+                           const CliOptions& options);
+
+// The refusal of an input whose Ctrl-Z has data after it, the rest lost otherwise; the caller says what
+// became of the output.
+std::string DataAfterEndMarkText(const std::string& input, const EndOfInputMark& mark);
 
 // What the records removed were, by kind and by reason, and how many pointer lines went with them; what
 // stayed shortened; with --living, why the individuals kept count as dead and how many went as living.

@@ -95,6 +95,7 @@ struct FileLines {
     bool AtEndOfInputMark() { return input.AtEndOfInputMark(); }
 
     std::uint64_t SkipAfterEndOfInputMark() { return input.SkipAfterEndOfInputMark(); }
+    bool DataAfterEndOfInputMark() const { return input.DataAfterEndOfInputMark(); }
 };
 
 // Calls use with the lines of input in the encoding found at its start: an 8-bit reader, or a UTF-16 one
@@ -336,7 +337,7 @@ std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::str
     if (unread == 0) {
         return std::nullopt;
     }
-    return EndOfInputMark{steps.Shown().linesRead + 1, unread};
+    return EndOfInputMark{steps.Shown().linesRead + 1, unread, lines.DataAfterEndOfInputMark()};
 }
 
 }  // namespace
@@ -497,8 +498,10 @@ PointersFound FindPointersTo(const std::vector<std::string>& records, LineReader
     return found;
 }
 
-void PlanRecords(RecordPlanner& planner, LineReader& file) {
+std::optional<EndOfInputMark> PlanRecords(RecordPlanner& planner, LineReader& file) {
     DetectedEncoding encoding;
+    std::uint64_t unread = 0;
+    bool dataFollows = false;
     ReadThrough(file, [&](auto& lines) {
         using Unit = typename std::remove_reference_t<decltype(lines)>::Unit;
         if constexpr (std::is_same_v<Unit, char>) {
@@ -521,9 +524,17 @@ void PlanRecords(RecordPlanner& planner, LineReader& file) {
             ShownCounts steps(unseen);
             FilterLines(mode, lines, steps);
         }
+        if (lines.AtEndOfInputMark()) {
+            unread = lines.SkipAfterEndOfInputMark();
+            dataFollows = lines.DataAfterEndOfInputMark();
+        }
     }, &encoding);
     planner.SetEncoding(encoding);
     planner.Decide();
+    if (unread == 0) {
+        return std::nullopt;
+    }
+    return EndOfInputMark{planner.LinesTaken() + 1, unread, dataFollows};
 }
 
 }  // namespace wiedhaak

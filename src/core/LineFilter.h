@@ -61,6 +61,7 @@ public:
 struct EndOfInputMark {
     std::uint64_t line = 0;
     std::uint64_t bytesNotRead = 0;
+    bool dataFollows = false;  // anything but blanks, line breaks and Ctrl-Z among them
 
     friend bool operator==(const EndOfInputMark&, const EndOfInputMark&) = default;
 };
@@ -99,8 +100,9 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
                         MentionScan* mentions = nullptr);
 
 // Reads every line of the file into the planner and lets it decide; in any encoding the filter reads, and
-// closes the file. Throws FileError as a run does.
-void PlanRecords(RecordPlanner& planner, LineReader& file);
+// closes the file. Where a Ctrl-Z ended the lines before the end of the file, says so as a run would.
+// Throws FileError as a run does.
+std::optional<EndOfInputMark> PlanRecords(RecordPlanner& planner, LineReader& file);
 
 // The same with one text.
 RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,

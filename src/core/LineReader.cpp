@@ -2,6 +2,7 @@
 #include "LineReader.h"
 
 #include "FileError.h"
+#include "TextOps.h"
 
 #include <algorithm>
 #include <cstring>
@@ -168,11 +169,18 @@ void LineReader::PassOverRestOfCutLine() {
 }
 
 std::uint64_t LineReader::SkipAfterEndOfInputMark() {
+    const auto data = [this](std::size_t from) {
+        for (std::size_t i = from; i < end_ && !dataAfterMark_; ++i) {
+            dataAfterMark_ = !IsBlank(buffer_[i]) && buffer_[i] != kEndOfInput;
+        }
+    };
     std::uint64_t skipped = end_ - begin_ - 1;
+    data(begin_ + 1);
     begin_ = end_;
     while (!endOfFile_) {
         Fill();
         skipped += end_ - begin_;
+        data(begin_);
         begin_ = end_;
     }
     return skipped;

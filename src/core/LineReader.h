@@ -132,6 +132,8 @@ public:
     // Reads the rest of the file after that Ctrl-Z, keeping nothing; returns how many bytes followed it.
     // Throws FileError as ReadLine does.
     std::uint64_t SkipAfterEndOfInputMark();
+    // After SkipAfterEndOfInputMark: whether anything but blanks, line breaks and Ctrl-Z followed it.
+    bool DataAfterEndOfInputMark() const noexcept { return dataAfterMark_; }
 
     // Hands over up to size bytes of what is not read yet, as they stand in the file; 0 at its end. For
     // readers of other encodings built on this one. Throws FileError as ReadLine does.
@@ -162,6 +164,7 @@ private:
     std::size_t end_ = 0;
     bool endOfFile_ = false;
     bool cut_ = false;  // the line read last goes on after what ReadLine gave of it
+    bool dataAfterMark_ = false;
     LineBreak lastBreak_ = LineBreak::None;
 };
 

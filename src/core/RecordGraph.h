@@ -42,6 +42,16 @@ enum RecordFlag : std::uint16_t {
     kDescendantsFrom = 16384,
 };
 
+// Why a line cannot be placed in a record: the rules cannot tell which record it belongs to, so they do not
+// guess.
+enum class UnplacedLine : std::uint8_t {
+    None,
+    NoLevel,           // it does not start with a level (an invisible character before the 0, say)
+    BrokenRecordLine,  // a level-0 line whose cross-reference or tag cannot be read (0 @I 2@ INDI)
+    BeforeFirstRecord,  // the file does not start with a level-0 line: no GEDCOM file, or not all of one
+    NoRecord,           // the file has no level-0 line at all (an empty file, say)
+};
+
 struct Record {
     std::uint32_t xref = kNoRecord;  // the cross-reference's provisional id while reading, then its index
     std::uint32_t tag = 0;           // its number among the tags seen

@@ -41,6 +41,12 @@ public:
         for (const std::string& xref : named.xrefs) {
             namedXrefs_.push_back(xrefs_.ProvisionalId(xref));
         }
+        namedXrefTexts_ = named.xrefs;
+        for (const std::string& text : rules_.recordTexts) {
+            if (!IsOnePointer(Trimmed(text))) {
+                namedTexts_.push_back(text);
+            }
+        }
         reading_.upperTexts = std::move(named.upperTexts);
         const auto give = [&](const std::vector<std::string>& xrefs, RecordFlag flag,
                               const std::string& option) {
@@ -102,17 +108,40 @@ public:
                 }
             }
         }
-        for (const std::uint32_t id : namedXrefs_) {
-            if (const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(id)]; first != kNoRecord) {
+        for (std::size_t n = 0; n < namedXrefs_.size(); ++n) {
+            if (const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(namedXrefs_[n])];
+                first != kNoRecord) {
                 graph_.records[first].flags |= kMatchesText | kNamedByXref;
+            } else {
+                namedNotFound_.push_back(namedXrefTexts_[n]);
             }
         }
+        for (std::size_t t = 0; t < namedTexts_.size() && t < 63; ++t) {
+            if (!(textsMatched_ >> t & 1)) {
+                textsMatchingNothing_.push_back(namedTexts_[t]);
+            }
+        }
+        std::vector<std::uint32_t> publicXrefs;  // indexes
         for (const GivenIndividual& given : givenIndividuals_) {
             const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(given.id)];
             if (first != kNoRecord && (graph_.records[first].flags & kIndividual)) {
                 graph_.records[first].flags |= given.flag;
+                if (given.flag == kPublic) {
+                    publicXrefs.push_back(xrefs_.Index(given.id));
+                }
             } else {
                 (given.flag == kPublic ? publicNotFound_ : branchNotFound_).push_back(given.told);
+            }
+        }
+        // A consent is for the cross-reference, so for every record of it.
+        if (!publicXrefs.empty()) {
+            std::sort(publicXrefs.begin(), publicXrefs.end());
+            for (std::uint32_t i = 0; i < graph_.Records(); ++i) {
+                Record& record = graph_.records[i];
+                if (record.xref != kNoRecord && (record.flags & kIndividual) &&
+                    std::binary_search(publicXrefs.begin(), publicXrefs.end(), record.xref)) {
+                    record.flags |= kPublic;
+                }
             }
         }
         graph_.linkStart.push_back(static_cast<std::uint32_t>(graph_.links.size()));
@@ -215,11 +244,20 @@ public:
     }
 
     std::uint64_t Records() const { return runs_.size(); }
+    std::uint64_t LinesTaken() const { return linesBefore_; }
 
     const RecordPlanCounts& Counts() const { return counts_; }
 
     const std::vector<std::string>& PublicNotFound() const { return publicNotFound_; }
     const std::vector<std::string>& BranchNotFound() const { return branchNotFound_; }
+    const std::vector<std::string>& NamedNotFound() const { return namedNotFound_; }
+    const std::vector<std::string>& TextsMatchingNothing() const { return textsMatchingNothing_; }
+    std::optional<Unplaced> FirstUnplaced() const {
+        if (!unplaced_ && !anyRecord_) {
+            return Unplaced{UnplacedLine::NoRecord, 0};
+        }
+        return unplaced_;
+    }
 
 private:
     // What a report needs after the decision: the index and the decisions until its rows are written, and
@@ -293,7 +331,8 @@ private:
         std::size_t at = 0;
         const std::optional<std::uint64_t> level = ReadLevel(line, at);
         if (!level) {
-            return 0;
+            // A line without a level stays whole, so that the reading can refuse it.
+            return Trimmed(line).empty() ? 0 : line.size();
         }
         const std::size_t levelEnd = at;
         std::string_view xref;
@@ -384,6 +423,13 @@ private:
         if (rules_.report) {
             TakeOverTexts(batch);
         }
+        if (batch.unplaced != UnplacedLine::None && !unplaced_) {
+            unplaced_ = Unplaced{batch.unplaced, linesBefore_ + batch.unplacedLine + 1};
+        }
+        if (!anyRecord_ && !batch.records.empty()) {
+            anyRecord_ = true;
+        }
+        textsMatched_ |= batch.textsMatched;
         linesBefore_ += batch.lineCount;
     }
 
@@ -484,6 +530,13 @@ private:
     std::vector<GivenIndividual> givenIndividuals_;
     std::vector<std::string> publicNotFound_;
     std::vector<std::string> branchNotFound_;
+    std::vector<std::string> namedXrefTexts_;        // the cross-references of --record, as given
+    std::vector<std::string> namedTexts_;            // its other texts, as given, in their order
+    std::uint64_t textsMatched_ = 0;                 // bit t: namedTexts_[t] was matched (63: or a later)
+    std::vector<std::string> namedNotFound_;
+    std::vector<std::string> textsMatchingNothing_;
+    std::optional<Unplaced> unplaced_;  // the file's first line that cannot be placed in a record
+    bool anyRecord_ = false;
     XrefTable xrefs_;
     static constexpr std::uint32_t kNamedKinds = 256;
     static constexpr std::uint32_t kOtherKinds = kNamedKinds;
@@ -558,6 +611,10 @@ std::uint64_t RecordPlanner::Records() const {
     return data_->Records();
 }
 
+std::uint64_t RecordPlanner::LinesTaken() const {
+    return data_->LinesTaken();
+}
+
 const RecordPlanCounts& RecordPlanner::Counts() const {
     return data_->Counts();
 }
@@ -568,6 +625,18 @@ const std::vector<std::string>& RecordPlanner::PublicNotFound() const {
 
 const std::vector<std::string>& RecordPlanner::BranchNotFound() const {
     return data_->BranchNotFound();
+}
+
+const std::vector<std::string>& RecordPlanner::NamedNotFound() const {
+    return data_->NamedNotFound();
+}
+
+const std::vector<std::string>& RecordPlanner::TextsMatchingNothing() const {
+    return data_->TextsMatchingNothing();
+}
+
+std::optional<RecordPlanner::Unplaced> RecordPlanner::FirstUnplaced() const {
+    return data_->FirstUnplaced();
 }
 
 void RecordPlanner::SetEncoding(DetectedEncoding encoding) {

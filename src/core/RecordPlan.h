@@ -90,12 +90,27 @@ public:
     bool RemovesPointerOfLine(std::string_view line, std::size_t at) const;
     // The number of records the file has.
     std::uint64_t Records() const;
+    // The number of lines taken, once Decide was called.
+    std::uint64_t LinesTaken() const;
     // The cross-references of RecordRules::publicXrefs that name no individual of the file (none, or
     // another kind of record), as given.
     const std::vector<std::string>& PublicNotFound() const;
     // The starts of branches (RecordRules::ancestorsOf, descendantsOf) that name no individual of the file,
     // each as its option and the cross-reference given ("--ancestors @I9@").
     const std::vector<std::string>& BranchNotFound() const;
+    // The cross-references of RecordRules::recordTexts that name no record of the file, as given.
+    const std::vector<std::string>& NamedNotFound() const;
+    // The other texts of RecordRules::recordTexts that no line of the file equals, as given (of the first
+    // 63 such texts).
+    const std::vector<std::string>& TextsMatchingNothing() const;
+    // The first line of the file that cannot be placed in a record, by its number (from 1; 0 where the file
+    // has no record at all), and why; none when every line has its place. The rules cannot know what such a
+    // line tells about, so a run with them is refused. After Decide.
+    struct Unplaced {
+        UnplacedLine why;
+        std::uint64_t line;
+    };
+    std::optional<Unplaced> FirstUnplaced() const;
 
     const RecordPlanCounts& Counts() const;
 

@@ -29,8 +29,9 @@ public:
           anySubtrees_(!rules.subtreeTags.empty()),
           living_(rules.datesTellAbove),
           subtrees_(rules.subtreeTags) {
-        for (const std::string& text : rules_.upperTexts) {
-            textSizes_ |= std::uint64_t{1} << std::min<std::size_t>(text.size(), 63);
+        for (std::size_t t = 0; t < rules_.upperTexts.size(); ++t) {
+            textSizes_ |= std::uint64_t{1} << std::min<std::size_t>(rules_.upperTexts[t].size(), 63);
+            allTexts_ |= std::uint64_t{1} << std::min<std::size_t>(t, 63);
         }
     }
 
@@ -84,7 +85,7 @@ private:
     template <bool kTexts, bool kStructures>
     [[gnu::always_inline]] void Line(std::string_view line) {
         const int level = OneDigitLevel(line);
-        if (level < 1 || IsBlank(line[2]) || line[2] == '@') {
+        if (level < 1 || IsBlank(line[2]) || line[2] == '@' || batch_.records.empty()) {
             GeneralLine<kTexts, kStructures>(line);
             return;
         }
@@ -103,6 +104,13 @@ private:
         if (level == 0u) {
             StartRecord(line, at);
             return;
+        }
+        if (!Trimmed(line).empty()) {
+            if (batch_.records.empty()) {
+                Unplaced(UnplacedLine::BeforeFirstRecord);
+            } else if (!level) {
+                Unplaced(UnplacedLine::NoLevel);
+            }
         }
         TagKind kind = TagKind::Other;
         if (level) {
@@ -146,9 +154,20 @@ private:
         if (batch_.records.empty()) {
             return;  // before the first record: belongs to none
         }
-        BatchRecord& record = batch_.records.back();
-        if (!(record.flags & kMatchesText) && EqualsAnyUpperCased(Trimmed(line), rules_.upperTexts)) {
-            record.flags |= kMatchesText;
+        MatchRecordTexts(batch_.records.back(), line);
+    }
+
+    // Marks the record when the line equals one of the texts, and which one it equals.
+    void MatchRecordTexts(BatchRecord& record, std::string_view line) {
+        if ((record.flags & kMatchesText) && batch_.textsMatched == allTexts_) {
+            return;
+        }
+        const std::string_view trimmed = Trimmed(line);
+        for (std::size_t t = 0; t < rules_.upperTexts.size(); ++t) {
+            if (EqualsUpperCased(trimmed, rules_.upperTexts[t])) {
+                record.flags |= kMatchesText;
+                batch_.textsMatched |= std::uint64_t{1} << std::min<std::size_t>(t, 63);
+            }
         }
     }
 
@@ -257,6 +276,14 @@ private:
         }
     }
 
+    // Keeps the first line of the batch that cannot be placed in a record.
+    void Unplaced(UnplacedLine why) {
+        if (batch_.unplaced == UnplacedLine::None) {
+            batch_.unplaced = why;
+            batch_.unplacedLine = lineIndex_;
+        }
+    }
+
     // Starts a record at a level-0 line, read up to at.
     void StartRecord(std::string_view line, std::size_t at) {
         living_.StartRecord();
@@ -271,14 +298,19 @@ private:
             record.flags |= kBrokenXref;
             tag = NextWord(line, at);
         }
+        // An @ in the tag is a cross-reference read apart (a blank or a control character inside it, or its
+        // first @ missing): what the record is cannot be told.
+        if (tag.find('@') != std::string_view::npos) {
+            Unplaced(UnplacedLine::BrokenRecordLine);
+        }
         record.tag = TagNumber(tag);
         if (EqualsUpperCased(tag, "INDI")) {
             record.flags |= kIndividual;
         } else if (EqualsUpperCased(tag, "FAM")) {
             record.flags |= kFamily;
         }
-        if (!rules_.upperTexts.empty() && EqualsAnyUpperCased(Trimmed(line), rules_.upperTexts)) {
-            record.flags |= kMatchesText;
+        if (!rules_.upperTexts.empty()) {
+            MatchRecordTexts(record, line);
         }
         record.linksEnd = static_cast<std::uint32_t>(batch_.links.size());
         if (rules_.texts) {
@@ -533,6 +565,7 @@ private:
     const ReadingRules& rules_;
     const bool anySubtrees_;
     std::uint64_t textSizes_ = 0;  // bit n: a text of n bytes (63: of 63 or more)
+    std::uint64_t allTexts_ = 0;   // bit t: the text t (63: the 63rd and later)
     LivingFacts living_;
     std::size_t recordStart_ = 0;          // where the level-0 line of the record being read begins
     std::size_t countedUpTo_ = 0;          // the record's lines were counted up to here

@@ -59,6 +59,7 @@ struct BatchTexts {
     }
 };
 
+
 // Lines of whole records; each but the first batch starts with a level-0 line, so that nothing read carries
 // over from one to the next. Records and links are numbered within the batch.
 struct Batch {
@@ -72,6 +73,11 @@ struct Batch {
     std::vector<PrivateStructure> privateStructures;
     std::uint64_t lineCount = 0;
     BatchTexts texts;
+    // The first line of the batch that cannot be placed in a record, counted from the batch's first.
+    UnplacedLine unplaced = UnplacedLine::None;
+    std::uint64_t unplacedLine = 0;
+    // Bit t: a line equals ReadingRules::upperTexts[t] (bit 63: the 63rd or a later one).
+    std::uint64_t textsMatched = 0;
 
     // Empties it for the next lines, keeping its memory.
     void Clear() {
@@ -85,6 +91,9 @@ struct Batch {
         privateStructures.clear();
         lineCount = 0;
         texts.Clear();
+        unplaced = UnplacedLine::None;
+        unplacedLine = 0;
+        textsMatched = 0;
     }
 };
 

@@ -283,11 +283,38 @@ private:
                 ground_ += "geen regel die blijft verwijst ernaar";
                 return;
             case RemovalReason::SameXref:
+                if (graph_.DecidesForItself(r)) {
+                    SameXrefCause(r);
+                    return;
+                }
                 ground_ += "eerste record met deze verwijzing (regel ";
                 ground_ += Digits(facts_.texts.Line(graph_.FirstOf(r))).View();
                 ground_ += ") ging weg";
                 return;
         }
+    }
+
+    // The later record of the first record's cross-reference that went by what it is or holds, and why.
+    void SameXrefCause(std::uint32_t first) {
+        if (laterCause_.empty()) {
+            laterCause_.assign(graph_.firstRecordOf.size(), kNoRecord);
+            for (std::uint32_t r = 0; r < graph_.Records(); ++r) {
+                if (!graph_.DecidesForItself(r) && Goes(facts_.decisions, r) &&
+                    facts_.decisions.reason[r] != RemovalReason::SameXref &&
+                    laterCause_[graph_.records[r].xref] == kNoRecord) {
+                    laterCause_[graph_.records[r].xref] = r;
+                }
+            }
+        }
+        const std::uint32_t later = laterCause_[graph_.records[first].xref];
+        if (later == kNoRecord) {
+            ground_ += "een ander record met deze verwijzing ging weg";
+            return;
+        }
+        ground_ += "ander record met deze verwijzing (regel ";
+        ground_ += Digits(facts_.texts.Line(later)).View();
+        ground_ += ") ";
+        ground_ += ReasonWords(facts_.decisions.reason[later]);
     }
 
     // The branches an individual is not in, and the reason of privacy it would have gone for as well.
@@ -393,6 +420,7 @@ private:
     const RecordGraph& graph_;
     FamilyYears families_;
     std::vector<std::string_view> kinds_;  // by tag number
+    std::vector<std::uint32_t> laterCause_;  // per cross-reference, made when first asked
     std::string row_;
     std::string name_;
     std::string ground_;

@@ -5,6 +5,17 @@ namespace wiedhaak {
 
 namespace {
 
+// A pointer cannot tell the records of one cross-reference apart: where a later one goes by what it is or
+// holds, the first goes too, and with it every other (FollowFirstRecords).
+void FirstGoesWithAnyRecord(const RecordGraph& graph, RecordDecisions& decisions) {
+    for (std::uint32_t r = 0; r < graph.Records(); ++r) {
+        const std::uint32_t first = graph.FirstOf(r);
+        if (first != r && Goes(decisions, r) && !Goes(decisions, first)) {
+            Remove(decisions, first, RemovalReason::SameXref);
+        }
+    }
+}
+
 // The later records of a cross-reference go when its first does not stay as it is: the first one tells
 // what stays of it.
 void FollowFirstRecords(const RecordGraph& graph, RecordDecisions& decisions) {
@@ -37,6 +48,7 @@ RecordDecisions DecideRecords(const RecordGraph& graph, const RecordRules& rules
     if (rules.Branches()) {
         ApplyBranch(graph, decisions);
     }
+    FirstGoesWithAnyRecord(graph, decisions);
     if (rules.DecidesRecords()) {
         // Placeholders before the families: a family linked to a placeholder keeps its links only.
         if (rules.keepLinks) {

@@ -65,7 +65,7 @@ enum class RemovalReason : std::uint8_t {
     Subtree,            // a level-0 subtree whose pointers go too
     Unlinked,           // a family with fewer than two links left, a placeholder with none
     OnlyUsedByRemoved,  // every line that pointed to it went
-    SameXref,           // a later record of a cross-reference whose first went
+    SameXref,           // another record of its cross-reference went
 };
 
 using RemovalReasonRow = EnumRow<RemovalReason>;
@@ -133,7 +133,8 @@ inline void Remove(RecordDecisions& decisions, std::uint32_t record, RemovalReas
 }
 
 // The rules, in the order docs/private-records.md gives them; each takes the decisions so far and adds its
-// own. The first record of a cross-reference decides for the later ones (DecidesForItself).
+// own. Each record of a cross-reference is judged on its own; where one goes, all go, since a pointer cannot
+// tell them apart (the first tells what stays of them: DecidesForItself).
 
 // Named (rules/NamedRule.cpp): the texts of --record, split into cross-references ("@I12@", compared
 // exactly) and the texts a line of a record may equal (trimmed and upper-cased).

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Utf16LineReader.h"
 
+#include "TextOps.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -93,11 +95,18 @@ bool Utf16LineReader::AtEndOfInputMark() const noexcept {
 
 std::uint64_t Utf16LineReader::SkipAfterEndOfInputMark() {
     std::uint64_t skipped = 2 * (size_ - begin_ - 1) + (carry_ >= 0 ? 1 : 0);
+    for (std::size_t i = begin_ + 1; i < size_ && !dataAfterMark_; ++i) {
+        dataAfterMark_ = !IsBlank(units_[i]) && units_[i] != kEndOfInput;
+    }
     begin_ = size_;
     carry_ = -1;
+    // The rest is looked at byte by byte: a unit with a byte above a blank's is taken for data.
     char ignored[4096];
     while (std::size_t got = bytes_.ReadBytes(ignored, sizeof ignored)) {
         skipped += got;
+        for (std::size_t i = 0; i < got && !dataAfterMark_; ++i) {
+            dataAfterMark_ = !IsBlank(ignored[i]) && ignored[i] != kEndOfInput;
+        }
     }
     endOfFile_ = true;
     return skipped;

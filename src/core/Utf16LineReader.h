@@ -48,6 +48,8 @@ public:
     bool AtEndOfInputMark() const noexcept;
     // Reads the rest of the file after that Ctrl-Z, keeping nothing; returns how many bytes followed it.
     std::uint64_t SkipAfterEndOfInputMark();
+    // After SkipAfterEndOfInputMark: whether anything but blanks, line breaks and Ctrl-Z followed it.
+    bool DataAfterEndOfInputMark() const noexcept { return dataAfterMark_; }
 
 private:
     bool Fill();
@@ -64,6 +66,7 @@ private:
     std::size_t begin_ = 0;  // the unread units are [begin_, size_)
     bool endOfFile_ = false;
     int carry_ = -1;  // a byte read whose partner is still to come, or -1
+    bool dataAfterMark_ = false;
     bool cut_ = false;
     LineBreak lastBreak_ = LineBreak::None;
 };

@@ -350,7 +350,7 @@ TEST(Cli, NothingRemovedLeavesTheFileAsItWas) {
         "0 @N2@ NOTE over de bron\r\n1 SOUR @S1@\r\n0 TRLR\r\n";
     WriteFile(dir.File("in.ged"), file);
     for (const std::vector<std::string>& options :
-         {std::vector<std::string>{"--private"}, {"--living"}, {"--record", "@X9@"},
+         {std::vector<std::string>{"--private"}, {"--living"}, {"--record", "1 _HID Y"},
           {"--living", "--private", "--keep-links"}}) {
         std::vector<std::string> args = options;
         args.insert(args.end(), {dir.File("in.ged"), dir.File("uit.ged")});
@@ -704,17 +704,21 @@ TEST(Cli, OutputIsReplacedOnlyByACompleteRun) {
     EXPECT_EQ(ReadFile(dir.File("uit.ged")).substr(0, 9), "1 CHAR AN");
 }
 
-// A Ctrl-Z in the middle of a file still ends the input, but not in silence.
-TEST(Cli, CtrlZBeforeTheEndIsReported) {
+// A Ctrl-Z in the middle of a file would end the input there and lose the rest: the run is refused, with
+// the line and the bytes that follow, and nothing is written.
+TEST(Cli, CtrlZBeforeDataIsRefused) {
     TempDir dir;
     WriteFile(dir.File("in.ged"),
               "0 HEAD\n1 NOTE a\n\x1A"
               "0 @I1@ INDI\n0 TRLR\n");
     CliRun run = RunCli({"-q", "--tree", "1 NOTE", dir.File("in.ged"), dir.File("uit.ged")});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(ReadFile(dir.File("uit.ged")), "0 HEAD\r\n");
-    EXPECT_NE(run.err.find("De invoer eindigt bij regel 3 met een Ctrl-Z"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("de 19 bytes daarna zijn niet gelezen"), std::string::npos) << run.err;
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "uit.ged"));
+    EXPECT_EQ(run.LastErrLine(),
+              "wiedhaak-cli: " + dir.File("in.ged") +
+                  ", regel 3: een Ctrl-Z (het einde-bestandsteken van DOS) midden in het bestand; daarna volgen "
+                  "nog 19 bytes die anders verloren zouden gaan (haal de Ctrl-Z weg als de rest erbij hoort); er "
+                  "is niets geschreven");
 }
 
 }  // namespace

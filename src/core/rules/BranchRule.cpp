@@ -137,14 +137,15 @@ LargeVector<std::uint8_t> IndividualsOutsideBranch(const RecordGraph& graph, std
     });
     LargeVector<std::uint8_t> outside(records, 0);
     for (std::uint32_t r = 0; r < records; ++r) {
-        outside[r] = (graph.records[r].flags & kIndividual) && !inBranch[r] ? kOutsideBranch : 0;
+        // A later record of a cross-reference is where its first is: the links reach the first only.
+        outside[r] = (graph.records[r].flags & kIndividual) && !inBranch[graph.FirstOf(r)] ? kOutsideBranch : 0;
     }
     return outside;
 }
 
 void ApplyBranch(const RecordGraph& graph, RecordDecisions& decisions) {
     for (std::uint32_t r = 0; r < graph.Records(); ++r) {
-        if (decisions.outsideBranch[r] == 0 || !graph.DecidesForItself(r)) {
+        if (decisions.outsideBranch[r] == 0) {
             continue;
         }
         if (Goes(decisions, r)) {

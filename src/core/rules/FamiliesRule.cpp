@@ -15,8 +15,16 @@ bool LosesMember(const RecordGraph& graph, const RecordDecisions& decisions, std
 void ShortenFamilies(const RecordGraph& graph, RecordDecisions& decisions) {
     for (std::uint32_t r = 0; r < graph.Records(); ++r) {
         if ((graph.records[r].flags & kFamily) && decisions.fate[r] == RecordFate::Kept &&
-            graph.DecidesForItself(r) && LosesMember(graph, decisions, r)) {
+            LosesMember(graph, decisions, r)) {
             decisions.fate[r] = RecordFate::LinksOnly;
+        }
+    }
+    // A pointer to the family reaches its first record, which keeps no more than any record of it.
+    for (std::uint32_t r = 0; r < graph.Records(); ++r) {
+        const std::uint32_t first = graph.FirstOf(r);
+        if (first != r && decisions.fate[r] == RecordFate::LinksOnly && decisions.fate[first] == RecordFate::Kept &&
+            (graph.records[first].flags & kFamily)) {
+            decisions.fate[first] = RecordFate::LinksOnly;
         }
     }
 }

@@ -156,9 +156,9 @@ LifeFinding Judge(const RecordGraph& graph, FamilyYears& families, std::uint32_t
 void ApplyLiving(const RecordGraph& graph, const RecordRules& rules, RecordDecisions& decisions) {
     FamilyYears families(graph);
     for (std::uint32_t r = 0; r < graph.Records(); ++r) {
-        // A second record of a cross-reference goes as the first does; one that goes already is no question
-        // of life.
-        if (!(graph.records[r].flags & kIndividual) || Goes(decisions, r) || !graph.DecidesForItself(r)) {
+        // Every record of a cross-reference is judged on its own (a merged file can hold two people under
+        // one); one that goes already is no question of life.
+        if (!(graph.records[r].flags & kIndividual) || Goes(decisions, r)) {
             continue;
         }
         const LifeVerdict verdict = Verdict(graph, families, r, rules.currentYear, *rules.livingYears);

@@ -9,7 +9,8 @@ bool BecomesPlaceholder(const RecordGraph& graph, const RecordDecisions& decisio
     // Without a cross-reference nothing can point to it: it would link nothing.
     return Goes(decisions, record) && (r.flags & (kIndividual | kFamily)) && r.xref != kNoRecord &&
            (reason == RemovalReason::Named || reason == RemovalReason::Private ||
-            reason == RemovalReason::Living);
+            reason == RemovalReason::Living ||
+            (reason == RemovalReason::SameXref && graph.DecidesForItself(record)));
 }
 
 void MakePlaceholders(const RecordGraph& graph, RecordDecisions& decisions) {

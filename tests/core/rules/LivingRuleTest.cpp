@@ -108,7 +108,10 @@ const LivingCase kLivingCases[] = {
     {"famc_loop_ends",
      "0 @P@ INDI\n1 FAMC @F@\n1 FAMS @F@\n0 @F@ FAM\n1 HUSB @P@\n1 CHIL @P@\n",
      {"@P@", "@F@"}},
-    {"first_of_two_records_decides", "0 @P@ INDI\n1 DEAT Y\n0 @P@ INDI\n1 NAME tweede\n", {}},
+    // A pointer cannot tell two records of one cross-reference apart: where either may be alive, both go.
+    {"later_of_two_records_living_takes_both", "0 @P@ INDI\n1 DEAT Y\n0 @P@ INDI\n1 NAME tweede\n", {"@P@"}},
+    {"first_of_two_records_living_takes_both", "0 @P@ INDI\n1 NAME eerste\n0 @P@ INDI\n1 DEAT Y\n", {"@P@"}},
+    {"two_dead_records_stay", "0 @P@ INDI\n1 DEAT Y\n0 @P@ INDI\n2 DATE 1800\n1 BURI Y\n", {}},
     // Tags in any case, and with other blanks; tags that only start the same are others.
     {"tags_in_any_case", "0 @P@ indi\n1 Buri\n2 plac Leiden\n", {}},
     {"family_tags_in_any_case",

@@ -95,13 +95,16 @@ const RecordRunCase kRecordRunCases[] = {
      {"0 @I1@ INDI", "1 NAME Jan", "0 @F1@ FAM", "0 @N1@ NOTE", "0 @N2@ NOTE", "0 @F2@ FAM", "1 HUSB @I1@",
       "0 @I3@ INDI", "0 @I4@ INDI", "1 NOTE @I1@", "0 TRLR"},
      5},
-    {"the_first_record_of_a_cross_reference_decides_for_the_pointers",
+    // Where one record of a cross-reference goes, all of it go, whichever comes first: a pointer cannot
+    // tell them apart.
+    {"every_record_of_a_cross_reference_goes_with_one",
      Texts({"@I1@", "1 RESN privacy"}),
      {},
      {"0 @I1@ INDI", "1 NAME a", "0 @I1@ INDI", "1 NAME b", "0 @I2@ INDI", "1 NAME c", "0 @I2@ INDI",
-      "1 RESN privacy", "0 @F1@ FAM", "1 HUSB @I2@", "1 CHIL @I1@"},
-     {"0 @I2@ INDI", "1 NAME c"},  // the family, left with one member, goes whole
-     0},
+      "1 RESN privacy", "0 @I3@ INDI", "1 ASSO @I2@", "0 @F1@ FAM", "1 HUSB @I2@", "1 WIFE @I3@",
+      "1 CHIL @I1@"},
+     {"0 @I3@ INDI"},  // the family, left with one member, goes whole
+     1},
     {"pointer_to_no_record_stays",
      Texts({"@I9@"}),
      {},

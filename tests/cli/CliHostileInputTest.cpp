@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CliRun.h"
+#include "TempDir.h"
+#include "WrittenFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace wiedhaak {
+namespace {
+
+using namespace test;
+
+// A file as the test writes it: its lines with LF, CR LF, or in UTF-16 (each byte a unit of its own, so
+// that a Latin-1 byte stays the same character).
+enum class Shape { Lf, CrLf, Utf16 };
+
+std::string Shaped(const std::string& lfText, Shape shape) {
+    if (shape == Shape::Lf) {
+        return lfText;
+    }
+    std::string text;
+    for (char c : lfText) {
+        text += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    }
+    return shape == Shape::CrLf ? text : Utf16(text);
+}
+
+const char* NameOf(Shape shape) {
+    return shape == Shape::Lf ? "lf" : shape == Shape::CrLf ? "crlf" : "utf16";
+}
+
+// Args with IN and OUT for the test's in.ged and uit.ged.
+std::vector<std::string> Args(const std::vector<std::string>& given, const TempDir& dir) {
+    std::vector<std::string> args;
+    for (const std::string& arg : given) {
+        args.push_back(arg == "IN" ? dir.File("in.ged") : arg == "OUT" ? dir.File("uit.ged") : arg);
+    }
+    return args;
+}
+
+// A dead person, then a living one whose level-0 line the reading could not tell for one: without the
+// refusal, the living person's lines would stay as part of the dead one's record.
+std::string DeadThenLiving(const std::string& livingFirstLine) {
+    return "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jan /Dood/\n1 DEAT Y\n" + livingFirstLine +
+           "\n1 NAME Kees /Levend/\n1 BIRT\n2 DATE 2001\n0 TRLR\n";
+}
+
+struct UnreadableCase {
+    const char* name;
+    std::string input;  // with LF
+    std::vector<std::string> args;
+    std::string message;  // IN for the input's name
+    bool alsoUtf16 = true;
+};
+
+const std::vector<std::string> kPublish = {"--living", "--private", "IN", "OUT"};
+const std::string kNoLevel = "IN, regel 6: de regel begint niet met een niveau";
+const std::string kBrokenLine = "IN, regel 6: de verwijzing of de tag van dit record is niet te lezen";
+
+class CliUnreadableInput : public ::testing::TestWithParam<UnreadableCase> {};
+
+// The record options refuse a file whose lines they cannot all place in a record, with the line's number,
+// and write nothing: in LF, CR LF and UTF-16, and an existing output stays as it was.
+TEST_P(CliUnreadableInput, IsRefusedWithItsLineAndNothingWritten) {
+    const UnreadableCase& c = GetParam();
+    for (Shape shape : {Shape::Lf, Shape::CrLf, Shape::Utf16}) {
+        if (shape == Shape::Utf16 && !c.alsoUtf16) {
+            continue;
+        }
+        TempDir dir;
+        const std::string input = Shaped(c.input, shape);
+        WriteFile(dir.File("in.ged"), input);
+        WriteFile(dir.File("uit.ged"), "oud");
+        std::vector<std::string> given = c.args;
+        given.insert(given.begin() + static_cast<std::ptrdiff_t>(given.size() - 2),
+                     {"--report", dir.File("r.csv")});
+        if (std::find(c.args.begin(), c.args.end(), "--tree") != c.args.end()) {
+            given = c.args;  // a line mode has no report
+        }
+        CliRun run = RunCli(Args(given, dir));
+        std::string message = c.message;
+        if (const std::size_t at = message.find("IN"); at != std::string::npos) {
+            message.replace(at, 2, dir.File("in.ged"));
+        }
+        EXPECT_EQ(run.exitCode, 2) << c.name << " " << NameOf(shape) << "\n" << run.err;
+        EXPECT_NE(run.err.find(message), std::string::npos) << NameOf(shape) << "\n" << run.err;
+        EXPECT_EQ(ReadFile(dir.File("uit.ged")), "oud") << NameOf(shape);
+        EXPECT_EQ(ReadFile(dir.File("in.ged")), input) << NameOf(shape);
+        EXPECT_FALSE(std::filesystem::exists(dir.Path() / "r.csv")) << NameOf(shape);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                                std::filesystem::directory_iterator()),
+                  2)
+            << "a temporary file was left in " << NameOf(shape);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliUnreadableInput,
+    ::testing::Values(
+        // Two exports joined into one file: the second's byte-order mark stands before its first line.
+        UnreadableCase{"byte_order_mark_before_a_record", DeadThenLiving("\xEF\xBB\xBF" "0 @I2@ INDI"),
+                       kPublish, kNoLevel},
+        UnreadableCase{"no_break_space", DeadThenLiving("\xC2\xA0" "0 @I2@ INDI"), kPublish, kNoLevel},
+        UnreadableCase{"zero_width_space", DeadThenLiving("\xE2\x80\x8B" "0 @I2@ INDI"), kPublish, kNoLevel},
+        UnreadableCase{"zero_width_joiner", DeadThenLiving("\xE2\x80\x8D" "0 @I2@ INDI"), kPublish, kNoLevel},
+        UnreadableCase{"line_separator", DeadThenLiving("\xE2\x80\xA8" "0 @I2@ INDI"), kPublish, kNoLevel},
+        UnreadableCase{"next_line", DeadThenLiving("\xC2\x85" "0 @I2@ INDI"), kPublish, kNoLevel},
+        UnreadableCase{"delete", DeadThenLiving("\x7F" "0 @I2@ INDI"), kPublish, kNoLevel},
+        UnreadableCase{"latin1_no_break_space", DeadThenLiving("\xA0" "0 @I2@ INDI"), kPublish, kNoLevel},
+        UnreadableCase{"no_blank_after_the_level", DeadThenLiving("0@I2@ INDI"), kPublish, kNoLevel},
+        UnreadableCase{"blank_inside_the_cross_reference", DeadThenLiving("0 @I 2@ INDI"), kPublish,
+                       kBrokenLine},
+        UnreadableCase{"tab_inside_the_cross_reference", DeadThenLiving("0 @I\t2@ INDI"), kPublish,
+                       kBrokenLine},
+        UnreadableCase{"nul_inside_the_cross_reference", DeadThenLiving(std::string("0 @I\0" "2@ INDI", 12)),
+                       kPublish, kBrokenLine},
+        UnreadableCase{"control_character_inside_the_cross_reference", DeadThenLiving("0 @I\x01" "2@ INDI"),
+                       kPublish, kBrokenLine},
+        UnreadableCase{"cross_reference_without_its_first_at", DeadThenLiving("0 I2@ INDI"), kPublish,
+                       kBrokenLine},
+        UnreadableCase{"the_branch_options_too", DeadThenLiving("\xEF\xBB\xBF" "0 @I2@ INDI"),
+                       {"--descendants", "@I1@", "IN", "OUT"}, kNoLevel},
+        UnreadableCase{"record_option_too", DeadThenLiving("\xEF\xBB\xBF" "0 @I2@ INDI"),
+                       {"--record", "@I1@", "IN", "OUT"}, kNoLevel},
+        // Not GEDCOM at all: the record options need records.
+        UnreadableCase{"a_password_file", "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1::/:/bin/false\n",
+                       kPublish, "IN, regel 1: dit lijkt geen GEDCOM-bestand"},
+        UnreadableCase{"a_picture", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), kPublish,
+                       "IN, regel 1: dit lijkt geen GEDCOM-bestand", false},
+        UnreadableCase{"an_empty_file", "", kPublish, "IN: dit is geen GEDCOM-bestand"},
+        UnreadableCase{"blank_lines_only", "\n \n\t\n", kPublish, "IN: dit is geen GEDCOM-bestand"},
+        UnreadableCase{"a_level_one_line_first", "1 NAME Kees\n0 HEAD\n0 TRLR\n", kPublish,
+                       "IN, regel 1: dit lijkt geen GEDCOM-bestand"},
+        // A cross-reference of --record that the file lacks is a typo, as one of --public is.
+        UnreadableCase{"record_not_in_the_file", DeadThenLiving("0 @I2@ INDI"),
+                       {"--record", "@I99@", "IN", "OUT"},
+                       "--record @I99@: IN heeft geen record met deze verwijzing"},
+        UnreadableCase{"record_in_another_case", DeadThenLiving("0 @I2@ INDI"),
+                       {"--record", "@i2@", "IN", "OUT"},
+                       "--record @i2@: IN heeft geen record met deze verwijzing"},
+        // A Ctrl-Z with data after it would end the input there: the rest would be lost.
+        UnreadableCase{"ctrl_z_before_data", "0 HEAD\n1 NOTE a\n\x1A" "0 @I1@ INDI\n1 NAME Kees\n0 TRLR\n",
+                       kPublish, "IN, regel 3: een Ctrl-Z (het einde-bestandsteken van DOS) midden in het "
+                                 "bestand; daarna volgen nog"},
+        UnreadableCase{"ctrl_z_before_data_in_a_line_mode",
+                       "0 HEAD\n1 NOTE a\n\x1A" "0 @I1@ INDI\n1 NAME Kees\n0 TRLR\n",
+                       {"--tree", "1 NOTE", "IN", "OUT"}, "IN, regel 3: een Ctrl-Z"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the reading can place stays as before: blank lines anywhere, a level with blanks before it, a
+// cross-reference without its closing @ (the record is what its tag says), a Ctrl-Z with only blank lines
+// after it; a text of --record that no line equals is said, not refused.
+TEST(CliReadableInput, IsReadAsBefore) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::vector<std::string> args;
+        std::string output;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"blank_lines", "0 HEAD\n\n0 @I1@ INDI\n \n1 DEAT Y\n0 TRLR\n", kPublish,
+         "0 HEAD\r\n0 @I1@ INDI\r\n \r\n1 DEAT Y\r\n0 TRLR\r\n", ""},
+        {"blanks_before_the_level", "0 HEAD\n  0 @I1@ INDI\n\t1 BIRT\n 2 DATE 2001\n0 TRLR\n", kPublish,
+         "0 HEAD\r\n0 TRLR\r\n", ""},
+        {"cross_reference_without_its_closing_at", "0 HEAD\n0 @I1 INDI\n1 BIRT\n2 DATE 2001\n0 TRLR\n",
+         kPublish, "0 HEAD\r\n0 TRLR\r\n", ""},
+        {"ctrl_z_then_blank_lines", "0 HEAD\n0 TRLR\n\x1A\r\n \r\n", kPublish, "0 HEAD\r\n0 TRLR\r\n",
+         "De invoer eindigt bij regel 3 met een Ctrl-Z"},
+        {"ctrl_z_then_blank_lines_in_a_line_mode", "0 HEAD\n1 NOTE a\n0 TRLR\n\x1A\n\n",
+         {"--tree", "1 NOTE", "IN", "OUT"}, "0 HEAD\r\n0 TRLR\r\n",
+         "De invoer eindigt bij regel 4 met een Ctrl-Z"},
+        {"record_text_matching_nothing", "0 HEAD\n0 @I1@ INDI\n1 DEAT Y\n0 TRLR\n",
+         {"--record", "1 RESN confidential", "IN", "OUT"}, "0 HEAD\r\n0 @I1@ INDI\r\n1 DEAT Y\r\n0 TRLR\r\n",
+         "--record \"1 RESN confidential\": geen regel van"},
+        // A line mode reads any text.
+        {"any_text_in_a_line_mode", "root:x:0:0\n\xEF\xBB\xBF" "0 x\n", {"--line", "0 x", "IN", "OUT"},
+         "root:x:0:0\r\n\xEF\xBB\xBF" "0 x\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir.File("in.ged"), c.input);
+        CliRun run = RunCli(Args(c.args, dir));
+        EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.err;
+        EXPECT_EQ(ReadFile(dir.File("uit.ged")), c.output) << c.name;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << "\n" << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace wiedhaak
