@@ -227,9 +227,8 @@ bool CheckInputOnly(const std::string& input) {
 // the run succeeded; otherwise, and when the program is interrupted, the temporary file is removed.
 class ReplacedOutput {
 public:
-    explicit ReplacedOutput(TemporaryOutput temporary) : temporary_(std::move(temporary)) {
-        RemoveOnInterrupt(temporary_.name);
-    }
+    explicit ReplacedOutput(TemporaryOutput temporary)
+        : temporary_(std::move(temporary)), interruptSlot_(RemoveOnInterrupt(temporary_.name)) {}
     ReplacedOutput(const ReplacedOutput&) = delete;
     ReplacedOutput& operator=(const ReplacedOutput&) = delete;
     ~ReplacedOutput() {
@@ -237,7 +236,7 @@ public:
             temporary_.file.reset();
             RemoveFile(temporary_.name);
         }
-        ForgetOnInterrupt();
+        ForgetOnInterrupt(interruptSlot_);
     }
 
     std::unique_ptr<OutputFile> TakeFile() { return std::move(temporary_.file); }
@@ -248,6 +247,7 @@ public:
 
 private:
     TemporaryOutput temporary_;
+    int interruptSlot_;
     bool committed_ = false;
 };
 
@@ -300,8 +300,16 @@ int Filter(const CliOptions& options) {
         return kExitUsage;
     }
 
-    const std::string& removedName = options.removedFile;
+    // A dry run writes no file but its report; the removed lines may still be shown on standard output.
+    const std::string& removedName =
+        options.dryRun && options.removedFile != kStandardStreamName ? std::string() : options.removedFile;
     const bool removedToStdout = removedName == kStandardStreamName;
+    if (removedToStdout && !fromStdin &&
+        SameRegularFile(IdentifyFile(options.input), IdentifyStandardStream(StandardStream::Output))) {
+        PrintError("--removed -: de standaarduitvoer is de invoer " + options.input +
+                   " (met >> erachter?); er is niets geschreven");
+        return kExitUsage;
+    }
     if (!removedName.empty() && !removedToStdout &&
         (NamesDenoteOneFile(options.input, removedName) ||
          (!options.output.empty() && !toStdout && NamesDenoteOneFile(options.output, removedName)))) {
@@ -409,14 +417,16 @@ int Filter(const CliOptions& options) {
                                                     : "; er is niets geschreven"));
             return kExitUsage;
         }
-        if (removed.replaced) {
-            removed.replaced->Commit();
+        // The output first: where it cannot be replaced, the report and the list of removed lines are left
+        // as they were too, so that they never tell of a run whose output is not there.
+        if (replaced) {
+            replaced->Commit();
         }
         if (report) {
             report->Commit();
         }
-        if (replaced) {
-            replaced->Commit();
+        if (removed.replaced) {
+            removed.replaced->Commit();
         }
         if (result.endMark) {
             PrintError(EndOfInputMarkText(result.endMark->line, result.endMark->bytesNotRead));

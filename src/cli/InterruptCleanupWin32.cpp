@@ -11,30 +11,41 @@ namespace wiedhaak {
 namespace {
 
 std::mutex pendingLock;
-std::wstring pendingName;
+std::wstring pendingNames[kInterruptFiles];
 
 BOOL WINAPI OnConsoleEvent(DWORD) {
     std::lock_guard<std::mutex> lock(pendingLock);
-    // The file is still open, shared for deleting: it goes when the program ends.
-    if (!pendingName.empty()) {
-        DeleteFileW(pendingName.c_str());
+    // The files are still open, shared for deleting: they go when the program ends.
+    for (const std::wstring& name : pendingNames) {
+        if (!name.empty()) {
+            DeleteFileW(name.c_str());
+        }
     }
     return FALSE;
 }
 
 }  // namespace
 
-void RemoveOnInterrupt(const std::string& name) {
+int RemoveOnInterrupt(const std::string& name) {
+    int slot = -1;
     {
         std::lock_guard<std::mutex> lock(pendingLock);
-        pendingName = WidePath(name);
+        for (int s = 0; s < kInterruptFiles && slot < 0; ++s) {
+            if (pendingNames[s].empty()) {
+                pendingNames[s] = WidePath(name);
+                slot = s;
+            }
+        }
     }
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+    return slot;
 }
 
-void ForgetOnInterrupt() {
+void ForgetOnInterrupt(int slot) {
     std::lock_guard<std::mutex> lock(pendingLock);
-    pendingName.clear();
+    if (slot >= 0 && slot < kInterruptFiles) {
+        pendingNames[slot].clear();
+    }
 }
 
 }  // namespace wiedhaak

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,12 @@ enum class StandardStream { Input, Output };
 
 // The identity of what a standard stream is connected to; empty when it cannot be examined.
 std::optional<FileIdentity> IdentifyStandardStream(StandardStream stream);
+
+// The path of a name as the program holds names (UTF-8).
+std::filesystem::path PathOf(const std::string& name);
+
+// True when two resolved paths name one place, as the system compares names.
+bool SamePathName(const std::filesystem::path& first, const std::filesystem::path& second);
 
 // True when the process's standard error is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();

@@ -49,4 +49,12 @@ bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+std::filesystem::path PathOf(const std::string& name) {
+    return std::filesystem::path(name);
+}
+
+bool SamePathName(const std::filesystem::path& first, const std::filesystem::path& second) {
+    return first == second;
+}
+
 }  // namespace wiedhaak

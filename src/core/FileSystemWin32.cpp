@@ -64,4 +64,15 @@ bool StandardErrorIsTerminal() {
     return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
+std::filesystem::path PathOf(const std::string& name) {
+    return std::filesystem::path(WidePath(name));
+}
+
+bool SamePathName(const std::filesystem::path& first, const std::filesystem::path& second) {
+    const std::wstring& a = first.native();
+    const std::wstring& b = second.native();
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
 }  // namespace wiedhaak

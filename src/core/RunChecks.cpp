@@ -20,9 +20,41 @@ const char* CheckMessage(CheckFailure failure) noexcept {
     return "";
 }
 
+namespace {
+
+// The name made whole, each link it ends in followed (a link to a file not there yet too), then the links
+// along its folders; empty where the system cannot tell.
+std::optional<std::filesystem::path> Resolved(const std::string& name) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(PathOf(name), error);
+    // A ring of links is no place at all; the bound stops it as the system's own would.
+    std::error_code notThere;  // a name not there yet is no link
+    for (int links = 0; !error && links < 40 && std::filesystem::is_symlink(path, notThere); ++links) {
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    if (error) {
+        return std::nullopt;
+    }
+    path = std::filesystem::weakly_canonical(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+}  // namespace
+
+bool NamesResolveAlike(const std::string& firstName, const std::string& secondName) {
+    const std::optional<std::filesystem::path> first = Resolved(firstName);
+    const std::optional<std::filesystem::path> second = Resolved(secondName);
+    return first && second && SamePathName(*first, *second);
+}
+
 bool NamesDenoteOneFile(const std::string& firstName, const std::string& secondName) {
     return Trimmed(firstName) == Trimmed(secondName) ||
-           SameRegularFile(IdentifyFile(firstName), IdentifyFile(secondName));
+           SameRegularFile(IdentifyFile(firstName), IdentifyFile(secondName)) ||
+           NamesResolveAlike(firstName, secondName);
 }
 
 std::optional<CheckFailure> CheckFileNames(const std::string& inputName, const std::string& outputName,

@@ -18,8 +18,14 @@ enum class CheckFailure {
 const char* CheckMessage(CheckFailure failure) noexcept;
 
 // True when the two names, trimmed, are equal, or denote one regular file under two names (another letter
-// case, a relative path, a link): writing to the one would empty the other.
+// case, a relative path, a link, a hard link), or would once it exists (NamesResolveAlike): writing to the
+// one would empty the other.
 bool NamesDenoteOneFile(const std::string& firstName, const std::string& secondName);
+
+// True when the two names, made whole and with the links along them followed (also a link to a file that does
+// not exist yet), name one place: what a file created under the one would be found under the other. Letter
+// case counts on POSIX and not on Windows.
+bool NamesResolveAlike(const std::string& firstName, const std::string& secondName);
 
 // Which names stand for the standard streams rather than files.
 struct CheckOptions {

@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace wiedhaak {
@@ -188,6 +195,161 @@ TEST(CliReadableInput, IsReadAsBefore) {
         EXPECT_EQ(run.exitCode, 0) << c.name << "\n" << run.err;
         EXPECT_EQ(ReadFile(dir.File("uit.ged")), c.output) << c.name;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << "\n" << run.err;
+    }
+}
+
+// The names in the folder, sorted.
+std::vector<std::string> NamesIn(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Two of the files a run writes, named so that they are one file once created: the run is refused before
+// anything is made, whichever pair it is.
+TEST(CliFileNames, OneFileUnderTwoNamesNotThereYetIsRefused) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;  // IN, OUT; names relative to the test's folder
+        std::string message;
+    };
+    const Case cases[] = {
+        {"removed_with_dot_slash", {"--tree", "1 NOTE", "--removed", "./uit.ged", "IN", "uit.ged"},
+         "--removed ./uit.ged is hetzelfde bestand als de uitvoer"},
+        {"removed_through_the_parent", {"--tree", "1 NOTE", "--removed", "map/../uit.ged", "IN", "uit.ged"},
+         "--removed map/../uit.ged is hetzelfde bestand als de uitvoer"},
+        {"report_and_removed", {"--living", "--report", "./r.csv", "--removed", "r.csv", "IN", "OUT"},
+         "--report ./r.csv is hetzelfde bestand als het bestand van --removed"},
+        {"report_is_the_output", {"--living", "--report", "map/../uit.ged", "IN", "uit.ged"},
+         "--report map/../uit.ged is hetzelfde bestand als de uitvoer"},
+        {"report_through_a_link_to_nothing_yet", {"--living", "--report", "link.csv", "--removed", "r.csv",
+                                                  "IN", "OUT"},
+         "--report link.csv is hetzelfde bestand als het bestand van --removed"},
+        {"output_through_a_link_to_the_report", {"--living", "--report", "r.csv", "IN", "link.csv"},
+         "--report r.csv is hetzelfde bestand als de uitvoer"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir.File("in.ged"), "0 HEAD\n1 NOTE x\n0 TRLR\n");
+        std::filesystem::create_directory(dir.Path() / "map");
+        std::filesystem::create_symlink("r.csv", dir.Path() / "link.csv");
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(dir.Path());
+        CliRun run = RunCli(Args(c.args, dir));
+        std::filesystem::current_path(before);
+        EXPECT_EQ(run.exitCode, 2) << c.name << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << "\n" << run.err;
+        EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"in.ged", "link.csv", "map"})) << c.name;
+    }
+}
+
+// --removed - appended to the input (>> stamboom.ged) would grow the file being read: refused, and the
+// input stays as it was.
+TEST(CliFileNames, RemovedLinesToStandardOutputThatIsTheInputAreRefused) {
+    TempDir dir;
+    const std::string input = "0 HEAD\n1 NOTE x\n0 TRLR\n";
+    WriteFile(dir.File("in.ged"), input);
+    const int appended = ::open(dir.File("in.ged").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(appended, 0);
+    ::close(appended);
+    CliRun run = RunCli({"--tree", "1 NOTE", "--removed", "-", dir.File("in.ged"), dir.File("uit.ged")},
+                        "/dev/null", dir.File("in.ged"));
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find("--removed -: de standaarduitvoer is de invoer"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(dir.File("in.ged")), input);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "uit.ged"));
+}
+
+// An output that cannot be replaced (here a folder stands under its name, as a file of another user or an
+// immutable one would refuse it) leaves the report and the list of removed lines as they were: all three or
+// none.
+TEST(CliFileNames, NoReportNorListWhereTheOutputCannotBeReplaced) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), "0 HEAD\n0 @I1@ INDI\n1 BIRT\n2 DATE 2001\n0 TRLR\n");
+    WriteFile(dir.File("r.csv"), "oud");
+    WriteFile(dir.File("weg.txt"), "oud");
+    std::filesystem::create_directory(dir.Path() / "uit.ged");
+    WriteFile(dir.File("uit.ged/binnen"), "oud");
+    CliRun run = RunCli({"--living", "--report", dir.File("r.csv"), "--removed", dir.File("weg.txt"),
+                         dir.File("in.ged"), dir.File("uit.ged")});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(ReadFile(dir.File("uit.ged/binnen")), "oud");
+    EXPECT_EQ(ReadFile(dir.File("r.csv")), "oud");
+    EXPECT_EQ(ReadFile(dir.File("weg.txt")), "oud");
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"in.ged", "r.csv", "uit.ged", "weg.txt"}));
+}
+
+// A dry run writes no file but its report: not the list of --removed either, though it may show the lines
+// on standard output.
+TEST(CliFileNames, DryRunWritesOnlyTheReport) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), "0 HEAD\n0 @I1@ INDI\n1 BIRT\n2 DATE 2001\n0 TRLR\n");
+    CliRun run = RunCli({"--dry-run", "--living", "--report", dir.File("r.csv"), "--removed",
+                         dir.File("weg.txt"), dir.File("in.ged"), dir.File("uit.ged")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"in.ged", "r.csv"}));
+    CliRun shown = RunCli({"--dry-run", "--living", "--removed", "-", dir.File("in.ged")});
+    EXPECT_EQ(shown.exitCode, 0) << shown.err;
+    EXPECT_NE(shown.out.find("2\t0 @I1@ INDI\r\n"), std::string::npos) << shown.out;
+}
+
+// A run of a large file ended by a signal at several moments leaves none of its temporary files: not of
+// the output, the report nor the list of removed lines. A closed pipe (| head) is one of those signals.
+TEST(CliSignals, LeaveNoTemporaryFilesBehind) {
+    TempDir dir;
+    {
+        std::string text = "0 HEAD\n1 CHAR UTF-8\n";
+        for (int i = 0; i < 300000; ++i) {
+            text += "0 @I" + std::to_string(i) + "@ INDI\n1 NAME Jan /Jansen/\n1 BIRT\n2 DATE " +
+                    std::to_string(1900 + i % 120) + "\n1 NOTE Piet Jansen woonde hier\n";
+        }
+        WriteFile(dir.File("in.ged"), text + "0 TRLR\n");
+    }
+    const std::vector<std::string> kinds = {"uit.ged", "r.csv", "weg.txt"};
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE}) {
+        for (int afterMs : {5, 40, 150}) {
+            int pipeEnds[2] = {-1, -1};
+            const bool toPipe = signal == SIGPIPE;
+            ASSERT_EQ(::pipe(pipeEnds), 0);
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                const rlimit noCore{0, 0};
+                ::setrlimit(RLIMIT_CORE, &noCore);
+                const int none = ::open("/dev/null", O_WRONLY);
+                ::dup2(toPipe ? pipeEnds[1] : none, STDOUT_FILENO);
+                ::dup2(none, STDERR_FILENO);
+                ::close(pipeEnds[0]);
+                const std::string report = dir.File("r.csv");
+                const std::string removed = toPipe ? std::string("-") : dir.File("weg.txt");
+                const std::string in = dir.File("in.ged");
+                const std::string out = dir.File("uit.ged");
+                ::execl(WIEDHAAK_CLI_PATH, WIEDHAAK_CLI_PATH, "--living", "--report", report.c_str(),
+                        "--removed", removed.c_str(), in.c_str(), out.c_str(), static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
+            ::close(pipeEnds[1]);
+            std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+            if (toPipe) {
+                ::close(pipeEnds[0]);  // the reader goes, as head does once it has its lines
+            } else {
+                ::kill(pid, signal);
+                ::close(pipeEnds[0]);
+            }
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            for (const std::string& name : NamesIn(dir)) {
+                const bool finished = WIFEXITED(status);
+                EXPECT_TRUE(name == "in.ged" ||
+                            (finished && std::find(kinds.begin(), kinds.end(), name) != kinds.end()))
+                    << name << " left by signal " << signal << " after " << afterMs << " ms";
+            }
+            for (const std::string& name : kinds) {
+                std::filesystem::remove(dir.Path() / name);
+            }
+        }
     }
 }
 
