@@ -569,14 +569,19 @@ TEST(Cli, SubtreesGoWithTheirLinesListedAndDanglingPointersCounted) {
     EXPECT_EQ(toStdout.err, "");
 }
 
+// A dry run writes no file (nor the list of --removed), but shows the removed lines on standard output.
 TEST(Cli, DryRunOfSubtreesListsTheRemovedLinesAndWritesNoOutput) {
     TempDir dir;
     WriteFile(dir.File("in.ged"), kSourced);
-    CliRun run = RunCli(
-        {"-q", "--dry-run", "--subtree", "0 SOUR", "--removed", dir.File("weg.txt"), dir.File("in.ged")});
+    CliRun run = RunCli({"-q", "--dry-run", "--subtree", "0 SOUR", "--removed", "-", dir.File("in.ged")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, "regels gelezen:     12\nregels geschreven:  9\nregels verwijderd:  3\n");
-    EXPECT_EQ(ReadFile(dir.File("weg.txt")), "9\t0 @S1@ SOUR\r\n10\t1 TITL Boek\r\n11\t0 @S2@ SOUR\r\n");
+    EXPECT_EQ(run.out,
+              "9\t0 @S1@ SOUR\r\n10\t1 TITL Boek\r\n11\t0 @S2@ SOUR\r\n"
+              "regels gelezen:     12\nregels geschreven:  9\nregels verwijderd:  3\n");
+    CliRun toFile = RunCli(
+        {"-q", "--dry-run", "--subtree", "0 SOUR", "--removed", dir.File("weg.txt"), dir.File("in.ged")});
+    EXPECT_EQ(toFile.exitCode, 0) << toFile.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "weg.txt"));
     EXPECT_NE(run.err.find("2 record(s) verwijderd (@S1@, @S2@)"), std::string::npos) << run.err;
 }
 
