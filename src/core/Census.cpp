@@ -348,7 +348,7 @@ Census TakeCensus(LineReader& input, const std::function<void(std::string_view)>
     if (census.encoding.encoding == TextEncoding::Utf16LE ||
         census.encoding.encoding == TextEncoding::Utf16BE) {
         Utf16LineReader reader(input, census.encoding.encoding == TextEncoding::Utf16BE,
-                               input.HeldSize() / 2);
+                               input.HeldSize() / 2, census.encoding.mark ? 2 : 0);
         std::string text;
         CountLines(
             reader, census,

@@ -37,7 +37,20 @@ public:
     }
 };
 
+class Utf16Category final : public std::error_category {
+public:
+    const char* name() const noexcept override { return "wiedhaak-utf16"; }
+    std::string message(int) const override {
+        return "het bestand is UTF-16, maar heeft een oneven aantal bytes; de laatste is maar een half teken";
+    }
+};
+
 }  // namespace
+
+std::error_code OddUtf16Length() noexcept {
+    static const Utf16Category category;
+    return std::error_code(1, category);
+}
 
 std::error_code InputChangedWhileRead() noexcept {
     static const InputCategory category;
@@ -46,6 +59,11 @@ std::error_code InputChangedWhileRead() noexcept {
 
 FileError::FileError(std::string fileName, FileOperation operation, std::error_code code)
     : std::system_error(code, Describe(fileName, operation)),
+      fileName_(std::move(fileName)),
+      operation_(operation) {}
+
+FileError::FileError(std::string fileName, FileOperation operation, std::error_code code, std::uint64_t atByte)
+    : std::system_error(code, Describe(fileName, operation) + " bij byte " + std::to_string(atByte)),
       fileName_(std::move(fileName)),
       operation_(operation) {}
 

@@ -105,8 +105,9 @@ auto WithLinesOf(LineReader& input, DetectedEncoding encoding, LineWriter& outpu
                  Use&& use) {
     if (encoding.encoding == TextEncoding::Utf16LE || encoding.encoding == TextEncoding::Utf16BE) {
         FileLines<Utf16LineReader> lines{
-            Utf16LineReader(input, encoding.encoding == TextEncoding::Utf16BE, input.HeldSize() / 2), output,
-            removed};
+            Utf16LineReader(input, encoding.encoding == TextEncoding::Utf16BE, input.HeldSize() / 2,
+                            encoding.mark ? 2 : 0),
+            output, removed};
         return use(lines);
     }
     FileLines<LineReader&> lines{input, output, removed};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Utf16LineReader.h"
 
+#include "FileError.h"
 #include "TextOps.h"
 
 #include <algorithm>
@@ -20,12 +21,14 @@ constexpr std::size_t kShortRest = 2048;
 
 }  // namespace
 
-Utf16LineReader::Utf16LineReader(LineReader& bytes, bool bigEndian, std::size_t heldUnits)
+Utf16LineReader::Utf16LineReader(LineReader& bytes, bool bigEndian, std::size_t heldUnits,
+                                 std::uint64_t firstByte)
     : bytes_(bytes),
       bigEndian_(bigEndian),
       heldUnits_(std::max<std::size_t>(heldUnits, 1)),
       units_(std::make_unique<char16_t[]>(2 * kReadUnits + LineReader::kReadableSlack)),
-      capacity_(2 * kReadUnits) {}
+      capacity_(2 * kReadUnits),
+      bytesRead_(firstByte) {}
 
 // Reads the next piece of the file after the units not read yet, straight into the buffer, and puts the
 // bytes of each unit in the processor's order; false at the end of the file.
@@ -60,11 +63,12 @@ bool Utf16LineReader::Fill() {
     if (got == 0) {
         endOfFile_ = true;
         if (have == 1) {
-            // A last byte without its partner: kept as a unit of its own rather than lost.
-            units_[size_++] = static_cast<unsigned char>(bytes[0]);
+            // A last byte without its partner is no character: said rather than read as one.
+            throw FileError(bytes_.Name(), FileOperation::Read, OddUtf16Length(), bytesRead_ - 1);
         }
         return false;
     }
+    bytesRead_ += got;
     have += got;
     const std::size_t whole = have / 2;
     if (have % 2 != 0) {

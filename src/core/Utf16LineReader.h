@@ -16,8 +16,10 @@ namespace wiedhaak {
 // bytes.
 class Utf16LineReader {
 public:
+    // firstByte: where the bytes start in the file (after a byte-order mark, 2), for the offset an odd last
+    // byte is said at: a FileError (OddUtf16Length) rather than half a character read as one.
     Utf16LineReader(LineReader& bytes, bool bigEndian,
-                    std::size_t heldUnits = LineReader::kDefaultHeldSize / 2);
+                    std::size_t heldUnits = LineReader::kDefaultHeldSize / 2, std::uint64_t firstByte = 0);
 
     // True when no line is left. Throws FileError as LineReader does.
     bool AtEnd();
@@ -67,6 +69,7 @@ private:
     bool endOfFile_ = false;
     int carry_ = -1;  // a byte read whose partner is still to come, or -1
     bool dataAfterMark_ = false;
+    std::uint64_t bytesRead_;  // of the file, its byte-order mark included
     bool cut_ = false;
     LineBreak lastBreak_ = LineBreak::None;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Census.h"
+#include "FileError.h"
 #include "LineFilter.h"
 #include "MemoryFiles.h"
 #include "TempDir.h"
@@ -203,6 +204,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_read" + std::to_string(std::get<1>(info.param));
     });
+
+// A UTF-16 file with an odd number of bytes ends in half a character: a read error that says at which byte,
+// never a line made of it; in either byte order, with or without a mark, whatever the read size, and in the
+// census too.
+TEST(Utf16OddLength, IsAReadErrorAtItsLastByte) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::uint64_t lastByte;
+    };
+    const Case cases[] = {
+        {"little_endian_with_mark", std::string("\xFF\xFE" "0\0 \0H\0\n\0X", 11), 10},
+        {"big_endian_with_mark", std::string("\xFE\xFF\0" "0\0 \0H\0\n" "X", 11), 10},
+        {"little_endian_without_mark", std::string("0\0 \0H\0\n\0X", 9), 8},
+        {"only_the_odd_byte_after_the_mark", std::string("\xFF\xFE" "X", 3), 2},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{4096}}) {
+            try {
+                Filtered(c.bytes, FilterMode::SingleLine, {"1 X"}, chunk);
+                ADD_FAILURE() << c.name << ": no error, read size " << chunk;
+            } catch (const FileError& error) {
+                EXPECT_EQ(error.code(), OddUtf16Length()) << c.name;
+                EXPECT_NE(std::string(error.what()).find("bij byte " + std::to_string(c.lastByte) + ":"),
+                          std::string::npos)
+                    << c.name << ": " << error.what();
+            }
+        }
+        LineReader reader(std::make_unique<MemoryInputFile>(c.bytes, 2), 5);
+        EXPECT_THROW(TakeCensus(reader), FileError) << c.name;
+    }
+}
 
 TEST(Utf8Mark, IsNoPartOfTheFirstLineAndStartsTheOutputWhateverGoes) {
     const std::string input =
