@@ -108,13 +108,16 @@ if [ "$install" = yes ]; then
     # where it is the only one, since a package must not take the type from a program already there.
     handlers=$(gedcom_handlers)
     case ";$handlers;" in *";wiedhaak.desktop;"*) ;; *) fail "wiedhaak.desktop is not in the desktop database for application/x-gedcom: $handlers" ;; esac
-    gio mime application/x-gedcom 2>/dev/null | grep -qx '[[:space:]]*wiedhaak.desktop' ||
-        fail "gio mime application/x-gedcom does not list wiedhaak.desktop: $(gio mime application/x-gedcom 2>&1)"
+    # Read whole before it is searched: under pipefail, grep -q ending the pipe early would fail the writer.
+    listed=$(gio mime application/x-gedcom 2>&1 || true)
+    grep -qx '[[:space:]]*wiedhaak.desktop' <<<"$listed" ||
+        fail "gio mime application/x-gedcom does not list wiedhaak.desktop: $listed"
     if [ "$handlers" = wiedhaak.desktop ]; then
         [ "$(xdg-mime query default application/x-gedcom)" = wiedhaak.desktop ] ||
             fail "application/x-gedcom, with no other handler, does not open with wiedhaak.desktop: $(xdg-mime query default application/x-gedcom)"
     fi
-    LC_ALL=C.UTF-8 MANWIDTH=80 man wiedhaak-cli 2>/dev/null | grep -q '^NAAM' || fail "man wiedhaak-cli shows no page"
+    page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man wiedhaak-cli 2>/dev/null || true)
+    grep -q '^NAAM' <<<"$page" || fail "man wiedhaak-cli shows no page"
 
     files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }')
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get purge -y -qq wiedhaak >/dev/null 2>&1

@@ -45,7 +45,8 @@ zip_files=$(unzip -Z1 "$root/dist/"Wiedhaak-*-windows-x64.zip | sort | paste -sd
 classes='HKCU\Software\Classes'
 uninstall='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Wiedhaak'
 # A fresh prefix has no program for .ged files, so Wiedhaak becomes their default.
-"$wine" reg query "$classes\\.ged" /ve 2>/dev/null | grep -q Wiedhaak.GedcomBestand ||
+opener=$("$wine" reg query "$classes\\.ged" /ve 2>/dev/null || true)
+grep -q Wiedhaak.GedcomBestand <<<"$opener" ||
     fail ".ged files do not open with Wiedhaak"
 "$wine" reg query "$classes\\.ged\\OpenWithProgids" /v Wiedhaak.GedcomBestand >/dev/null 2>&1 ||
     fail "Wiedhaak is not among the programs to open .ged files with"
