@@ -444,6 +444,9 @@ int Filter(const CliOptions& options) {
         if (!result.removedRecords.empty() && !options.prunePointers) {
             ReportDanglingPointers(result.removedRecords, options, toStdout);
         }
+        if (const std::vector<std::string> taken = LevelZeroLinesTaken(options, result); !taken.empty()) {
+            ReportDanglingPointers(taken, options, toStdout);
+        }
         if (options.dryRun) {
             const RunCounters& counts = result.counters;
             PrintText(stdout,

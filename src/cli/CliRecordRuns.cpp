@@ -4,6 +4,7 @@
 #include "CliProgram.h"
 #include "FileError.h"
 #include "FileStream.h"
+#include "GedcomLine.h"
 #include "TextKey.h"
 
 #include <algorithm>
@@ -203,6 +204,50 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
                         ? std::string()
                         : "; toegestaan met --public: " + std::to_string(counts.keptAsPublic)));
     }
+}
+
+namespace {
+
+std::string LowerCased(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return lower;
+}
+
+}  // namespace
+
+std::vector<std::string> LevelZeroLinesTaken(const CliOptions& options, const RunResult& result) {
+    std::vector<std::string> xrefs;
+    if ((options.mode != FilterMode::SingleLine && options.mode != FilterMode::Tree) ||
+        result.counters.linesRead == result.counters.linesWritten) {
+        return xrefs;
+    }
+    for (const std::string& text : options.texts) {
+        std::size_t at = 0;
+        const std::string_view line = text;
+        if (ReadLevel(line, at) != 0u) {
+            continue;
+        }
+        const std::string_view xref = NextWord(line, at);
+        if (!IsPointer(xref)) {
+            continue;
+        }
+        PrintError("let op: " + std::string(options.mode == FilterMode::Tree ? "--tree" : "--line") + " \"" +
+                   text + "\" laat alleen de regel van niveau 0 weg; de regels eronder blijven staan en horen "
+                   "nu bij het record ervoor. --record " + std::string(xref) + " laat het hele record weg");
+        xrefs.push_back(TextKey(xref));
+        if (options.mode == FilterMode::SingleLine) {
+            // The line was compared with a to z equal to A to Z: the file may spell it either way.
+            for (const std::string& spelled : {UpperCased(xref), LowerCased(xref)}) {
+                if (spelled != xref) {
+                    xrefs.push_back(TextKey(spelled));
+                }
+            }
+        }
+    }
+    return xrefs;
 }
 
 void ReportDanglingPointers(const std::vector<std::string>& records, const CliOptions& options,

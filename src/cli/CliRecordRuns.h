@@ -34,6 +34,12 @@ std::string DataAfterEndMarkText(const std::string& input, const EndOfInputMark&
 // stayed shortened; with --living, why the individuals kept count as dead and how many went as living.
 void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const CliOptions& options);
 
+// With --line or --tree, the texts that are a level-0 line with a cross-reference ("0 @I3@ INDI"): each
+// takes that line only, and the record's other lines stay, now below the record before. Says so of each
+// when the run removed lines, and returns their cross-references, as TextKey keeps them, for
+// ReportDanglingPointers.
+std::vector<std::string> LevelZeroLinesTaken(const CliOptions& options, const RunResult& result);
+
 // After removing level-0 records: how many kept lines still point to one of them, read back from the output
 // file. Only said, never an error. A dry run or an output on standard output leaves nothing to read back.
 void ReportDanglingPointers(const std::vector<std::string>& records, const CliOptions& options, bool toStdout);

@@ -353,5 +353,41 @@ TEST(CliSignals, LeaveNoTemporaryFilesBehind) {
     }
 }
 
+// --tree and --line on a level-0 line take that line only, as the desktop program does; the record's other
+// lines stay and the pointers to it with them, which the run says, with the option that takes the record.
+TEST(CliLevelZeroLine, TakenAloneIsSaidWithThePointersLeft) {
+    const std::string input =
+        "0 HEAD\n0 @I1@ INDI\n1 FAMS @F1@\n0 @I3@ INDI\n1 NAME Kees\n0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I3@\n"
+        "1 NOTE @I3@\n0 TRLR\n";
+    struct Case {
+        const char* option;
+        const char* text;
+        bool said;
+    };
+    const Case cases[] = {
+        {"--tree", "0 @I3@ INDI", true},
+        {"--line", "0 @I3@ INDI", true},
+        {"--line", " 0 @i3@ indi ", true},
+        {"--tree", "1 NAME", false},
+        {"--line", "0 TRLR", false},
+    };
+    for (const Case& c : cases) {
+        for (Shape shape : {Shape::Lf, Shape::CrLf, Shape::Utf16}) {
+            TempDir dir;
+            WriteFile(dir.File("in.ged"), Shaped(input, shape));
+            CliRun run = RunCli({"-q", c.option, c.text, dir.File("in.ged"), dir.File("uit.ged")});
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            const std::string what = std::string(c.option) + " " + c.text + " " + NameOf(shape);
+            const bool warned = run.err.find("laat alleen de regel van niveau 0 weg") != std::string::npos;
+            EXPECT_EQ(warned, c.said) << what << "\n" << run.err;
+            if (c.said) {
+                EXPECT_NE(run.err.find("laat het hele record weg"), std::string::npos) << what;
+                EXPECT_NE(run.err.find("2 regels verwijzen nog naar een verwijderd record"), std::string::npos)
+                    << what << "\n" << run.err;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace wiedhaak
