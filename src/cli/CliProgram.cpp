@@ -2,6 +2,7 @@
 #include "CliProgram.h"
 
 #include "Census.h"
+#include "CharsetDecoding.h"
 #include "CliOptions.h"
 #include "CliHooks.h"
 #include "CliRecordRuns.h"
@@ -9,6 +10,7 @@
 #include "FileError.h"
 #include "FileStream.h"
 #include "FileSystem.h"
+#include "GedcomLine.h"
 #include "InterruptCleanup.h"
 #include "LineFilter.h"
 #include "MentionScan.h"
@@ -251,14 +253,20 @@ private:
     bool committed_ = false;
 };
 
-// The lines a run leaves out, written as "number<TAB>text" lines in UTF-8, each ended by CR LF.
+// The lines a run leaves out, written as "number<TAB>text" lines in UTF-8, each ended by CR LF: the text
+// read in the input's charset (a UTF-16 file's lines come in UTF-8 already).
 class RemovedLinesFile final : public RemovedLines {
 public:
-    explicit RemovedLinesFile(std::unique_ptr<OutputFile> file) : writer_(std::move(file)) {}
+    RemovedLinesFile(std::unique_ptr<OutputFile> file, Charset charset)
+        : writer_(std::move(file)), charset_(charset) {}
 
     void Removed(std::uint64_t lineNumber, std::string_view text, bool more) override {
         if (!continuing_) {
             writer_.WriteLinePart(std::to_string(lineNumber) + '\t');
+        }
+        if (charset_ != Charset::Utf8) {
+            decoded_ = DecodedText(text, charset_);
+            text = decoded_;
         }
         if (more) {
             writer_.WriteLinePart(text);
@@ -272,8 +280,37 @@ public:
 
 private:
     LineWriter writer_;
+    Charset charset_;
+    std::string decoded_;
     bool continuing_ = false;
 };
+
+// The charset of the input's texts, by its byte-order mark and the CHAR line of its header (read up to the
+// header's end); standard input, which cannot be read twice, as a file without a CHAR line.
+Charset CharsetOfInput(const std::string& input) {
+    if (input == kStandardStreamName) {
+        return Charset::Unknown;
+    }
+    LineReader reader(OpenInputFile(input));
+    const DetectedEncoding encoding = reader.DetectEncoding();
+    if (encoding.encoding != TextEncoding::Bytes) {
+        return CharsetOf(encoding, {});
+    }
+    std::string declared;
+    for (int records = 0; !reader.AtEnd() && records < 2;) {
+        const std::string_view line = reader.ReadLine();
+        std::size_t at = 0;
+        const std::optional<std::uint64_t> level = ReadLevel(line, at);
+        if (level == 0u) {
+            ++records;
+        } else if (level == 1u && records == 1 && EqualsUpperCased(TagOfLine(line, at), "CHAR")) {
+            declared = std::string(Trimmed(line.substr(std::min(at + 1, line.size()))));
+            break;
+        }
+    }
+    reader.Close();
+    return CharsetOf(encoding, declared);
+}
 
 // Where --removed writes: into a temporary file beside it that replaces it when the run succeeded, as the
 // output; standard output; or a device or pipe directly.
@@ -355,14 +392,15 @@ int Filter(const CliOptions& options) {
             }
         }
         RemovedOutput removed;
+        const Charset removedCharset = removedName.empty() ? Charset::Utf8 : CharsetOfInput(options.input);
         if (removedToStdout) {
-            removed.lines.emplace(StandardOutput(kStandardOutputName));
+            removed.lines.emplace(StandardOutput(kStandardOutputName), removedCharset);
         } else if (!removedName.empty()) {
             if (auto temporary = CreateTemporaryOutput(removedName)) {
                 removed.replaced.emplace(std::move(*temporary));
-                removed.lines.emplace(removed.replaced->TakeFile());
+                removed.lines.emplace(removed.replaced->TakeFile(), removedCharset);
             } else {
-                removed.lines.emplace(CreateOutputFile(removedName));
+                removed.lines.emplace(CreateOutputFile(removedName), removedCharset);
             }
         }
         // The report's rows of the decisions are written while the run goes on; the names it finds follow.

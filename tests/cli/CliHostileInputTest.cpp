@@ -389,5 +389,31 @@ TEST(CliLevelZeroLine, TakenAloneIsSaidWithThePointersLeft) {
     }
 }
 
+// The list of removed lines is UTF-8 whatever the input's charset: ANSEL and Windows-1252 read as the
+// report reads them, by the header's CHAR line; UTF-8 and UTF-16 as they are.
+TEST(CliRemovedList, IsUtf8InEveryCharset) {
+    struct Case {
+        const char* name;
+        std::string input;
+        std::string listed;  // the removed line, in UTF-8
+    };
+    const Case cases[] = {
+        {"ansel", "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NOTE Ren\xE2" "e\n0 TRLR\n", "1 NOTE Ren\xC3\xA9"},
+        {"ansi", "0 HEAD\n1 CHAR ANSI\n0 @I1@ INDI\n1 NOTE Ren\xE9\n0 TRLR\n", "1 NOTE Ren\xC3\xA9"},
+        {"utf8", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NOTE Ren\xC3\xA9\n0 TRLR\n", "1 NOTE Ren\xC3\xA9"},
+        {"no_char_line_latin1", "0 HEAD\n0 @I1@ INDI\n1 NOTE Ren\xE9\n0 TRLR\n", "1 NOTE Ren\xC3\xA9"},
+        {"utf16", Utf16("0 HEAD\n1 CHAR UNICODE\n0 @I1@ INDI\n1 NOTE Rene\n0 TRLR\n"), "1 NOTE Rene"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir.File("in.ged"), c.input);
+        CliRun run = RunCli({"-q", "--tree", "1 NOTE", "--removed", dir.File("weg.txt"), dir.File("in.ged"),
+                             dir.File("uit.ged")});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::string list = ReadFile(dir.File("weg.txt"));
+        EXPECT_EQ(list.substr(list.find('\t') + 1), c.listed + "\r\n") << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace wiedhaak
