@@ -73,6 +73,7 @@ void MentionScan::Scan() {
             }
             changed_.notify_all();
             if (block.empty()) {
+                watch_.Flush();
                 return;
             }
             ScanBlock(block);
@@ -101,10 +102,14 @@ void MentionScan::ScanBlock(std::string_view block) {
         block.remove_prefix(at + size);
         if (kind == kRecord) {
             watch_.Record(text.substr(0, number), text.substr(number));
-        } else {
+        } else if (kind == kValue) {
             watch_.Value(text, number);
+        } else {
+            watch_.Joined(text, number, kind == kCont);
         }
     }
+    // The block's memory serves the next one; a value that a line of it may still go on is kept apart.
+    watch_.Keep();
 }
 
 }  // namespace wiedhaak

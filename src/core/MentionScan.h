@@ -41,7 +41,7 @@ public:
             case MentionSieve::Told::Nothing:
                 return;
             case MentionSieve::Told::Value:
-                Put(kValue, line.substr(told.valueAt));
+                PutValue(line.substr(told.valueAt), told.joins);
                 return;
             case MentionSieve::Told::Other:
                 Kept(line);
@@ -62,14 +62,23 @@ private:
             Put(kRecord, seen.xref, seen.tag);
         }
         if (!seen.value.empty()) {
-            Put(kValue, seen.value);
+            PutValue(seen.value, seen.kind == MentionSieve::Seen::Record ? MentionSieve::Joins::No : seen.joins);
         }
+    }
+
+    // A value, joined to the one before where it is a CONC or CONT line right after that one's line.
+    void PutValue(std::string_view value, MentionSieve::Joins joins) {
+        const bool goesOn = joins != MentionSieve::Joins::No && lastValueLine_ + 1 == input_;
+        Put(!goesOn ? kValue : joins == MentionSieve::Joins::Conc ? kConc : kCont, value);
+        lastValueLine_ = input_;
     }
 
     // The kinds of the entries of a block: a record begins (its cross-reference and tag, and where the tag
     // begins), or a value (with its line's number).
     static constexpr char kRecord = 1;
     static constexpr char kValue = 2;
+    static constexpr char kConc = 3;  // a value that goes on the one before, without a break
+    static constexpr char kCont = 4;  // the same, after a line break
     static constexpr std::size_t kBlockBytes = 256 * 1024;
     static constexpr std::size_t kMostBlocks = 8;
 
@@ -78,7 +87,7 @@ private:
     // full size, filled up to used_, and handed on once the next entry does not fit.
     void Put(char kind, std::string_view text, std::string_view more = {}) {
         const auto size = static_cast<std::uint32_t>(text.size() + more.size());
-        const std::uint64_t numberOf = kind == kValue ? input_ : text.size();
+        const std::uint64_t numberOf = kind == kRecord ? text.size() : input_;
         const std::size_t number = sizeof numberOf;
         const std::size_t needed = 1 + number + sizeof size + size;
         if (used_ + needed > block_.size()) {
@@ -107,6 +116,7 @@ private:
     MentionSieve sieve_;
     MentionWatch watch_;
     std::uint64_t input_ = 0;  // lines the run read
+    std::uint64_t lastValueLine_ = 0;  // the line of the value handed on last
     std::string block_;        // being filled, up to used_
     std::size_t used_ = 0;
     bool ended_ = false;

@@ -51,9 +51,13 @@ constexpr std::array<std::uint32_t, std::size_t{1} << kNamelessBits> kNamelessTa
 class MentionSieve {
 public:
     // What a kept line is to the search.
+    // How a value goes on the one before it: a CONC or CONT line's.
+    enum class Joins : std::uint8_t { No, Conc, Cont };
+
     struct Seen {
         enum Kind : std::uint8_t { Nothing, Record, Value };
         Kind kind = Nothing;
+        Joins joins = Joins::No;
         std::string_view xref;   // of a level-0 line
         std::string_view tag;    // of a level-0 line
         std::string_view value;  // of a Value
@@ -65,6 +69,7 @@ public:
         enum Kind : std::uint8_t { Nothing, Value, Other };
         Kind kind;
         std::size_t valueAt = 0;
+        Joins joins = Joins::No;
     };
 
     // Tells the next kept line apart, the short shape here without a call: a one-digit level above 0, a
@@ -103,7 +108,7 @@ public:
         if (size <= valueAt || !MayName(word) || (line[valueAt] == '@' && line.back() == '@')) {
             return {Told::Nothing};
         }
-        return {Told::Value, valueAt};
+        return {Told::Value, valueAt, JoinsOf(word)};
     }
 
     // A kept line that Tell gives to Kept: a level-0 line starts a record.
@@ -132,11 +137,18 @@ public:
             if (inOwnName_ || (tag.size() <= 4 && !MayName(UpperTagWord(tag)))) {
                 return {};
             }
+            if (tag.size() == 4) {
+                seen.joins = JoinsOf(UpperTagWord(tag));
+            }
         }
         return at + 1 < line.size() ? ValueOf(line.substr(at + 1), seen) : seen;
     }
 
 private:
+    static Joins JoinsOf(std::uint32_t upperTag) {
+        return upperTag == TagWord("CONC") ? Joins::Conc : upperTag == TagWord("CONT") ? Joins::Cont : Joins::No;
+    }
+
     // Whether one of the four bytes is a blank (a code up to 32, as IsBlank has it).
     static bool HasBlankByte(std::uint32_t bytes) {
         return ((bytes - 0x21212121u) & ~bytes & 0x80808080u) != 0;
@@ -204,42 +216,100 @@ private:
     bool inOwnName_ = false;  // in a NAME structure of an individual
 };
 
-// Looks for the names of those who went in the values MentionSieve lets through, and keeps where it found
-// them.
+// Looks for the names of those who went in the values MentionSieve lets through, as the file means the text:
+// a value with the CONC and CONT lines that follow it joined to it (CONC without a break, CONT with one), so
+// that a name split over two lines is found; and keeps, per line, where it found them.
 class MentionWatch {
 public:
     explicit MentionWatch(const NamesInText& names) : names_(names) {}
 
     // A record begins, with this cross-reference and tag.
     void Record(std::string_view xref, std::string_view tag) {
+        Flush();
         ++recordNumber_;
         xref_ = xref;
         tag_ = tag;
     }
-    // The value of the line with this number (from 1), in the record begun last.
+    // The value of the line with this number (from 1), in the record begun last; valid until Keep or the
+    // next call.
     void Value(std::string_view value, std::uint64_t number) {
-        names_.Find(value,
-                    [&](std::size_t start, std::size_t size, const std::vector<std::uint32_t>& owners) {
-                        // The record is kept once, with its first mention.
-                        if (records_.empty() || recordKept_ != recordNumber_) {
-                            records_.push_back({xref_, tag_});
-                            recordKept_ = recordNumber_;
-                        }
-                        found_.push_back({number, static_cast<std::uint32_t>(records_.size() - 1), &owners,
-                                          std::string(value.substr(start, size))});
-                    });
+        Flush();
+        text_ = value;
+        owned_ = false;
+        lines_.clear();
+        lines_.push_back({0, number});
+    }
+    // The value of a CONC (lineBreak false) or CONT line right after the line given last, which it goes on.
+    void Joined(std::string_view value, std::uint64_t number, bool lineBreak) {
+        if (lines_.empty()) {
+            Value(value, number);
+            return;
+        }
+        Own();
+        if (lineBreak) {
+            joined_ += '\n';
+        }
+        lines_.push_back({joined_.size(), number});
+        joined_ += value;
+        text_ = joined_;
+    }
+    // Keeps the text given last, which a joined line may still go on, past the memory it stands in.
+    void Keep() { Own(); }
+    // Looks through the text given last; Record and Value do this by themselves.
+    void Flush() {
+        if (lines_.empty()) {
+            return;
+        }
+        std::size_t line = 0;
+        names_.Find(text_, [&](std::size_t start, std::size_t size, const std::vector<std::uint32_t>& owners) {
+            // Found in the order of their starts: the line of each is the last one begun before it.
+            while (line + 1 < lines_.size() && lines_[line + 1].first <= start) {
+                ++line;
+            }
+            Found(lines_[line].second, owners, text_.substr(start, size));
+        });
+        lines_.clear();
     }
 
-    // The mentions found, in the order of the lines, and the records they stand in.
+    // The lines found, in the order of the file, and the records they stand in. After the last Flush.
     const std::vector<NameMention>& Found() const { return found_; }
     const std::vector<MentionRecord>& Records() const { return records_; }
 
 private:
+    void Own() {
+        if (!owned_) {
+            joined_.assign(text_);
+            text_ = joined_;
+            owned_ = true;
+        }
+    }
+
+    void Found(std::uint64_t number, const std::vector<std::uint32_t>& owners, std::string_view name) {
+        // The record is kept once, with its first mention.
+        if (records_.empty() || recordKept_ != recordNumber_) {
+            records_.push_back({xref_, tag_});
+            recordKept_ = recordNumber_;
+        }
+        if (found_.empty() || found_.back().line != number) {
+            found_.push_back({number, static_cast<std::uint32_t>(records_.size() - 1), {}, 0});
+        }
+        NameMention& mention = found_.back();
+        if (mention.names.size() < NameMention::kNamesKept) {
+            mention.names.push_back({&owners, std::string(name)});
+        } else {
+            ++mention.more;
+        }
+    }
+
     const NamesInText& names_;
     std::string xref_;  // of the record the lines stand in
     std::string tag_;
     std::uint64_t recordNumber_ = 0;  // of that record, counted from 1
     std::uint64_t recordKept_ = 0;    // the last of those kept in records_
+    std::string_view text_;           // given last, not looked through yet
+    std::string joined_;              // its own copy, once a line joined it or it was kept
+    bool owned_ = false;
+    std::vector<std::pair<std::size_t, std::uint64_t>> lines_;  // in text_: where each line begins, its number
     std::vector<NameMention> found_;
     std::vector<MentionRecord> records_;
 };

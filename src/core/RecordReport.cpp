@@ -476,6 +476,26 @@ void WriteDecisionRows(LineWriter& report, const ReportFacts& facts) {
     DecisionRows(report, facts).Write();
 }
 
+namespace {
+
+// A name value ("Piet /Jansen/") with its surname first ("Jansen Piet"); empty where it has no given name
+// before a surname between slashes.
+std::string SurnameFirst(std::string_view name) {
+    const std::size_t open = name.find('/');
+    const std::size_t close = open == std::string_view::npos ? open : name.find('/', open + 1);
+    if (close == std::string_view::npos) {
+        return {};
+    }
+    const std::string_view given = Trimmed(name.substr(0, open));
+    const std::string_view surname = Trimmed(name.substr(open + 1, close - open - 1));
+    if (given.empty() || surname.empty()) {
+        return {};
+    }
+    return std::string(surname) + ' ' + std::string(given);
+}
+
+}  // namespace
+
 RemovedNames NamesOfRemoved(const ReportFacts& facts) {
     RemovedNames removed;
     const RecordGraph& graph = facts.graph;
@@ -490,6 +510,10 @@ RemovedNames NamesOfRemoved(const ReportFacts& facts) {
         bool any = false;
         for (const std::string_view name : entry.names) {
             any = removed.names.Add(name, owner) || any;
+            // Many programs write a name in a note surname first, after a comma: "Jansen, Piet".
+            if (const std::string surnameFirst = SurnameFirst(name); !surnameFirst.empty()) {
+                removed.names.Add(surnameFirst, owner);
+            }
         }
         if (any) {
             removed.who.push_back(DecodedText(entry.xref, facts.charset) + " (" +
@@ -503,30 +527,40 @@ void WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentio
                       const std::vector<MentionRecord>& records, const RemovedNames& names, Charset charset) {
     constexpr std::size_t kOwnersShown = 3;
     std::string row;
+    std::string shown;
+    std::string ground;
     for (const NameMention& mention : mentions) {
-        const std::vector<std::uint32_t>& owners = *mention.owners;
-        std::string ground = "naam van ";
-        for (std::size_t i = 0; i < owners.size() && i < kOwnersShown; ++i) {
-            ground += (i > 0 ? ", " : "") + names.who[owners[i]];
+        shown.clear();
+        ground.clear();
+        for (std::size_t n = 0; n < mention.names.size(); ++n) {
+            const NameMention::Name& name = mention.names[n];
+            const std::string decoded = ShownName(name.name, charset);
+            if (n > 0) {
+                shown += ", ";
+                ground += "; " + decoded + ": ";
+            }
+            shown += decoded;
+            const std::vector<std::uint32_t>& owners = *name.owners;
+            ground += "naam van ";
+            for (std::size_t i = 0; i < owners.size() && i < kOwnersShown; ++i) {
+                ground += (i > 0 ? ", " : "") + names.who[owners[i]];
+            }
+            if (owners.size() > kOwnersShown) {
+                ground += " en nog " + Number(owners.size() - kOwnersShown);
+            }
         }
-        if (owners.size() > kOwnersShown) {
-            ground += " en nog " + Number(owners.size() - kOwnersShown);
+        if (mention.more > 0) {
+            ground += "; en nog " + Number(mention.more) + (mention.more == 1 ? " naam" : " namen");
         }
         const MentionRecord& record = records[mention.record];
         row.clear();
-        AppendRow(row,
-                  {DecodedText(record.xref, charset), KindWords(UpperCased(std::string_view(record.tag))),
-                   ShownName(mention.name, charset), Number(mention.line), "genoemd in tekst", "", ground});
+        AppendRow(row, {DecodedText(record.xref, charset), KindWords(UpperCased(std::string_view(record.tag))),
+                        shown, Number(mention.line), "genoemd in tekst", "", ground});
         report.WriteLine(row);
     }
 }
 
 std::uint64_t LinesWithMentions(const std::vector<NameMention>& mentions) {
-    std::uint64_t lines = 0;
-    for (std::size_t i = 0; i < mentions.size(); ++i) {
-        lines += i == 0 || mentions[i].line != mentions[i - 1].line;
-    }
-    return lines;
+    return mentions.size();
 }
-
 }  // namespace wiedhaak

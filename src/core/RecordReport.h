@@ -70,16 +70,22 @@ struct MentionRecord {
 };
 
 // A line that stays and names someone who went, as a run finds it: its number, the record it stands in (by
-// its number among the MentionRecords), the name as the line writes it, and the owners of that name (in
-// RemovedNames, as NamesInText keeps them).
+// its number among the MentionRecords), the first few names it holds (each as the line writes it, with the
+// owners of that name in RemovedNames, as NamesInText keeps them), and how many more it holds: a line of
+// common words can hold thousands, and the report stays a row per line.
 struct NameMention {
+    static constexpr std::size_t kNamesKept = 3;
+    struct Name {
+        const std::vector<std::uint32_t>* owners = nullptr;
+        std::string name;
+    };
     std::uint64_t line = 0;
     std::uint32_t record = 0;
-    const std::vector<std::uint32_t>* owners = nullptr;
-    std::string name;
+    std::vector<Name> names;
+    std::uint64_t more = 0;
 };
 
-// A row per mention: "genoemd in tekst", with who went of that name.
+// A row per line that names someone: "genoemd in tekst", with who went of each name.
 void WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentions,
                       const std::vector<MentionRecord>& records, const RemovedNames& names, Charset charset);
 

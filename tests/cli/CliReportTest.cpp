@@ -252,6 +252,81 @@ TEST(CliReport, EveryMentionKeepsItsRecord) {
               std::string::npos);
 }
 
+// A name is found in the text as the file means it: a value with its CONC lines joined without a break and
+// its CONT lines with one, at any level and in a record's own text; and surname first, after a comma. The
+// row names the line where the name begins. In every break style and in UTF-16.
+TEST(CliReport, NamesSplitOverLinesOrSurnameFirstAreFound) {
+    const std::string living = "0 HEAD\n0 @I1@ INDI\n1 NAME Kees /Levend/\n1 BIRT\n2 DATE 2001\n";
+    struct Case {
+        const char* name;
+        std::string kept;      // after the living person, with LF
+        std::string row;       // expected, without its end; empty: no row
+    };
+    const Case cases[] = {
+        {"split_by_conc", "0 @I2@ INDI\n1 DEAT Y\n1 NOTE Zijn kleinzoon is Kees Le\n2 CONC vend uit Leiden\n",
+         "'@I2@;persoon;Kees Levend;8;genoemd in tekst;;naam van @I1@ (mogelijk levend)"},
+        {"split_by_cont", "0 @I2@ INDI\n1 DEAT Y\n1 NOTE Zijn kleinzoon is Kees\n2 CONT Levend, uit Leiden\n",
+         "'@I2@;persoon;Kees Levend;8;genoemd in tekst;;naam van @I1@ (mogelijk levend)"},
+        {"conc_after_a_blank", "0 @I2@ INDI\n1 DEAT Y\n1 NOTE Kees \n2 CONC Levend\n",
+         "'@I2@;persoon;Kees Levend;8;genoemd in tekst;;naam van @I1@ (mogelijk levend)"},
+        {"in_a_note_record", "0 @N1@ NOTE over Kees\n1 CONT Levend\n",
+         "'@N1@;notitie;Kees Levend;6;genoemd in tekst;;naam van @I1@ (mogelijk levend)"},
+        {"begun_on_the_continued_line", "0 @I2@ INDI\n1 DEAT Y\n1 NOTE vader\n2 CONC  van Kees Levend\n",
+         "'@I2@;persoon;Kees Levend;9;genoemd in tekst;;naam van @I1@ (mogelijk levend)"},
+        {"surname_first", "0 @I2@ INDI\n1 DEAT Y\n1 NOTE zoon: Levend, Kees\n",
+         "'@I2@;persoon;Levend, Kees;8;genoemd in tekst;;naam van @I1@ (mogelijk levend)"},
+        // A CONC that does not follow the line it would go on is a text of its own.
+        {"conc_after_another_line", "0 @I2@ INDI\n1 DEAT Y\n1 NOTE Kees\n1 SEX M\n2 CONC Levend\n", ""},
+        {"names_apart_in_two_values", "0 @I2@ INDI\n1 DEAT Y\n1 NOTE Kees\n1 OCCU Levend\n", ""},
+    };
+    for (const Case& c : cases) {
+        for (const bool wide : {false, true}) {
+            std::string file = living + c.kept + "0 TRLR\n";
+            if (wide) {
+                file = Utf16Of(file, false);
+            }
+            const LivingReport made = ReportOfLiving(file);
+            ASSERT_EQ(made.run.exitCode, 0) << c.name << made.run.err;
+            const std::string& report = made.report;
+            if (c.row.empty()) {
+                EXPECT_EQ(report.find("genoemd in tekst"), std::string::npos) << c.name << "\n" << report;
+                continue;
+            }
+            EXPECT_NE(report.find(c.row + "\r\n"), std::string::npos) << c.name << (wide ? " utf16" : "") << "\n"
+                                                                   << report;
+        }
+    }
+}
+
+// A line of common words can hold a great many names of those who went: it is one row, with the first few
+// names and a count of the rest, so that the report grows with the lines that stay, not with the names.
+TEST(CliReport, ALineOfManyNamesIsOneRow) {
+    std::string file = "0 HEAD\n";
+    for (int i = 0; i < 50; ++i) {
+        file += "0 @L" + std::to_string(i) + "@ INDI\n1 NAME de Jan\n1 BIRT\n2 DATE 2001\n";
+    }
+    std::string note = "1 NOTE";
+    for (int i = 0; i < 200; ++i) {
+        note += " de Jan";
+    }
+    file += "0 @D1@ INDI\n1 DEAT Y\n" + note + "\n" + note + "\n0 TRLR\n";
+    const LivingReport made = ReportOfLiving(file);
+    ASSERT_EQ(made.run.exitCode, 0) << made.run.err;
+    int rows = 0;
+    for (std::size_t at = made.report.find("genoemd in tekst"); at != std::string::npos;
+         at = made.report.find("genoemd in tekst", at + 1)) {
+        ++rows;
+    }
+    EXPECT_EQ(rows, 2) << made.report;
+    const std::string owners = "naam van @L0@ (mogelijk levend), @L1@ (mogelijk levend), @L2@ (mogelijk levend) en "
+                               "nog 47";
+    EXPECT_NE(made.report.find("'@D1@;persoon;de Jan, de Jan, de Jan;204;genoemd in tekst;;\"" + owners +
+                               "; de Jan: " + owners + "; de Jan: " + owners + "; en nog 197 namen\"\r\n"),
+              std::string::npos)
+        << made.report;
+    EXPECT_NE(made.run.err.find("let op: 2 regels die blijven noemen iemand die wegging"), std::string::npos);
+}
+
 // Nothing is taken out for a name in text.
 TEST(CliReport, NamesInTextRemoveNothing) {
     const LivingReport made =
