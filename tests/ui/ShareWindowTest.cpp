@@ -387,12 +387,20 @@ private slots:
         QVERIFY2(people.contains("Piet Bos — @I3@") && people.size() == 5, qPrintable(people.join(", ")));
     }
 
-    // What the window says of a file it cannot read, of one that is no GEDCOM file, and of choices that
-    // remove nothing; "Opslaan als…" only where there is something to write.
+    // What the window says of a file it cannot read, of one that is no GEDCOM file, of one whose lines
+    // cannot all be placed in a record (two exports joined, a byte-order mark between them), and of choices
+    // that remove nothing; "Opslaan als…" only where there is something to write. Two records of one
+    // cross-reference go together where one may be alive.
     void aFileThatIsNoTreeIsSaidSo() {
         TempDir dir;
         WriteFile(dir.File("tekst.ged"), "Hallo wereld\ndit is tekst\n");
         WriteFile(dir.File("in.ged"), kFamily);
+        WriteFile(dir.File("samengevoegd.ged"),
+                  "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jan /Dood/\n1 DEAT Y\n\xEF\xBB\xBF"
+                  "0 @I2@ INDI\n1 NAME Kees /Levend/\n1 BIRT\n2 DATE 2001\n0 TRLR\n");
+        WriteFile(dir.File("dubbel.ged"),
+                  "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jan /Dood/\n1 DEAT Y\n0 @I1@ INDI\n"
+                  "1 NAME Kees /Levend/\n1 BIRT\n2 DATE 2001\n0 TRLR\n");
         ShareWindow window;
         QSignalSpy ended(&window, &ShareWindow::previewEnded);
         auto* save = window.findChild<QPushButton*>("save");
@@ -403,10 +411,13 @@ private slots:
             const char* file;
             const char* said;  // in the messages; nothing: no warning
             bool savable;
+            std::vector<const char*> outcomes = {};
         };
         const Case cases[] = {
             {"ontbreekt.ged", "ontbreekt.ged", false},
-            {"tekst.ged", "lijkt geen GEDCOM-bestand", true},
+            {"tekst.ged", "lijkt geen GEDCOM-bestand", false},
+            {"samengevoegd.ged", "regel 6: de regel begint niet met een niveau", false},
+            {"dubbel.ged", nullptr, true, {"@I1@ weg mogelijk levend"}},
             {"in.ged", nullptr, true},
         };
         int previews = 0;
@@ -420,6 +431,9 @@ private slots:
                          qPrintable(messages()));
             }
             QCOMPARE(save->isEnabled(), c.savable);
+            for (const char* outcome : c.outcomes) {
+                QVERIFY2(Has(Outcomes(window), outcome), outcome);
+            }
         }
         window.findChild<QCheckBox*>("living")->setChecked(false);
         QVERIFY(WaitForPreview(window, ended, ++previews));
