@@ -9,6 +9,7 @@
 // every other line as removed, once, in the order read.
 
 #include "GedcomLine.h"
+#include "FileError.h"
 #include "LineFilter.h"
 #include "LineReader.h"
 #include "MemoryFiles.h"
@@ -46,7 +47,9 @@ private:
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+int FilterOne(const std::uint8_t* data, std::size_t size) {
     using namespace wiedhaak;
     if (size == 0) {
         return 0;
@@ -157,4 +160,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A UTF-16 file with an odd number of bytes is a read error by design; every other error is a fault.
+    try {
+        return FilterOne(data, size);
+    } catch (const wiedhaak::FileError& error) {
+        if (error.code() != wiedhaak::OddUtf16Length()) {
+            throw;
+        }
+        return 0;
+    }
 }
