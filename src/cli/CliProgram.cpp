@@ -338,7 +338,7 @@ int Filter(const CliOptions& options) {
     }
 
     // A dry run writes no file but its report; the removed lines may still be shown on standard output.
-    const std::string& removedName =
+    const std::string removedName =
         options.dryRun && options.removedFile != kStandardStreamName ? std::string() : options.removedFile;
     const bool removedToStdout = removedName == kStandardStreamName;
     if (removedToStdout && !fromStdin &&

@@ -206,18 +206,6 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
     }
 }
 
-namespace {
-
-std::string LowerCased(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    return lower;
-}
-
-}  // namespace
-
 std::vector<std::string> LevelZeroLinesTaken(const CliOptions& options, const RunResult& result) {
     std::vector<std::string> xrefs;
     if ((options.mode != FilterMode::SingleLine && options.mode != FilterMode::Tree) ||

@@ -42,11 +42,7 @@ public:
             namedXrefs_.push_back(xrefs_.ProvisionalId(xref));
         }
         namedXrefTexts_ = named.xrefs;
-        for (const std::string& text : rules_.recordTexts) {
-            if (!IsOnePointer(Trimmed(text))) {
-                namedTexts_.push_back(text);
-            }
-        }
+        namedTexts_ = std::move(named.givenTexts);
         reading_.upperTexts = std::move(named.upperTexts);
         const auto give = [&](const std::vector<std::string>& xrefs, RecordFlag flag,
                               const std::string& option) {
@@ -116,32 +112,17 @@ public:
                 namedNotFound_.push_back(namedXrefTexts_[n]);
             }
         }
-        for (std::size_t t = 0; t < namedTexts_.size() && t < 63; ++t) {
+        for (std::size_t t = 0; t < namedTexts_.size() && t < Batch::kTextsTold; ++t) {
             if (!(textsMatched_ >> t & 1)) {
                 textsMatchingNothing_.push_back(namedTexts_[t]);
             }
         }
-        std::vector<std::uint32_t> publicXrefs;  // indexes
         for (const GivenIndividual& given : givenIndividuals_) {
             const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(given.id)];
             if (first != kNoRecord && (graph_.records[first].flags & kIndividual)) {
                 graph_.records[first].flags |= given.flag;
-                if (given.flag == kPublic) {
-                    publicXrefs.push_back(xrefs_.Index(given.id));
-                }
             } else {
                 (given.flag == kPublic ? publicNotFound_ : branchNotFound_).push_back(given.told);
-            }
-        }
-        // A consent is for the cross-reference, so for every record of it.
-        if (!publicXrefs.empty()) {
-            std::sort(publicXrefs.begin(), publicXrefs.end());
-            for (std::uint32_t i = 0; i < graph_.Records(); ++i) {
-                Record& record = graph_.records[i];
-                if (record.xref != kNoRecord && (record.flags & kIndividual) &&
-                    std::binary_search(publicXrefs.begin(), publicXrefs.end(), record.xref)) {
-                    record.flags |= kPublic;
-                }
             }
         }
         graph_.linkStart.push_back(static_cast<std::uint32_t>(graph_.links.size()));
@@ -532,7 +513,7 @@ private:
     std::vector<std::string> branchNotFound_;
     std::vector<std::string> namedXrefTexts_;        // the cross-references of --record, as given
     std::vector<std::string> namedTexts_;            // its other texts, as given, in their order
-    std::uint64_t textsMatched_ = 0;                 // bit t: namedTexts_[t] was matched (63: or a later)
+    std::uint64_t textsMatched_ = 0;                 // as Batch::textsMatched, of every batch
     std::vector<std::string> namedNotFound_;
     std::vector<std::string> textsMatchingNothing_;
     std::optional<Unplaced> unplaced_;  // the file's first line that cannot be placed in a record

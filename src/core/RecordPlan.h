@@ -101,7 +101,7 @@ public:
     // The cross-references of RecordRules::recordTexts that name no record of the file, as given.
     const std::vector<std::string>& NamedNotFound() const;
     // The other texts of RecordRules::recordTexts that no line of the file equals, as given (of the first
-    // 63 such texts).
+    // Batch::kTextsTold such texts).
     const std::vector<std::string>& TextsMatchingNothing() const;
     // The first line of the file that cannot be placed in a record, by its number (from 1; 0 where the file
     // has no record at all), and why; none when every line has its place. The rules cannot know what such a

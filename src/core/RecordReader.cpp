@@ -31,7 +31,7 @@ public:
           subtrees_(rules.subtreeTags) {
         for (std::size_t t = 0; t < rules_.upperTexts.size(); ++t) {
             textSizes_ |= std::uint64_t{1} << std::min<std::size_t>(rules_.upperTexts[t].size(), 63);
-            allTexts_ |= std::uint64_t{1} << std::min<std::size_t>(t, 63);
+            allTexts_ |= std::uint64_t{1} << std::min(t, Batch::kTextsTold);
         }
     }
 
@@ -51,6 +51,7 @@ public:
         if (rules_.texts) {
             PackRecordTexts();
         }
+        LinesBeforeFirstRecord();
     }
 
 private:
@@ -85,7 +86,7 @@ private:
     template <bool kTexts, bool kStructures>
     [[gnu::always_inline]] void Line(std::string_view line) {
         const int level = OneDigitLevel(line);
-        if (level < 1 || IsBlank(line[2]) || line[2] == '@' || batch_.records.empty()) {
+        if (level < 1 || IsBlank(line[2]) || line[2] == '@') {
             GeneralLine<kTexts, kStructures>(line);
             return;
         }
@@ -105,12 +106,9 @@ private:
             StartRecord(line, at);
             return;
         }
-        if (!Trimmed(line).empty()) {
-            if (batch_.records.empty()) {
-                Unplaced(UnplacedLine::BeforeFirstRecord);
-            } else if (!level) {
-                Unplaced(UnplacedLine::NoLevel);
-            }
+        // Before the first record, the lines are looked at once the batch is read (LinesBeforeFirstRecord).
+        if (!level && !batch_.records.empty() && !Trimmed(line).empty()) {
+            Unplaced(UnplacedLine::NoLevel);
         }
         TagKind kind = TagKind::Other;
         if (level) {
@@ -166,7 +164,7 @@ private:
         for (std::size_t t = 0; t < rules_.upperTexts.size(); ++t) {
             if (EqualsUpperCased(trimmed, rules_.upperTexts[t])) {
                 record.flags |= kMatchesText;
-                batch_.textsMatched |= std::uint64_t{1} << std::min<std::size_t>(t, 63);
+                batch_.textsMatched |= std::uint64_t{1} << std::min(t, Batch::kTextsTold);
             }
         }
     }
@@ -276,6 +274,34 @@ private:
         }
     }
 
+    // A line before the batch's first record that is not blank: the file does not start as a GEDCOM file does.
+    // Only the file's first batch can have such lines, so they are looked for here, apart from the loop that
+    // reads every line. It is the batch's first line that cannot be placed.
+    void LinesBeforeFirstRecord() {
+        const std::uint64_t before = batch_.records.empty() ? batch_.lineCount : firstRecordLine_;
+        const char* const begin = batch_.lines.data();
+        const char* const end = begin + batch_.lines.size();
+        std::uint64_t index = 0;
+        bool found = false;
+        const auto blank = [&](const char* line, std::size_t size) {
+            if (index >= before) {
+                return false;
+            }
+            if (!Trimmed(std::string_view(line, size)).empty()) {
+                batch_.unplaced = UnplacedLine::BeforeFirstRecord;
+                batch_.unplacedLine = index;
+                found = true;
+                return false;
+            }
+            ++index;
+            return true;
+        };
+        // The last line may lack its break.
+        if (const char* rest = ForEachLine(begin, end, batch_.lines.size(), blank); rest < end && !found) {
+            blank(rest, static_cast<std::size_t>(end - rest));
+        }
+    }
+
     // Keeps the first line of the batch that cannot be placed in a record.
     void Unplaced(UnplacedLine why) {
         if (batch_.unplaced == UnplacedLine::None) {
@@ -286,6 +312,9 @@ private:
 
     // Starts a record at a level-0 line, read up to at.
     void StartRecord(std::string_view line, std::size_t at) {
+        if (batch_.records.empty()) {
+            firstRecordLine_ = lineIndex_;
+        }
         living_.StartRecord();
         BatchRecord record;
         std::string_view tag = NextWord(line, at);
@@ -565,7 +594,7 @@ private:
     const ReadingRules& rules_;
     const bool anySubtrees_;
     std::uint64_t textSizes_ = 0;  // bit n: a text of n bytes (63: of 63 or more)
-    std::uint64_t allTexts_ = 0;   // bit t: the text t (63: the 63rd and later)
+    std::uint64_t allTexts_ = 0;   // as Batch::textsMatched, with every text matched
     LivingFacts living_;
     std::size_t recordStart_ = 0;          // where the level-0 line of the record being read begins
     std::size_t countedUpTo_ = 0;          // the record's lines were counted up to here
@@ -580,6 +609,7 @@ private:
     std::uint32_t privateFirstLink_ = 0;
     std::size_t lastPrefix_ = 0;  // the batch's prefix found last
     std::uint64_t lineIndex_ = 0;  // the lines of the batch before the one being read
+    std::uint64_t firstRecordLine_ = 0;  // the lines of the batch before its first record
     std::uint64_t recordLine_ = 0;  // the lines of the batch before the record's level-0 line
     std::vector<Text> texts_;       // of the record being read
     RecordTexts::Entry entry_;

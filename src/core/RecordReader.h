@@ -76,7 +76,8 @@ struct Batch {
     // The first line of the batch that cannot be placed in a record, counted from the batch's first.
     UnplacedLine unplaced = UnplacedLine::None;
     std::uint64_t unplacedLine = 0;
-    // Bit t: a line equals ReadingRules::upperTexts[t] (bit 63: the 63rd or a later one).
+    // Bit t: a line equals ReadingRules::upperTexts[t]; the last bit stands for that text and every later one.
+    static constexpr std::size_t kTextsTold = 63;
     std::uint64_t textsMatched = 0;
 
     // Empties it for the next lines, keeping its memory.

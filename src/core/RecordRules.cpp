@@ -5,13 +5,22 @@ namespace wiedhaak {
 
 namespace {
 
-// A pointer cannot tell the records of one cross-reference apart: where a later one goes by what it is or
-// holds, the first goes too, and with it every other (FollowFirstRecords).
-void FirstGoesWithAnyRecord(const RecordGraph& graph, RecordDecisions& decisions) {
+// A pointer cannot tell the records of one cross-reference apart, and reaches the first: where a later one
+// goes, the first goes too, and where a later family keeps its links only, the first family does; the others
+// then follow the first (FollowFirstRecords). A first that keeps its links only as a placeholder keeps no
+// more already.
+void FirstKeepsNoMoreThanTheOthers(const RecordGraph& graph, RecordDecisions& decisions) {
     for (std::uint32_t r = 0; r < graph.Records(); ++r) {
         const std::uint32_t first = graph.FirstOf(r);
-        if (first != r && Goes(decisions, r) && !Goes(decisions, first)) {
+        if (first == r || decisions.fate[first] == RecordFate::Removed ||
+            decisions.fate[first] == RecordFate::Placeholder) {
+            continue;
+        }
+        if (Goes(decisions, r)) {
             Remove(decisions, first, RemovalReason::SameXref);
+        } else if (decisions.fate[r] == RecordFate::LinksOnly && decisions.fate[first] == RecordFate::Kept &&
+                   (graph.records[first].flags & kFamily)) {
+            decisions.fate[first] = RecordFate::LinksOnly;
         }
     }
 }
@@ -48,13 +57,14 @@ RecordDecisions DecideRecords(const RecordGraph& graph, const RecordRules& rules
     if (rules.Branches()) {
         ApplyBranch(graph, decisions);
     }
-    FirstGoesWithAnyRecord(graph, decisions);
+    FirstKeepsNoMoreThanTheOthers(graph, decisions);
     if (rules.DecidesRecords()) {
         // Placeholders before the families: a family linked to a placeholder keeps its links only.
         if (rules.keepLinks) {
             MakePlaceholders(graph, decisions);
         }
         ShortenFamilies(graph, decisions);
+        FirstKeepsNoMoreThanTheOthers(graph, decisions);
         RemoveUnlinked(graph, decisions);
     }
     FollowFirstRecords(graph, decisions);

@@ -141,6 +141,7 @@ inline void Remove(RecordDecisions& decisions, std::uint32_t record, RemovalReas
 struct NamedTexts {
     std::vector<std::string> xrefs;
     std::vector<std::string> upperTexts;
+    std::vector<std::string> givenTexts;  // the same texts as given, in the same order
 };
 NamedTexts SplitNamedTexts(const std::vector<std::string>& recordTexts);
 // A record named goes; then one whose tag goes whole (a level-0 subtree whose pointers go too).

@@ -62,6 +62,15 @@ inline std::string UpperCased(std::string_view text) {
     return UpperCased<char>(text);
 }
 
+// The text with A to Z replaced by a to z; every other byte unchanged.
+inline std::string LowerCased(std::string_view text) {
+    std::string result(text);
+    for (char& c : result) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return result;
+}
+
 // True when the upper-cased text equals upperText, which the caller has upper-cased already.
 template <typename Unit>
 constexpr bool EqualsUpperCased(std::basic_string_view<Unit> text,

@@ -19,14 +19,6 @@ void ShortenFamilies(const RecordGraph& graph, RecordDecisions& decisions) {
             decisions.fate[r] = RecordFate::LinksOnly;
         }
     }
-    // A pointer to the family reaches its first record, which keeps no more than any record of it.
-    for (std::uint32_t r = 0; r < graph.Records(); ++r) {
-        const std::uint32_t first = graph.FirstOf(r);
-        if (first != r && decisions.fate[r] == RecordFate::LinksOnly && decisions.fate[first] == RecordFate::Kept &&
-            (graph.records[first].flags & kFamily)) {
-            decisions.fate[first] = RecordFate::LinksOnly;
-        }
-    }
 }
 
 // The records that keep their links only (families that lost a member, placeholders), and the families that

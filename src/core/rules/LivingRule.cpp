@@ -164,7 +164,8 @@ void ApplyLiving(const RecordGraph& graph, const RecordRules& rules, RecordDecis
         const LifeVerdict verdict = Verdict(graph, families, r, rules.currentYear, *rules.livingYears);
         // One outside the branches is judged for its families' sake, and counted with the branch's it is not.
         const bool counted = decisions.outsideBranch.empty() || decisions.outsideBranch[r] == 0;
-        if (CountsAsLiving(verdict) && (graph.records[r].flags & kPublic)) {
+        // A consent is for the cross-reference, so for every record of it: the first holds it.
+        if (CountsAsLiving(verdict) && (graph.records[graph.FirstOf(r)].flags & kPublic)) {
             decisions.keptAsPublic += counted;
             continue;
         }

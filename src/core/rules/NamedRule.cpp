@@ -13,6 +13,7 @@ NamedTexts SplitNamedTexts(const std::vector<std::string>& recordTexts) {
             named.xrefs.emplace_back(trimmed);
         } else {
             named.upperTexts.push_back(UpperCased(trimmed));
+            named.givenTexts.push_back(text);
         }
     }
     return named;
