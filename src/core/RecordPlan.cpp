@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordPlan.h"
 
+#include "BatchCutter.h"
 #include "BatchQueue.h"
 #include "GedcomLine.h"
-#include "LineBreaks.h"
-#include "LineReader.h"
-#include "RecordReader.h"
+#include "GivenXrefs.h"
 #include "MentionWatch.h"
+#include "RecordReader.h"
 #include "RecordReport.h"
 #include "RecordTexts.h"
 #include "RecordTags.h"
@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -34,59 +33,39 @@ class RecordPlanner::Data {
 public:
     Data(RecordRules rules, std::size_t batchBytes)
         : rules_(std::move(rules)),
-          batchBytes_(batchBytes),
           batches_([this](Batch& batch) { ReadBatch(batch, reading_); },
                    [this](Batch& batch) { TakeOver(batch); }) {
         NamedTexts named = SplitNamedTexts(rules_.recordTexts);
-        for (const std::string& xref : named.xrefs) {
-            namedXrefs_.push_back(xrefs_.ProvisionalId(xref));
-        }
-        namedXrefTexts_ = named.xrefs;
-        namedTexts_ = std::move(named.givenTexts);
         reading_.upperTexts = std::move(named.upperTexts);
-        const auto give = [&](const std::vector<std::string>& xrefs, RecordFlag flag,
-                              const std::string& option) {
-            for (const std::string& xref : xrefs) {
-                givenIndividuals_.push_back(
-                    {xrefs_.ProvisionalId(Trimmed(xref)), flag, option.empty() ? xref : option + " " + xref});
-            }
-        };
-        give(rules_.publicXrefs, kPublic, "");
-        give(rules_.ancestorsOf, kAncestorsFrom, "--ancestors");
-        give(rules_.descendantsOf, kDescendantsFrom, "--descendants");
+        given_.emplace(rules_, std::move(named), xrefs_);
         reading_.privateMarks = rules_.privateMarks;
         if (rules_.livingYears) {
             reading_.datesTellAbove = LowestYearCompared(rules_.currentYear, *rules_.livingYears);
         }
         reading_.texts = rules_.report;
         reading_.structures = rules_.DecidesRecords();
+        std::vector<std::string> subtreeTagNames;  // upper-cased, of the subtrees the run takes out
         if (reading_.structures) {
             reading_.subtreeTags = rules_.subtreeTags;
             for (const std::string& given : rules_.subtreeTags) {
                 if (const std::optional<SubtreeTag> tag = ParseSubtreeTag(given)) {
-                    subtreeTagNames_.push_back(tag->tag);
+                    subtreeTagNames.push_back(tag->tag);
                 }
             }
         }
+        // Its lines grow as they are read into it, so that a small file takes little memory; once used, a
+        // batch keeps what it took.
+        cutter_.emplace(batchBytes, reading_.upperTexts.empty(), std::move(subtreeTagNames),
+                        [this](LargeString& lines) {
+                            std::unique_ptr<Batch> batch = batches_.Spare();
+                            batch->lines.swap(lines);
+                            lines.clear();
+                            batches_.HandOn(std::move(batch));
+                        });
     }
 
-    void Line(std::string_view line) {
-        current_.append(line);
-        current_.push_back('\n');
-        DispatchWhenFull();
-    }
-
-    void Lines(std::string_view wholeLines) {
-        // Past a small file's worth, a batch takes at once what it can come to: one short of its size, and
-        // the most lines one reading hands on (no more than the reader holds). So it grows once, into one
-        // large page, and a small file takes little memory.
-        if (current_.size() + wholeLines.size() > std::max(current_.capacity(), kSmallBatch)) {
-            current_.reserve(std::max(batchBytes_ + LineReader::kDefaultHeldSize - 1,
-                                      current_.size() + wholeLines.size()));
-        }
-        current_.append(wholeLines);
-        DispatchWhenFull();
-    }
+    void Line(std::string_view line) { cutter_->Line(line); }
+    void Lines(std::string_view wholeLines) { cutter_->Lines(wholeLines); }
 
     void Decide() {
         Finish();
@@ -104,27 +83,7 @@ public:
                 }
             }
         }
-        for (std::size_t n = 0; n < namedXrefs_.size(); ++n) {
-            if (const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(namedXrefs_[n])];
-                first != kNoRecord) {
-                graph_.records[first].flags |= kMatchesText | kNamedByXref;
-            } else {
-                namedNotFound_.push_back(namedXrefTexts_[n]);
-            }
-        }
-        for (std::size_t t = 0; t < namedTexts_.size() && t < Batch::kTextsTold; ++t) {
-            if (!(textsMatched_ >> t & 1)) {
-                textsMatchingNothing_.push_back(namedTexts_[t]);
-            }
-        }
-        for (const GivenIndividual& given : givenIndividuals_) {
-            const std::uint32_t first = graph_.firstRecordOf[xrefs_.Index(given.id)];
-            if (first != kNoRecord && (graph_.records[first].flags & kIndividual)) {
-                graph_.records[first].flags |= given.flag;
-            } else {
-                (given.flag == kPublic ? publicNotFound_ : branchNotFound_).push_back(given.told);
-            }
-        }
+        given_->FlagRecords(graph_, xrefs_, textsMatched_);
         graph_.linkStart.push_back(static_cast<std::uint32_t>(graph_.links.size()));
         // Each link to the first record of its cross-reference.
         for (std::size_t l = 0; l < graph_.links.size(); ++l) {
@@ -229,10 +188,7 @@ public:
 
     const RecordPlanCounts& Counts() const { return counts_; }
 
-    const std::vector<std::string>& PublicNotFound() const { return publicNotFound_; }
-    const std::vector<std::string>& BranchNotFound() const { return branchNotFound_; }
-    const std::vector<std::string>& NamedNotFound() const { return namedNotFound_; }
-    const std::vector<std::string>& TextsMatchingNothing() const { return textsMatchingNothing_; }
+    const GivenXrefs& Given() const { return *given_; }
     std::optional<Unplaced> FirstUnplaced() const {
         if (!unplaced_ && !anyRecord_) {
             return Unplaced{UnplacedLine::NoRecord, 0};
@@ -254,95 +210,10 @@ private:
         return {report_->graph, report_->decisions, rules_, texts_, tags_, charset_};
     }
 
-    // Once the batch being filled is full, hands it on up to its last level-0 line, the one written as
-    // such lines nearly always are: after a line break, a 0 and a blank. What follows starts the next. A
-    // batch without one holds a part of one long record, which is made short instead.
-    void DispatchWhenFull() {
-        if (current_.size() < batchBytes_) {
-            return;
-        }
-        const std::size_t lowest = std::max<std::size_t>(searchedUpTo_, 1);
-        searchedUpTo_ = current_.size() - 1;
-        for (std::size_t at = current_.size() - 1; at-- > lowest;) {
-            if (current_[at] == '0' && IsBlank(current_[at + 1]) && IsLineBreak(current_[at - 1])) {
-                const LargeString next = current_.substr(at);
-                current_.resize(at);
-                Dispatch();
-                current_.append(next);
-                searchedUpTo_ = 0;
-                shortenedUpTo_ = 0;
-                return;
-            }
-        }
-        ShortenLongRecord();
-    }
-
-    // Shortens the lines of the batch being filled that tell the reading nothing but their level (and their
-    // tag, when it is one of the subtrees'): lines of a long record such as a million CONT lines of a note,
-    // which would otherwise all be held until the record ends. So memory follows the records and their
-    // pointer lines.
-    // Each line keeps its break, so that the lines are counted as before. Lines that may equal a text of
-    // --record, lines of a level-0 record, lines with a tag the rules read, and lines that may end in a
-    // pointer stay whole.
-    void ShortenLongRecord() {
-        if (!reading_.upperTexts.empty()) {
-            return;
-        }
-        char* const text = current_.data();
-        std::size_t to = shortenedUpTo_;
-        const char* end = ForEachLine(text + shortenedUpTo_, text + current_.size(), current_.size(),
-                                      [&](const char* start, std::size_t size) {
-                                          const std::string_view line(start, size);
-                                          const std::size_t kept = KeptOf(line);
-                                          std::memmove(text + to, start, kept);
-                                          to += kept;
-                                          text[to++] = '\n';
-                                          return true;
-                                      });
-        // The lines are whole: the last ends with its break, or is a CR alone that an LF may follow.
-        const auto rest = static_cast<std::size_t>(text + current_.size() - end);
-        std::memmove(text + to, end, rest);
-        current_.resize(to + rest);
-        shortenedUpTo_ = to;
-        searchedUpTo_ = std::min(searchedUpTo_, current_.size() - 1);
-    }
-
-    // How much of the line the reading needs: all of it, its level and tag, or its level alone.
-    std::size_t KeptOf(std::string_view line) const {
-        std::size_t at = 0;
-        const std::optional<std::uint64_t> level = ReadLevel(line, at);
-        if (!level) {
-            // A line without a level stays whole, so that the reading can refuse it.
-            return Trimmed(line).empty() ? 0 : line.size();
-        }
-        const std::size_t levelEnd = at;
-        std::string_view xref;
-        const std::string_view tag = TagOfLine(line, at, &xref);
-        if (*level == 0 || !xref.empty() || KindOf(tag) != TagKind::Other || MayEndInPointer(line, 0)) {
-            return line.size();
-        }
-        return EqualsAnyUpperCased(tag, subtreeTagNames_) ? at : levelEnd;
-    }
-
-    // Hands on the batch being filled.
-    void Dispatch() {
-        if (current_.empty()) {
-            return;
-        }
-        // Its lines grow as they are read into it, so that a small file takes little memory; once used, a
-        // batch keeps what it took.
-        std::unique_ptr<Batch> batch = batches_.Spare();
-        batch->lines.swap(current_);
-        current_.clear();
-        batches_.HandOn(std::move(batch));
-    }
-
     // Hands on the last batch and takes over every batch, once read.
     void Finish() {
-        Dispatch();
+        cutter_->Finish();
         batches_.Finish();
-        // The batches' memory is not needed for the decision nor the run.
-        current_ = LargeString();
     }
 
     // Takes over the records of a batch read: their cross-references and tags get the plan's numbers, in the
@@ -500,22 +371,8 @@ private:
 
     RecordRules rules_;
     ReadingRules reading_;
-    std::vector<std::uint32_t> namedXrefs_;
-    // The individuals the rules name by cross-reference (--public, --ancestors, --descendants): the flag each
-    // one gets, and how it is told when the file has no such individual.
-    struct GivenIndividual {
-        std::uint32_t id;  // provisional
-        RecordFlag flag;
-        std::string told;  // as given; for a branch, after its option
-    };
-    std::vector<GivenIndividual> givenIndividuals_;
-    std::vector<std::string> publicNotFound_;
-    std::vector<std::string> branchNotFound_;
-    std::vector<std::string> namedXrefTexts_;        // the cross-references of --record, as given
-    std::vector<std::string> namedTexts_;            // its other texts, as given, in their order
-    std::uint64_t textsMatched_ = 0;                 // as Batch::textsMatched, of every batch
-    std::vector<std::string> namedNotFound_;
-    std::vector<std::string> textsMatchingNothing_;
+    std::optional<GivenXrefs> given_;  // made with the cross-references' table, which it gives ids
+    std::uint64_t textsMatched_ = 0;  // as Batch::textsMatched, of every batch
     std::optional<Unplaced> unplaced_;  // the file's first line that cannot be placed in a record
     bool anyRecord_ = false;
     XrefTable xrefs_;
@@ -536,15 +393,10 @@ private:
     LargeVector<std::uint8_t> runs_;  // per record, its RecordRunFlag bits
     std::vector<PrivateStructure> privateStructures_;
     RecordPlanCounts counts_;
-    static constexpr std::size_t kSmallBatch = 64 * 1024;
-    std::size_t batchBytes_;
-    LargeString current_;                       // the batch being filled
-    std::size_t searchedUpTo_ = 0;              // in it, for a level-0 line
-    std::size_t shortenedUpTo_ = 0;             // in it, the lines of a long record made short
-    std::vector<std::string> subtreeTagNames_;  // upper-cased, of the subtrees the run takes out
     // The lines read are handed on in batches of whole records, read by this thread and one more; what
     // they hold is taken over in their order.
     BatchQueue<Batch> batches_;
+    std::optional<BatchCutter> cutter_;  // made once the reading's rules are known
 };
 
 RecordPlanner::RecordPlanner(RecordRules rules, std::size_t batchBytes)
@@ -601,19 +453,19 @@ const RecordPlanCounts& RecordPlanner::Counts() const {
 }
 
 const std::vector<std::string>& RecordPlanner::PublicNotFound() const {
-    return data_->PublicNotFound();
+    return data_->Given().PublicNotFound();
 }
 
 const std::vector<std::string>& RecordPlanner::BranchNotFound() const {
-    return data_->BranchNotFound();
+    return data_->Given().BranchNotFound();
 }
 
 const std::vector<std::string>& RecordPlanner::NamedNotFound() const {
-    return data_->NamedNotFound();
+    return data_->Given().NamedNotFound();
 }
 
 const std::vector<std::string>& RecordPlanner::TextsMatchingNothing() const {
-    return data_->TextsMatchingNothing();
+    return data_->Given().TextsMatchingNothing();
 }
 
 std::optional<RecordPlanner::Unplaced> RecordPlanner::FirstUnplaced() const {

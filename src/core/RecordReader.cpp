@@ -7,6 +7,8 @@
 #include "RecordTags.h"
 #include "Subtrees.h"
 #include "TextOps.h"
+#include "BatchCodes.h"
+#include "RecordTextsReading.h"
 #include "XrefTable.h"
 #include "rules/LivingRule.h"
 
@@ -28,7 +30,9 @@ public:
           rules_(rules),
           anySubtrees_(!rules.subtreeTags.empty()),
           living_(rules.datesTellAbove),
-          subtrees_(rules.subtreeTags) {
+          subtrees_(rules.subtreeTags),
+          codes_(batch),
+          texts_(batch.texts) {
         for (std::size_t t = 0; t < rules_.upperTexts.size(); ++t) {
             textSizes_ |= std::uint64_t{1} << std::min<std::size_t>(rules_.upperTexts[t].size(), 63);
             allTexts_ |= std::uint64_t{1} << std::min(t, Batch::kTextsTold);
@@ -49,19 +53,12 @@ public:
         }
         ClosePrivate();
         if (rules_.texts) {
-            PackRecordTexts();
+            texts_.Pack(batch_.records.size());
         }
         LinesBeforeFirstRecord();
     }
 
 private:
-    // A text of the record being read, that a report shows, where it stands in the batch's lines.
-    struct Text {
-        enum Kind : std::uint8_t { Xref, Title, Name };
-        Kind kind;
-        std::string_view text;
-    };
-
     // Reads the lines, each also against the texts when there are any, and for where it stands when
     // structures are looked at.
     template <bool kTexts, bool kStructures>
@@ -182,11 +179,11 @@ private:
         const std::string_view value(line.data() + valueAt, line.size() - valueAt);
         living_.Take(*level, kind, value, record);
         if (OnlyReported(kind)) {
-            Reported(*level, kind, value);
+            texts_.Take(*level, kind, value, record);
         }
         bool linked = false;
         if (*level == 1 && IsLinkTag(kind)) {
-            if (const std::optional<BatchXref> target = PointerXref(line, at, tag)) {
+            if (const std::optional<BatchXref> target = codes_.PointerXref(line, at, tag)) {
                 AddLink(record, kind, *target);
                 linked = true;
             }
@@ -196,69 +193,6 @@ private:
         if (!linked && MayEndInPointer(line, 0)) {
             OtherPointer(line);
         }
-    }
-
-    // Gathers the text of a line read only for a report: the file's character set, an individual's name, or
-    // what may be another record's title.
-    void Reported(std::uint64_t level, TagKind kind, std::string_view value) {
-        if (kind == TagKind::Char) {
-            if (level == 1 && !batch_.texts.charset) {
-                batch_.texts.charset = std::string(Trimmed(value));
-            }
-            return;
-        }
-        const BatchRecord& record = batch_.records.back();
-        if (record.flags & kIndividual) {
-            if (kind == TagKind::Name && level == 1) {
-                AddText(Text::Name, value);
-            }
-            return;
-        }
-        const int preference = kind == TagKind::Titl ? 3 : kind == TagKind::Name ? 2 : kind == TagKind::File;
-        if ((record.flags & kFamily) || level > 2 || preference <= titlePreference_ ||
-            Trimmed(value).empty()) {
-            return;
-        }
-        if (titlePreference_ >= 0) {
-            texts_.erase(texts_.begin() + static_cast<std::ptrdiff_t>(titleText_));
-        }
-        titlePreference_ = preference;
-        titleText_ = texts_.size();
-        AddText(Text::Title, Trimmed(value));
-    }
-
-    void AddText(Text::Kind kind, std::string_view text) { texts_.push_back({kind, text}); }
-
-    // Packs the texts of the record read last, if any.
-    void PackRecordTexts() {
-        if (batch_.texts.starts.size() == batch_.records.size()) {
-            return;
-        }
-        // One entry serves every record, so that its list of names is not made anew for each.
-        RecordTexts::Entry& entry = entry_;
-        entry.xref = {};
-        entry.title = {};
-        entry.names.clear();
-        entry.line = recordLine_ + 1;
-        for (const Text& text : texts_) {
-            switch (text.kind) {
-                case Text::Xref:
-                    entry.xref = text.text;
-                    break;
-                case Text::Title:
-                    entry.title = text.text;
-                    break;
-                case Text::Name:
-                    entry.names.push_back(text.text);
-                    break;
-            }
-        }
-        if (batch_.texts.packed.size() > std::numeric_limits<std::uint32_t>::max()) {
-            throw std::bad_alloc();
-        }
-        batch_.texts.starts.push_back(static_cast<std::uint32_t>(batch_.texts.packed.size()));
-        RecordTexts::Pack(entry, batch_.texts.packed);
-        texts_.clear();
     }
 
     // Keeps the target of a line of a record that may be a pointer line but is no link, read as the run reads
@@ -332,7 +266,7 @@ private:
         if (tag.find('@') != std::string_view::npos) {
             Unplaced(UnplacedLine::BrokenRecordLine);
         }
-        record.tag = TagNumber(tag);
+        record.tag = codes_.TagNumber(tag);
         if (EqualsUpperCased(tag, "INDI")) {
             record.flags |= kIndividual;
         } else if (EqualsUpperCased(tag, "FAM")) {
@@ -343,11 +277,11 @@ private:
         }
         record.linksEnd = static_cast<std::uint32_t>(batch_.links.size());
         if (rules_.texts) {
-            PackRecordTexts();
+            texts_.Pack(batch_.records.size());
         }
         batch_.records.push_back(record);
         if (rules_.texts) {
-            RecordTextsStart(line, at, record);
+            texts_.Start(line, at, record, lineIndex_);
         }
         if (rules_.structures) {
             ClosePrivate();
@@ -356,25 +290,6 @@ private:
             linesCounted_ = 0;
             recordFirstLink_ = record.linksEnd;
             Opened(0, line);
-        }
-    }
-
-    // The texts of a record's level-0 line, read up to at, after its tag: its cross-reference, and its text,
-    // which is what another record than an individual or a family is best known by.
-    void RecordTextsStart(std::string_view line, std::size_t at, const BatchRecord& record) {
-        recordLine_ = lineIndex_;
-        if (record.xref.code != BatchXref::kNone) {
-            std::size_t xrefAt = 0;
-            ReadLevel(line, xrefAt);
-            AddText(Text::Xref, NextWord(line, xrefAt));
-        }
-        titlePreference_ = -1;
-        if (!(record.flags & (kIndividual | kFamily)) && at < line.size()) {
-            const std::string_view value = Trimmed(line.substr(at + 1));
-            if (!value.empty()) {
-                titlePreference_ = 4;
-                AddText(Text::Title, value);
-            }
         }
     }
 
@@ -508,69 +423,7 @@ private:
         }
     }
 
-    BatchXref XrefOf(std::string_view xref) {
-        return XrefOf(
-            xref, XrefTable::NumberedOf(xref, static_cast<std::size_t>(xref.data() - batch_.lines.data())));
-    }
-
-    BatchXref XrefOf(std::string_view xref, const XrefTable::Numbered& numbered) {
-        // A batch ends at a level-0 line after about batchBytes; only a record of 4 GB gets this far.
-        const auto at = static_cast<std::size_t>(xref.data() - batch_.lines.data());
-        if (at > std::numeric_limits<std::uint32_t>::max()) {
-            throw std::bad_alloc();
-        }
-        const auto start = static_cast<std::uint32_t>(at);
-        if (numbered.prefix != 0) {
-            if (const std::size_t p = PrefixOf(numbered.prefix); p < BatchXref::kPrefixes) {
-                return {static_cast<std::uint32_t>(p) << BatchXref::kPrefixShift | numbered.number, start};
-            }
-        }
-        return {BatchXref::kOtherXref | static_cast<std::uint32_t>(xref.size()), start};
-    }
-
-    // The number of the prefix among the batch's; kPrefixes when it has as many others already.
-    std::size_t PrefixOf(std::uint64_t packed) {
-        return NumberOfPrefix(batch_.prefixes, lastPrefix_, packed, BatchXref::kPrefixes,
-                              [](std::uint64_t prefix) { return prefix; });
-    }
-
-    // The cross-reference of the line's one pointer, read from at, just after its tag; none when the line
-    // has no such pointer.
-    std::optional<BatchXref> PointerXref(std::string_view line, std::size_t at, std::string_view tag) {
-        std::string_view pointer;
-        XrefTable::Numbered numbered;
-        if (XrefTable::SimplePointer(line, at, pointer, numbered)) {
-            return XrefOf(pointer, numbered);
-        }
-        pointer = PointerAfterTag(line, at, tag);
-        if (pointer.empty()) {
-            return std::nullopt;
-        }
-        return XrefOf(pointer);
-    }
-
-    // A file has a handful of record tags, looked for one by one; any more (a file can give every record
-    // its own) are looked up in a hash table.
-    std::uint32_t TagNumber(std::string_view tag) {
-        const std::size_t few = std::min(batch_.tags.size(), kFewTags);
-        for (std::uint32_t t = 0; t < few; ++t) {
-            if (EqualsUpperCased(tag, batch_.tags[t])) {
-                return t;
-            }
-        }
-        std::string upper = UpperCased(tag);
-        if (batch_.tags.size() > kFewTags) {
-            if (const auto found = moreTags_.find(upper); found != moreTags_.end()) {
-                return found->second;
-            }
-        }
-        const auto number = static_cast<std::uint32_t>(batch_.tags.size());
-        if (number >= kFewTags) {
-            moreTags_.emplace(upper, number);
-        }
-        batch_.tags.push_back(std::move(upper));
-        return number;
-    }
+    BatchXref XrefOf(std::string_view xref) { return codes_.XrefOf(xref); }
 
     // Keeps a link of the record, a line of level 1: of its kind where it links individuals and families,
     // otherwise as a pointer.
@@ -604,17 +457,11 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> openPointers_;  // (level, link), levels rising
     Subtrees<char> subtrees_;  // the subtrees the run takes out, line by line as the run reads them
     std::int64_t privateLevel_ = -1;  // of the structure marked private being read; -1 for none
-    static constexpr std::size_t kFewTags = 16;
-    std::unordered_map<std::string, std::uint32_t> moreTags_;  // the tags after the first few, by number
     std::uint32_t privateFirstLink_ = 0;
-    std::size_t lastPrefix_ = 0;  // the batch's prefix found last
+    BatchCodes codes_;  // the batch's numbers of cross-references and tags
     std::uint64_t lineIndex_ = 0;  // the lines of the batch before the one being read
     std::uint64_t firstRecordLine_ = 0;  // the lines of the batch before its first record
-    std::uint64_t recordLine_ = 0;  // the lines of the batch before the record's level-0 line
-    std::vector<Text> texts_;       // of the record being read
-    RecordTexts::Entry entry_;
-    int titlePreference_ = -1;      // of the record's title found so far; -1 for none
-    std::size_t titleText_ = 0;     // where it stands among its texts
+    RecordTextsReading texts_;           // with ReadingRules::texts
 };
 
 }  // namespace
