@@ -22,7 +22,10 @@
 namespace wiedhaak {
 
 // The one loop over a file's lines that every reading shares (the run, the first reading for the record
-// rules, the search for pointers after a run), in both encodings: for the files of core only.
+// rules, the search for pointers after a run), in both encodings: for the files of core only. In a namespace
+// of each file's own, as when the loop stood in the run's file: the compiler then takes what is called once
+// into the loop (without it, a run with a report took 8 % more instructions on the benchmark's file).
+namespace {
 
 // The counts shown: told to the observer every kProgressInterval steps, and kept for the end of the run.
 class ShownCounts {
@@ -299,4 +302,5 @@ void FilterLines(Mode& mode, Lines& lines, ShownCounts& shown) {
     shown.Keep(counts.Shown());
 }
 
+}  // namespace
 }  // namespace wiedhaak

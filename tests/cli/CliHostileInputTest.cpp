@@ -340,6 +340,11 @@ TEST(CliSignals, LeaveNoTemporaryFilesBehind) {
             }
             int status = 0;
             ::waitpid(pid, &status, 0);
+            // The earliest moment finds the run going on, so that the signal is what ended it.
+            if (afterMs == 5) {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+                    << "signal " << signal << ": the run was not ended by it (status " << status << ")";
+            }
             for (const std::string& name : NamesIn(dir)) {
                 const bool finished = WIFEXITED(status);
                 EXPECT_TRUE(name == "in.ged" ||
