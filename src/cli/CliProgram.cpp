@@ -11,6 +11,7 @@
 #include "FileError.h"
 #include "FileStream.h"
 #include "FileSystem.h"
+#include "LimitError.h"
 #include "LineFilter.h"
 #include "MentionScan.h"
 #include "RunChecks.h"
@@ -257,6 +258,10 @@ int Filter(const CliOptions& options) {
         }
     } catch (const FileError& error) {
         PrintError(error.what());
+        return kExitFileError;
+    } catch (const LimitError& error) {
+        // Passed while the records were read, before anything was created.
+        PrintError(options.input + ": " + error.what() + "; er is niets geschreven");
         return kExitFileError;
     } catch (const std::bad_alloc&) {
         PrintError("onvoldoende geheugen voor een regel van deze lengte");

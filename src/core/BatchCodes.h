@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "LimitError.h"
 #include "GedcomLine.h"
 #include "RecordReader.h"
 #include "TextOps.h"
@@ -25,7 +26,7 @@ class BatchCodes {
 public:
     explicit BatchCodes(Batch& batch) : batch_(batch) {}
 
-    // The code of a cross-reference that stands in the batch's lines. Throws std::bad_alloc past 4 GB of
+    // The code of a cross-reference that stands in the batch's lines. Throws LimitError past 4 GB of
     // one record.
     BatchXref XrefOf(std::string_view xref) {
         return XrefOf(
@@ -37,7 +38,7 @@ public:
         // A batch ends at a level-0 line after about batchBytes; only a record of 4 GB gets this far.
         const auto at = static_cast<std::size_t>(xref.data() - batch_.lines.data());
         if (at > std::numeric_limits<std::uint32_t>::max()) {
-            throw std::bad_alloc();
+            throw LimitError(Limit::RecordBytes);
         }
         const auto start = static_cast<std::uint32_t>(at);
         if (numbered.prefix != 0) {

@@ -58,7 +58,7 @@ bool StartsWithAny(std::basic_string_view<Unit> trimmed, const Texts<Unit>& tags
 // ByFirstUnit(first) keeps them, leaves them out, or asks for a Look at the whole line, which Keeps(line,
 // first) takes. StepEnds(kept) says whether the step of the loop ends with the line just decided,
 // StepOpenAtEnd whether one is still open when the input ends.
-enum class Decision { Keep, Leave, Look };
+enum class LineVerdict { Keep, Leave, Look };
 
 // Every line equal to one of the texts goes, and every blank line. A line longer than may be held is always
 // kept: whether it equals a text, or is blank, would show only at its end, and its start must be written
@@ -78,8 +78,8 @@ public:
     }
 
     // A line that starts as no text does, and is not blank, is kept.
-    Decision ByFirstUnit(Unit first) const {
-        return closerLook_.Contains(first) ? Decision::Look : Decision::Keep;
+    LineVerdict ByFirstUnit(Unit first) const {
+        return closerLook_.Contains(first) ? LineVerdict::Look : LineVerdict::Keep;
     }
     bool Keeps(std::basic_string_view<Unit> line, Unit first) const {
         // Most lines that start like a text have neither leading nor trailing blanks.
@@ -117,11 +117,11 @@ public:
     }
 
     // A line that neither opens nor ends a tree stays as the tree state says.
-    Decision ByFirstUnit(Unit first) const {
+    LineVerdict ByFirstUnit(Unit first) const {
         if ((inTree_ ? mayEnd_ : mayOpen_).Contains(first)) {
-            return Decision::Look;
+            return LineVerdict::Look;
         }
-        return inTree_ ? Decision::Leave : Decision::Keep;
+        return inTree_ ? LineVerdict::Leave : LineVerdict::Keep;
     }
     bool Keeps(std::basic_string_view<Unit> line, Unit first) {
         // Only the start of a line counts, without its leading blanks.
@@ -158,7 +158,7 @@ public:
     SubtreeMode(const std::vector<std::string>& givenTexts, std::vector<std::string>& removedRecords)
         : subtrees_(givenTexts, &removedRecords) {}
 
-    static Decision ByFirstUnit(Unit) { return Decision::Look; }
+    static LineVerdict ByFirstUnit(Unit) { return LineVerdict::Look; }
     bool Keeps(std::basic_string_view<Unit> line, Unit) { return KeepsAt(line, LevelOf(line)); }
 
     Level LevelOf(std::basic_string_view<Unit> line) const { return subtrees_.LevelOf(line); }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "LimitError.h"
 #include "Sha256.h"
 #include "TextKey.h"
 
@@ -104,7 +105,7 @@ private:
             return entry;
         }
         if (long_.size() + key.size() > UINT32_MAX) {
-            throw std::bad_alloc();
+            throw LimitError(Limit::LongXrefs);
         }
         const LongPlace place{static_cast<std::uint32_t>(hash >> 32),
                               static_cast<std::uint32_t>(long_.size()),

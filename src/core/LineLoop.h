@@ -119,8 +119,8 @@ auto WithLinesOf(LineReader& input, DetectedEncoding encoding, LineWriter& outpu
 // Whether the mode keeps the line: told by its first unit, or by a look at the whole of it.
 template <typename Mode, typename View, typename Unit>
 bool KeepsLine(Mode& mode, View line, Unit first) {
-    const Decision byFirst = mode.ByFirstUnit(first);
-    return byFirst == Decision::Keep || (byFirst == Decision::Look && mode.Keeps(line, first));
+    const LineVerdict byFirst = mode.ByFirstUnit(first);
+    return byFirst == LineVerdict::Keep || (byFirst == LineVerdict::Look && mode.Keeps(line, first));
 }
 
 // The counts of the loop: lines read and written, and the lines read when the last step ended.
@@ -232,12 +232,12 @@ bool WalkWholeLines(Mode& mode, Lines& lines, LoopCounts& counts, ShownCounts& s
         const Unit first = *line;
         // As KeepsLine, with the Ctrl-Z that ends the input looked for only where the first unit decides
         // nothing: every mode looks closer at a line that starts with a blank, and Ctrl-Z is one.
-        const Decision byFirst = mode.ByFirstUnit(first);
-        if (byFirst == Decision::Look && first == Unit(LineReader::kEndOfInput)) {
+        const LineVerdict byFirst = mode.ByFirstUnit(first);
+        if (byFirst == LineVerdict::Look && first == Unit(LineReader::kEndOfInput)) {
             return false;
         }
         ++local.linesRead;
-        const bool kept = byFirst == Decision::Keep || (byFirst == Decision::Look && mode.Keeps(text, first));
+        const bool kept = byFirst == LineVerdict::Keep || (byFirst == LineVerdict::Look && mode.Keeps(text, first));
         if (kept) {
             if (!CopyKept(space, line, size)) {
                 handBack();

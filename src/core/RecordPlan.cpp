@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordPlan.h"
+#include "LimitError.h"
 
 #include "BatchCutter.h"
 #include "BatchQueue.h"
@@ -114,25 +115,34 @@ public:
         graph_ = RecordGraph();
     }
 
-    void WriteDecisionRows(LineWriter& report) {
-        wiedhaak::WriteDecisionRows(report, Facts());
-        // What only these rows needed goes while the run goes on.
+    void HandDecisions(DecisionSink& sink) {
+        wiedhaak::HandDecisions(sink, Facts());
+        // What only these decisions needed goes while the run goes on.
         report_->graph = RecordGraph();
         report_->decisions = RecordDecisions();
         texts_ = RecordTexts();
+    }
+
+    void StartDecisions(DecisionSink& sink) {
+        if (!report_) {
+            throw std::logic_error("no report was asked for");
+        }
+        rows_ = std::thread([this, &sink] {
+            try {
+                HandDecisions(sink);
+            } catch (...) {
+                rowsError_ = std::current_exception();
+            }
+        });
     }
 
     void StartDecisionRows(LineWriter& report) {
         if (!report_) {
             throw std::logic_error("no report was asked for");
         }
-        rows_ = std::thread([this, &report] {
-            try {
-                WriteDecisionRows(report);
-            } catch (...) {
-                rowsError_ = std::current_exception();
-            }
-        });
+        BeginReport(report);
+        csv_ = ReportRows(report, rules_);
+        StartDecisions(*csv_);
     }
 
     void FinishDecisionRows() {
@@ -152,8 +162,12 @@ public:
 
     const RemovedNames& NamesOfRemoved() const { return report_->names; }
 
+    void HandMentions(DecisionSink& sink, const MentionWatch& mentions) const {
+        wiedhaak::HandMentions(sink, mentions.Found(), mentions.Records(), report_->names, charset_);
+    }
+
     void WriteMentionRows(LineWriter& report, const MentionWatch& mentions) const {
-        wiedhaak::WriteMentionRows(report, mentions.Found(), mentions.Records(), report_->names, charset_);
+        HandMentions(*ReportRows(report, rules_), mentions);
     }
 
     void SetEncoding(DetectedEncoding encoding) { encoding_ = encoding; }
@@ -246,7 +260,7 @@ private:
         // Record numbers stay below what a link can point to.
         if (graph_.links.size() + batch.links.size() >= UINT32_MAX - 1 ||
             graph_.records.size() + batch.records.size() >= Link::kNoTarget) {
-            throw std::bad_alloc();
+            throw LimitError(Limit::RecordsOrLinks);
         }
         std::size_t link = 0;
         for (const BatchRecord& read : batch.records) {
@@ -386,7 +400,8 @@ private:
     DetectedEncoding encoding_;
     Charset charset_ = Charset::Unknown;  // of the texts a report shows
     std::unique_ptr<Report> report_;
-    std::thread rows_;  // writing the rows of the decisions, while the run goes on
+    std::thread rows_;  // handing on the decisions, while the run goes on
+    std::unique_ptr<DecisionSink> csv_;  // the report's rows, with StartDecisionRows
     std::exception_ptr rowsError_;
 
     std::vector<bool> removedXrefs_;
@@ -482,6 +497,18 @@ void RecordPlanner::StartDecisionRows(LineWriter& report) {
 
 void RecordPlanner::FinishDecisionRows() {
     data_->FinishDecisionRows();
+}
+
+void RecordPlanner::StartDecisions(DecisionSink& sink) {
+    data_->StartDecisions(sink);
+}
+
+void RecordPlanner::FinishDecisions() {
+    data_->FinishDecisionRows();
+}
+
+void RecordPlanner::HandMentions(DecisionSink& sink, const MentionWatch& mentions) const {
+    data_->HandMentions(sink, mentions);
 }
 
 const RemovedNames& RecordPlanner::NamesOfRemoved() const {

@@ -16,6 +16,7 @@
 namespace wiedhaak {
 
 struct RemovedNames;
+class DecisionSink;
 class MentionWatch;
 
 // The counts of what a plan takes out, for the summary of a run.
@@ -123,10 +124,15 @@ public:
     // std::logic_error without a report asked for.
     void StartDecisionRows(LineWriter& report);
     void FinishDecisionRows();
+    // The same decisions as data, handed to the sink on that thread; FinishDecisions waits for it.
+    void StartDecisions(DecisionSink& sink);
+    void FinishDecisions();
     // With RecordRules::report, after Decide: the names of those who went or stay as placeholders.
     const RemovedNames& NamesOfRemoved() const;
     // With RecordRules::report: a row per mention the run found of those names.
     void WriteMentionRows(LineWriter& report, const MentionWatch& mentions) const;
+    // The same mentions as data.
+    void HandMentions(DecisionSink& sink, const MentionWatch& mentions) const;
 
 private:
     class Data;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordReader.h"
+#include "LimitError.h"
 
 #include "GedcomLine.h"
 #include "LineBreaks.h"
@@ -434,7 +435,7 @@ private:
 
     void AddLink(BatchRecord& record, LinkKind kind, const BatchXref& target, std::uint64_t level) {
         if (batch_.links.size() >= UINT32_MAX - 1) {
-            throw std::bad_alloc();
+            throw LimitError(Limit::RecordsOrLinks);
         }
         batch_.links.push_back({target, kind});
         record.linksEnd = static_cast<std::uint32_t>(batch_.links.size());

@@ -113,7 +113,7 @@ struct ReadingRules {
 };
 
 // Reads the batch's lines, each ended by LF, CR LF or a CR alone (the last one maybe by nothing), keeping
-// per record what the rules need. Throws std::bad_alloc for a record past 4 GB.
+// per record what the rules need. Throws LimitError for a record past 4 GB.
 void ReadBatch(Batch& batch, const ReadingRules& rules);
 
 }  // namespace wiedhaak

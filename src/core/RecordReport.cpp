@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <memory>
 
 namespace wiedhaak {
 
@@ -142,285 +143,87 @@ void AppendShown(std::string& out, std::string_view text, TextShown shown, Chars
     }
 }
 
-// Writes the rows of the decisions, reckoning the grounds of the living rule again where they are asked.
-// Each row is made in buffers of its own, used again for the next.
-class DecisionRows {
+// A year, and what it is: a birth's, or a date's.
+void AppendYear(std::string& out, const Ground& ground) {
+    out += ground.birth ? "geboren " : "datum ";
+    out += Digits(static_cast<std::uint64_t>(ground.year)).View();
+}
+
+std::string_view RelativeWords(VerdictSource by) {
+    switch (by) {
+        case VerdictSource::Parent:
+            return "ouder";
+        case VerdictSource::Family:
+            return "gezin";
+        case VerdictSource::OtherPartner:
+            return "partner";
+        case VerdictSource::Child:
+            return "kind";
+        case VerdictSource::Grandchild:
+            return "kleinkind";
+        case VerdictSource::Own:
+            break;
+    }
+    return "";
+}
+
+// The branches an individual is not in.
+void AppendBranches(std::string& out, const RecordRules& rules) {
+    out += "buiten ";
+    bool first = true;
+    for (const auto& [starts, words] : {std::pair{&rules.ancestorsOf, "de voorouders van "},
+                                        std::pair{&rules.descendantsOf, "de nakomelingen van "}}) {
+        for (const std::string& xref : *starts) {
+            out += first ? "" : " en ";
+            out += words;
+            out += xref;
+            first = false;
+        }
+    }
+    if (rules.generations) {
+        out += " (";
+        out += Digits(static_cast<std::uint64_t>(*rules.generations)).View();
+        out += *rules.generations == 1 ? " generatie)" : " generaties)";
+    }
+}
+
+// Writes a row per decision and per mention into the report.
+class CsvRows final : public DecisionSink {
 public:
-    DecisionRows(LineWriter& report, const ReportFacts& facts)
-        : report_(report), facts_(facts), graph_(facts.graph), families_(facts.graph) {
-        for (const std::string& tag : facts.tagNames) {
-            kinds_.push_back(KindWords(tag));
-        }
-    }
+    CsvRows(LineWriter& report, const RecordRules& rules) : report_(report), rules_(rules) {}
 
-    void Write() {
-        const RecordDecisions& decisions = facts_.decisions;
-        for (std::uint32_t r = 0; r < graph_.Records(); ++r) {
-            ground_.clear();
-            switch (decisions.fate[r]) {
-                case RecordFate::Removed:
-                    GroundOfReason(r);
-                    Row(r, "weg", ReasonWords(decisions.reason[r]));
-                    break;
-                case RecordFate::Placeholder:
-                    GroundOfReason(r);
-                    Row(r, "plaatshouder", ReasonWords(decisions.reason[r]));
-                    break;
-                case RecordFate::LinksOnly:
-                    MemberGone(r);
-                    Row(r, "alleen koppelingen", "een lid ging weg");
-                    break;
-                case RecordFate::Kept:
-                    if (facts_.rules.livingYears && (graph_.records[r].flags & kIndividual) &&
-                        graph_.DecidesForItself(r)) {
-                        KeptIndividual(r);
-                    }
-                    break;
-            }
-        }
-    }
-
-private:
-    void KeptIndividual(std::uint32_t r) {
-        const LifeFinding finding = Find(r);
-        GroundOfFinding(finding);
-        if (CountsAsLiving(finding.verdict)) {
-            Row(r, "blijft", "toegestaan met --public");
-            return;
-        }
-        char verdict[] = "overleden (a)";
-        verdict[11] = static_cast<char>('a' + static_cast<int>(finding.verdict));
-        Row(r, "blijft", verdict);
-    }
-
-    LifeFinding Find(std::uint32_t person) {
-        return Judge(graph_, families_, person, facts_.rules.currentYear, *facts_.rules.livingYears);
-    }
-
-    void Row(std::uint32_t r, std::string_view outcome, std::string_view reason) {
-        const std::uint32_t tag = graph_.records[r].tag;
-        const std::string_view kind = tag < kinds_.size() ? kinds_[tag] : std::string_view("overig");
-        name_.clear();
-        NameOf(r);
+    void Take(const Decision& decision) override {
+        ground_.clear();
+        AppendGroundText(ground_, decision.ground, rules_);
         // The line's number, the outcome and the reason need no quotes and start with no sign.
         row_.clear();
-        AppendRow(row_, {Decoded(facts_.texts.Xref(r), facts_.charset, scratch_), kind, name_});
+        AppendRow(row_, {decision.xref, decision.kind, decision.name});
         row_ += ';';
-        row_ += Digits(facts_.texts.Line(r)).View();
+        row_ += Digits(decision.line).View();
         row_ += ';';
-        row_ += outcome;
+        row_ += OutcomeWords(decision.outcome);
         row_ += ';';
-        row_ += reason;
+        row_ += ReasonText(decision);
         row_ += ';';
         AppendField(row_, ground_);
         report_.WriteLine(row_);
     }
 
-    // An individual's first name; a family's partners' names; another record's title.
-    void NameOf(std::uint32_t r) {
-        const std::uint16_t flags = graph_.records[r].flags;
-        if (flags & kIndividual) {
-            AppendShown(name_, facts_.texts.FirstName(r), TextShown::Name, facts_.charset, 0, scratch_);
-            return;
-        }
-        if (flags & kFamily) {
-            for (std::uint32_t i = graph_.linkStart[r]; i < graph_.linkStart[r + 1]; ++i) {
-                const Link link = graph_.links[i];
-                if ((link.Kind() == LinkKind::Husb || link.Kind() == LinkKind::Wife) &&
-                    link.Target() != Link::kNoTarget) {
-                    const std::size_t before = name_.size();
-                    if (before > 0) {
-                        name_ += " & ";
-                    }
-                    AppendShown(name_, facts_.texts.FirstName(link.Target()), TextShown::Name,
-                                facts_.charset, 0, scratch_);
-                    if (name_.size() == before + (before > 0 ? 3 : 0)) {
-                        name_.resize(before);
-                    }
-                }
-            }
-            return;
-        }
-        AppendShown(name_, facts_.texts.Title(r), TextShown::Title, facts_.charset, kMostTitleCharacters,
-                    scratch_);
+    void Take(const MentionFound& mention) override {
+        names_.clear();
+        AppendMentionNames(names_, mention);
+        ground_.clear();
+        AppendGroundText(ground_, mention);
+        report_.WriteLine(CsvRow({mention.xref, mention.kind, names_, Digits(mention.line).View(),
+                                  OutcomeWords(Outcome::Mentioned), "", ground_}));
     }
 
-    void AppendXref(std::uint32_t r) { ground_ += Decoded(facts_.texts.Xref(r), facts_.charset, scratch_); }
-
-    void GroundOfReason(std::uint32_t r) {
-        const Record& record = graph_.records[r];
-        switch (facts_.decisions.reason[r]) {
-            case RemovalReason::Named:
-                if (record.flags & kNamedByXref) {
-                    ground_ += "met --record ";
-                    AppendXref(r);
-                } else {
-                    ground_ += "een regel gelijk aan een tekst van --record";
-                }
-                return;
-            case RemovalReason::Private:
-                ground_ += "gemarkeerd met RESN";
-                return;
-            case RemovalReason::Living:
-                GroundOfFinding(Find(r));
-                return;
-            case RemovalReason::OutsideBranch:
-                GroundOfBranch(r);
-                return;
-            case RemovalReason::Subtree:
-                ground_ += "--subtree ";
-                ground_ += ShownText(facts_.tagNames[record.tag]);
-                return;
-            case RemovalReason::Unlinked:
-                ground_ +=
-                    (record.flags & kFamily) ? "minder dan twee koppelingen over" : "geen koppelingen over";
-                return;
-            case RemovalReason::OnlyUsedByRemoved:
-                ground_ += "geen regel die blijft verwijst ernaar";
-                return;
-            case RemovalReason::SameXref:
-                if (graph_.DecidesForItself(r)) {
-                    SameXrefCause(r);
-                    return;
-                }
-                ground_ += "eerste record met deze verwijzing (regel ";
-                ground_ += Digits(facts_.texts.Line(graph_.FirstOf(r))).View();
-                ground_ += ") ging weg";
-                return;
-        }
-    }
-
-    // The later record of the first record's cross-reference that went by what it is or holds, and why.
-    void SameXrefCause(std::uint32_t first) {
-        if (laterCause_.empty()) {
-            laterCause_.assign(graph_.firstRecordOf.size(), kNoRecord);
-            for (std::uint32_t r = 0; r < graph_.Records(); ++r) {
-                if (!graph_.DecidesForItself(r) && Goes(facts_.decisions, r) &&
-                    facts_.decisions.reason[r] != RemovalReason::SameXref &&
-                    laterCause_[graph_.records[r].xref] == kNoRecord) {
-                    laterCause_[graph_.records[r].xref] = r;
-                }
-            }
-        }
-        const std::uint32_t later = laterCause_[graph_.records[first].xref];
-        if (later == kNoRecord) {
-            ground_ += "een ander record met deze verwijzing ging weg";
-            return;
-        }
-        ground_ += "ander record met deze verwijzing (regel ";
-        ground_ += Digits(facts_.texts.Line(later)).View();
-        ground_ += ") ";
-        ground_ += ReasonWords(facts_.decisions.reason[later]);
-    }
-
-    // The branches an individual is not in, and the reason of privacy it would have gone for as well.
-    void GroundOfBranch(std::uint32_t r) {
-        ground_ += "buiten ";
-        bool first = true;
-        for (const auto& [starts, words] : {std::pair{&facts_.rules.ancestorsOf, "de voorouders van "},
-                                            std::pair{&facts_.rules.descendantsOf, "de nakomelingen van "}}) {
-            for (const std::string& xref : *starts) {
-                ground_ += first ? "" : " en ";
-                ground_ += words;
-                ground_ += xref;
-                first = false;
-            }
-        }
-        if (facts_.rules.generations) {
-            ground_ += " (";
-            ground_ += Digits(static_cast<std::uint64_t>(*facts_.rules.generations)).View();
-            ground_ += *facts_.rules.generations == 1 ? " generatie)" : " generaties)";
-        }
-        if (const std::optional<RemovalReason> privacy = PrivacyOutsideBranch(facts_.decisions, r)) {
-            ground_ += "; ook ";
-            ground_ += ReasonWords(*privacy);
-        }
-    }
-
-    // The first member of the family that went, other than for leaving a branch only, or stays as a
-    // placeholder.
-    void MemberGone(std::uint32_t family) {
-        AnyFamilyLinked(graph_, family, [&](std::uint32_t member, LinkKind) {
-            const RecordFate fate = facts_.decisions.fate[member];
-            if (OnlyLeftTheBranch(facts_.decisions, member) ||
-                (fate != RecordFate::Removed && fate != RecordFate::Placeholder)) {
-                return false;
-            }
-            ground_ += "lid ";
-            AppendXref(member);
-            ground_ += ' ';
-            const std::optional<RemovalReason> privacy = PrivacyOutsideBranch(facts_.decisions, member);
-            ground_ += ReasonWords(privacy ? *privacy : facts_.decisions.reason[member]);
-            return true;
-        });
-    }
-
-    // A year, and what it is: a birth's, or a date's of the record.
-    void AppendYear(std::uint32_t r, int year) {
-        ground_ += (graph_.records[r].flags & kEarliestIsBirth) ? "geboren " : "datum ";
-        ground_ += Digits(static_cast<std::uint64_t>(year)).View();
-    }
-
-    // A relative whose year decided, and the year.
-    void AppendRelative(std::string_view who, const LifeFinding& finding) {
-        ground_ += who;
-        ground_ += ' ';
-        AppendXref(finding.record);
-        ground_ += ' ';
-        AppendYear(finding.record, finding.year);
-    }
-
-    void GroundOfFinding(const LifeFinding& finding) {
-        const std::uint16_t flags = graph_.records[finding.record].flags;
-        switch (finding.source) {
-            case VerdictSource::Own:
-                break;
-            case VerdictSource::Parent:
-                return AppendRelative("ouder", finding);
-            case VerdictSource::Family:
-                return AppendRelative("gezin", finding);
-            case VerdictSource::OtherPartner:
-                return AppendRelative("partner", finding);
-            case VerdictSource::Child:
-                return AppendRelative("kind", finding);
-            case VerdictSource::Grandchild:
-                return AppendRelative("kleinkind", finding);
-        }
-        switch (finding.verdict) {
-            case LifeVerdict::DeathRecorded:
-                ground_ += (flags & kBurialRecorded)      ? "begrafenis vermeld"
-                           : (flags & kCremationRecorded) ? "crematie vermeld"
-                                                          : "overlijden vermeld";
-                return;
-            case LifeVerdict::OldDate:
-                return AppendYear(finding.record, finding.year);
-            case LifeVerdict::LivingBornDated:
-                if (!(flags & kEarliestIsBirth)) {
-                    ground_ += "geboortedatum, vroegste ";
-                }
-                return AppendYear(finding.record, finding.year);
-            case LifeVerdict::LivingOther:
-                ground_ += "vroegste ";
-                return AppendYear(finding.record, finding.year);
-            case LifeVerdict::LivingUndated:
-                ground_ += "geen enkele datum";
-                return;
-            case LifeVerdict::OldParent:
-            case LifeVerdict::OldFamily:
-                return;
-        }
-    }
-
+private:
     LineWriter& report_;
-    const ReportFacts& facts_;
-    const RecordGraph& graph_;
-    FamilyYears families_;
-    std::vector<std::string_view> kinds_;  // by tag number
-    std::vector<std::uint32_t> laterCause_;  // per cross-reference, made when first asked
+    const RecordRules& rules_;
     std::string row_;
-    std::string name_;
+    std::string names_;
     std::string ground_;
-    std::string scratch_;
 };
 
 }  // namespace
@@ -431,30 +234,43 @@ std::string CsvRow(std::initializer_list<std::string_view> fields) {
     return row;
 }
 
-std::string_view KindWords(std::string_view upperTag) {
-    static constexpr std::pair<std::string_view, std::string_view> kKinds[] = {
-        {"INDI", "persoon"}, {"FAM", "gezin"},  {"NOTE", "notitie"}, {"SNOTE", "notitie"},
-        {"SOUR", "bron"},    {"OBJE", "media"}, {"REPO", "archief"}, {"SUBM", "inzender"},
-    };
-    for (const auto& [tag, words] : kKinds) {
-        if (tag == upperTag) {
-            return words;
+const KindWordsRow* KindWordsOf(std::string_view upperTag) {
+    for (const KindWordsRow& row : kKindWordsRows) {
+        if (row.tag == upperTag) {
+            return &row;
         }
     }
-    return ShownText(upperTag);
+    return nullptr;
+}
+
+std::string_view KindWords(std::string_view upperTag) {
+    const KindWordsRow* row = KindWordsOf(upperTag);
+    return row ? row->one : ShownText(upperTag);
+}
+
+std::string_view DecodedView(std::string_view text, Charset charset, std::string& scratch) {
+    return Decoded(text, charset, scratch);
+}
+
+void AppendShownName(std::string& out, std::string_view text, Charset charset, std::string& scratch) {
+    AppendShown(out, text, TextShown::Name, charset, 0, scratch);
+}
+
+void AppendShownTitle(std::string& out, std::string_view text, Charset charset, std::string& scratch) {
+    AppendShown(out, text, TextShown::Title, charset, kMostTitleCharacters, scratch);
 }
 
 std::string ShownName(std::string_view text, Charset charset) {
     std::string shown;
     std::string scratch;
-    AppendShown(shown, text, TextShown::Name, charset, 0, scratch);
+    AppendShownName(shown, text, charset, scratch);
     return shown;
 }
 
 std::string ShownTitle(std::string_view text, Charset charset) {
     std::string shown;
     std::string scratch;
-    AppendShown(shown, text, TextShown::Title, charset, kMostTitleCharacters, scratch);
+    AppendShownTitle(shown, text, charset, scratch);
     return shown;
 }
 
@@ -466,10 +282,125 @@ std::string_view ReasonWords(RemovalReason reason) {
     return words;
 }
 
-void WriteDecisionRows(LineWriter& report, const ReportFacts& facts) {
+std::string_view ReasonText(const Decision& decision) {
+    // "overleden (a)" to "(d)", by the verdict's letter.
+    static constexpr std::string_view kDead[] = {"overleden (a)", "overleden (b)", "overleden (c)",
+                                                 "overleden (d)"};
+    static_assert(std::size(kDead) == static_cast<std::size_t>(LifeVerdict::LivingBornDated));
+    switch (decision.outcome) {
+        case Outcome::Removed:
+        case Outcome::Placeholder:
+            return ReasonWords(decision.reason);
+        case Outcome::LinksOnly:
+            return "een lid ging weg";
+        case Outcome::Kept:
+            return CountsAsLiving(decision.verdict) ? "toegestaan met --public"
+                                                    : kDead[static_cast<int>(decision.verdict)];
+        case Outcome::Mentioned:
+            break;
+    }
+    return "";
+}
+
+void AppendGroundText(std::string& out, const Ground& ground, const RecordRules& rules) {
+    switch (ground.fact) {
+        case GroundFact::None:
+            return;
+        case GroundFact::NamedByXref:
+            out += "met --record ";
+            out += ground.ofXref;
+            return;
+        case GroundFact::NamedByLine:
+            out += "een regel gelijk aan een tekst van --record";
+            return;
+        case GroundFact::MarkedPrivate:
+            out += "gemarkeerd met RESN";
+            return;
+        case GroundFact::OutsideBranch:
+            AppendBranches(out, rules);
+            if (ground.also) {
+                out += "; ook ";
+                out += ReasonWords(*ground.also);
+            }
+            return;
+        case GroundFact::Subtree:
+            out += "--subtree ";
+            out += ground.tag;
+            return;
+        case GroundFact::FewerThanTwoLinks:
+            out += "minder dan twee koppelingen over";
+            return;
+        case GroundFact::NoLinks:
+            out += "geen koppelingen over";
+            return;
+        case GroundFact::NotPointedTo:
+            out += "geen regel die blijft verwijst ernaar";
+            return;
+        case GroundFact::FirstOfXrefWent:
+            out += "eerste record met deze verwijzing (regel ";
+            out += Digits(ground.ofLine).View();
+            out += ") ging weg";
+            return;
+        case GroundFact::OtherOfXrefWent:
+            if (ground.of == kNoRecord || !ground.also) {
+                out += "een ander record met deze verwijzing ging weg";
+                return;
+            }
+            out += "ander record met deze verwijzing (regel ";
+            out += Digits(ground.ofLine).View();
+            out += ") ";
+            out += ReasonWords(*ground.also);
+            return;
+        case GroundFact::MemberWent:
+            out += "lid ";
+            out += ground.ofXref;
+            out += ' ';
+            out += ReasonWords(ground.also.value_or(RemovalReason::Named));
+            return;
+        case GroundFact::DeathRecorded:
+            out += "overlijden vermeld";
+            return;
+        case GroundFact::BurialRecorded:
+            out += "begrafenis vermeld";
+            return;
+        case GroundFact::CremationRecorded:
+            out += "crematie vermeld";
+            return;
+        case GroundFact::Dated:
+            return AppendYear(out, ground);
+        case GroundFact::BirthDatedEarliest:
+            out += "geboortedatum, vroegste ";
+            return AppendYear(out, ground);
+        case GroundFact::EarliestDated:
+            out += "vroegste ";
+            return AppendYear(out, ground);
+        case GroundFact::Undated:
+            out += "geen enkele datum";
+            return;
+        case GroundFact::Relative:
+            out += RelativeWords(ground.by);
+            out += ' ';
+            out += ground.ofXref;
+            out += ' ';
+            return AppendYear(out, ground);
+        case GroundFact::NamesGone:
+            return;
+    }
+}
+
+void BeginReport(LineWriter& report) {
     report.Begin({TextEncoding::Utf8WithMark, true});
     report.WriteLine(kReportHeader);
-    DecisionRows(report, facts).Write();
+}
+
+void WriteDecisionRows(LineWriter& report, const ReportFacts& facts) {
+    BeginReport(report);
+    CsvRows rows(report, facts.rules);
+    HandDecisions(rows, facts);
+}
+
+std::unique_ptr<DecisionSink> ReportRows(LineWriter& report, const RecordRules& rules) {
+    return std::make_unique<CsvRows>(report, rules);
 }
 
 }  // namespace wiedhaak

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CharsetDecoding.h"
+#include "Decision.h"
 #include "LineWriter.h"
 #include "NamesInText.h"
 #include "RecordGraph.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,20 @@ inline constexpr std::string_view kReportHeader = "verwijzing;soort;naam;regel;u
 // with =, +, -, @, a tab or a CR gets a ' before it, so that no spreadsheet reads it as a formula.
 std::string CsvRow(std::initializer_list<std::string_view> fields);
 
+// The words for the kinds of record, one and many, by their tag (upper-cased), as the report and the
+// summaries name them.
+struct KindWordsRow {
+    std::string_view tag;
+    std::string_view one;
+    std::string_view many;
+};
+inline constexpr KindWordsRow kKindWordsRows[] = {
+    {"INDI", "persoon", "personen"},   {"FAM", "gezin", "gezinnen"},     {"SOUR", "bron", "bronnen"},
+    {"OBJE", "media", "media"},        {"NOTE", "notitie", "notities"},  {"SNOTE", "notitie", "notities"},
+    {"REPO", "archief", "archieven"},  {"SUBM", "inzender", "inzenders"},
+};
+// The row of the tag, if it has one.
+const KindWordsRow* KindWordsOf(std::string_view upperTag);
 // The kind of a record as the report names it, by its tag (upper-cased): persoon, gezin, notitie, bron,
 // media, archief, inzender, or the tag itself.
 std::string_view KindWords(std::string_view upperTag);
@@ -39,11 +55,21 @@ std::string ShownTitle(std::string_view text, Charset charset);
 // The words for a reason a record went, as the report and the summary give them.
 std::string_view ReasonWords(RemovalReason reason);
 
+// The text in UTF-8: as it stands where it is ASCII, else decoded into scratch.
+std::string_view DecodedView(std::string_view text, Charset charset, std::string& scratch);
+// Appends the text as ShownName and ShownTitle give it; scratch is the caller's, for decoding.
+void AppendShownName(std::string& out, std::string_view text, Charset charset, std::string& scratch);
+void AppendShownTitle(std::string& out, std::string_view text, Charset charset, std::string& scratch);
+
 // The names of the individuals that went or stay as placeholders, to look for in the lines that stay, and
 // who each owner of a name is, as the report shows them: cross-reference and reason.
 struct RemovedNames {
+    struct Owner {
+        std::string xref;  // UTF-8
+        RemovalReason reason;
+    };
     NamesInText names;
-    std::vector<std::string> who;  // per owner
+    std::vector<Owner> who;  // per owner
 };
 
 // What the report's rows of the decisions are made of.
@@ -56,9 +82,15 @@ struct ReportFacts {
     Charset charset;
 };
 
-// A row per record a rule removed, kept as a placeholder or shortened to its links, and with the living
-// rule per individual kept as dead or as public, in the order of the file, with the header first.
+// A decision per record a rule removed, kept as a placeholder or shortened to its links, and with the
+// living rule per individual kept as dead or as public, in the order of the file.
+void HandDecisions(DecisionSink& sink, const ReportFacts& facts);
+// The report's rows of decisions and mentions, as a sink; the report's header first (WriteDecisionRows).
+std::unique_ptr<DecisionSink> ReportRows(LineWriter& report, const RecordRules& rules);
+// The header, and a row per decision as HandDecisions hands them.
 void WriteDecisionRows(LineWriter& report, const ReportFacts& facts);
+// The byte-order mark and the header of a report.
+void BeginReport(LineWriter& report);
 
 // The names of those who went, as RemovedNames keeps them.
 RemovedNames NamesOfRemoved(const ReportFacts& facts);
@@ -85,9 +117,9 @@ struct NameMention {
     std::uint64_t more = 0;
 };
 
-// A row per line that names someone: "genoemd in tekst", with who went of each name.
-void WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentions,
-                      const std::vector<MentionRecord>& records, const RemovedNames& names, Charset charset);
+// A mention per line that names someone, with who went of each name.
+void HandMentions(DecisionSink& sink, const std::vector<NameMention>& mentions,
+                  const std::vector<MentionRecord>& records, const RemovedNames& names, Charset charset);
 
 // The lines with a mention (a line may name several who went).
 std::uint64_t LinesWithMentions(const std::vector<NameMention>& mentions);

@@ -50,7 +50,7 @@ public:
           pointerLines_(pointerLines),
           privateStructures_(privateStructures) {}
 
-    static Decision ByFirstUnit(Unit) { return Decision::Look; }
+    static LineVerdict ByFirstUnit(Unit) { return LineVerdict::Look; }
     [[gnu::always_inline]] bool Keeps(std::basic_string_view<Unit> line, Unit first) {
         if constexpr (kWatched) {
             return KeepsWatched(line, first);
@@ -209,7 +209,7 @@ public:
 
     explicit PlanningMode(RecordPlanner& planner) : planner_(planner) {}
 
-    static Decision ByFirstUnit(Unit) { return Decision::Look; }
+    static LineVerdict ByFirstUnit(Unit) { return LineVerdict::Look; }
     bool Keeps(std::basic_string_view<Unit> line, Unit) {
         if constexpr (std::is_same_v<Unit, char>) {
             planner_.Line(line);

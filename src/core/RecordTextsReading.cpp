@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordTextsReading.h"
+#include "LimitError.h"
 
 #include "GedcomLine.h"
 #include "TextOps.h"
@@ -81,7 +82,7 @@ void RecordTextsReading::Pack(std::size_t records) {
         }
     }
     if (texts_.packed.size() > std::numeric_limits<std::uint32_t>::max()) {
-        throw std::bad_alloc();
+        throw LimitError(Limit::Texts);
     }
     texts_.starts.push_back(static_cast<std::uint32_t>(texts_.packed.size()));
     RecordTexts::Pack(entry, texts_.packed);

@@ -25,7 +25,7 @@ public:
     // A line of the record begun last with a tag read only for a report.
     void Take(std::uint64_t level, TagKind kind, std::string_view value, const BatchRecord& record);
     // Packs the texts of the record begun last, unless the batch's records (as many as given) have theirs.
-    // Throws std::bad_alloc past 4 GB of texts in one batch.
+    // Throws LimitError past 4 GB of texts in one batch.
     void Pack(std::size_t records);
 
 private:

@@ -50,45 +50,73 @@ RemovedNames NamesOfRemoved(const ReportFacts& facts) {
             }
         }
         if (any) {
-            removed.who.push_back(DecodedText(entry.xref, facts.charset) + " (" +
-                                  std::string(ReasonWords(facts.decisions.reason[r])) + ")");
+            removed.who.push_back({DecodedText(entry.xref, facts.charset), facts.decisions.reason[r]});
         }
     }
     return removed;
 }
 
-void WriteMentionRows(LineWriter& report, const std::vector<NameMention>& mentions,
-                      const std::vector<MentionRecord>& records, const RemovedNames& names, Charset charset) {
+void HandMentions(DecisionSink& sink, const std::vector<NameMention>& mentions,
+                  const std::vector<MentionRecord>& records, const RemovedNames& names, Charset charset) {
     constexpr std::size_t kOwnersShown = 3;
-    std::string shown;
-    std::string ground;
+    MentionFound found;
+    std::vector<std::string> shown;
+    std::string xref;
+    std::string kind;
     for (const NameMention& mention : mentions) {
-        shown.clear();
-        ground.clear();
+        shown.resize(mention.names.size());
+        found.names.resize(mention.names.size());
         for (std::size_t n = 0; n < mention.names.size(); ++n) {
-            const NameMention::Name& name = mention.names[n];
-            const std::string decoded = ShownName(name.name, charset);
-            if (n > 0) {
-                shown += ", ";
-                ground += "; " + decoded + ": ";
-            }
-            shown += decoded;
-            const std::vector<std::uint32_t>& owners = *name.owners;
-            ground += "naam van ";
+            shown[n] = ShownName(mention.names[n].name, charset);
+            MentionFound::Name& name = found.names[n];
+            name.shown = shown[n];
+            name.owners.clear();
+            const std::vector<std::uint32_t>& owners = *mention.names[n].owners;
             for (std::size_t i = 0; i < owners.size() && i < kOwnersShown; ++i) {
-                ground += (i > 0 ? ", " : "") + names.who[owners[i]];
+                name.owners.push_back({names.who[owners[i]].xref, names.who[owners[i]].reason});
             }
-            if (owners.size() > kOwnersShown) {
-                ground += " en nog " + std::to_string(owners.size() - kOwnersShown);
-            }
+            name.moreOwners = owners.size() > kOwnersShown ? owners.size() - kOwnersShown : 0;
         }
-        if (mention.more > 0) {
-            ground += "; en nog " + std::to_string(mention.more) + (mention.more == 1 ? " naam" : " namen");
-        }
+        found.moreNames = mention.more;
         const MentionRecord& record = records[mention.record];
-        report.WriteLine(CsvRow({DecodedText(record.xref, charset),
-                                 KindWords(UpperCased(std::string_view(record.tag))), shown,
-                                 std::to_string(mention.line), "genoemd in tekst", "", ground}));
+        xref = DecodedText(record.xref, charset);
+        kind = KindWords(UpperCased(std::string_view(record.tag)));
+        found.xref = xref;
+        found.kind = kind;
+        found.line = mention.line;
+        sink.Take(found);
+    }
+}
+
+void AppendMentionNames(std::string& out, const MentionFound& mention) {
+    for (std::size_t n = 0; n < mention.names.size(); ++n) {
+        out += n > 0 ? ", " : "";
+        out += mention.names[n].shown;
+    }
+}
+
+void AppendGroundText(std::string& out, const MentionFound& mention) {
+    for (std::size_t n = 0; n < mention.names.size(); ++n) {
+        const MentionFound::Name& name = mention.names[n];
+        if (n > 0) {
+            out += "; ";
+            out += name.shown;
+            out += ": ";
+        }
+        out += "naam van ";
+        for (std::size_t i = 0; i < name.owners.size(); ++i) {
+            out += i > 0 ? ", " : "";
+            out += name.owners[i].xref;
+            out += " (";
+            out += ReasonWords(name.owners[i].reason);
+            out += ')';
+        }
+        if (name.moreOwners > 0) {
+            out += " en nog " + std::to_string(name.moreOwners);
+        }
+    }
+    if (mention.moreNames > 0) {
+        out += "; en nog " + std::to_string(mention.moreNames) + (mention.moreNames == 1 ? " naam" : " namen");
     }
 }
 

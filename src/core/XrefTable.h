@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "LimitError.h"
 #include "HashedXrefs.h"
 #include "TextOps.h"
 
@@ -277,7 +278,7 @@ private:
         return hashed_.Intern(xref, [this] {
             // With the ranges of the prefixes, the indexes must stay below kIds too.
             if (hashedIds_ >= kNumbered - 1 || extents_ + hashedIds_ >= kIds - 1) {
-                throw std::bad_alloc();
+                throw LimitError(Limit::CrossReferences);
             }
             return hashedIds_++;
         });
