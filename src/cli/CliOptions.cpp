@@ -2,6 +2,7 @@
 #include "CliOptions.h"
 
 #include "GedcomLine.h"
+#include "RecordRules.h"
 
 #include "TextOps.h"
 
@@ -145,7 +146,7 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             }
             options.generations = Generations(*generations);
         } else if (arg == "--living" || arg.rfind("--living=", 0) == 0) {
-            options.livingYears = arg == "--living" ? 120 : LivingYears(arg.substr(9));
+            options.livingYears = arg == "--living" ? kDefaultLongestLife : LivingYears(arg.substr(9));
         } else if (arg == "--private") {
             options.privateMarks = true;
         } else if (arg == "--keep-links") {

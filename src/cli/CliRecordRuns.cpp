@@ -5,6 +5,7 @@
 #include "FileError.h"
 #include "FileStream.h"
 #include "GedcomLine.h"
+#include "RecordReport.h"
 #include "TextKey.h"
 
 #include <algorithm>
@@ -32,16 +33,6 @@ std::string FirstFew(const std::vector<std::string>& texts, std::size_t total) {
 // The records of each tag as "3 personen, 2 gezinnen", then those of other kinds together; with their total.
 std::string KindsText(const std::vector<std::pair<std::string, std::uint64_t>>& byTag, std::uint64_t others,
                       std::uint64_t* total) {
-    struct Kind {
-        const char* tag;
-        const char* one;
-        const char* many;
-    };
-    static const Kind kKinds[] = {
-        {"INDI", "persoon", "personen"},   {"FAM", "gezin", "gezinnen"},    {"SOUR", "bron", "bronnen"},
-        {"OBJE", "media", "media"},        {"NOTE", "notitie", "notities"}, {"REPO", "archief", "archieven"},
-        {"SUBM", "inzender", "inzenders"},
-    };
     // A file can give every record a tag of its own: past the first few kinds, the rest are summed.
     constexpr std::size_t kMostKinds = 8;
     std::string kinds;
@@ -57,13 +48,11 @@ std::string KindsText(const std::vector<std::pair<std::string, std::uint64_t>>& 
             others += number;
             continue;
         }
-        const auto known = std::find_if(std::begin(kKinds), std::end(kKinds),
-                                        [&](const Kind& kind) { return tag == kind.tag; });
+        const KindWordsRow* known = KindWordsOf(tag);
         const std::string kind =
-            known == std::end(kKinds)
-                ? (number == 1 ? "record " : "records ") + (tag.empty() ? std::string("zonder tag") : tag)
-            : number == 1 ? known->one
-                          : known->many;
+            !known      ? (number == 1 ? "record " : "records ") + (tag.empty() ? std::string("zonder tag") : tag)
+            : number == 1 ? std::string(known->one)
+                          : std::string(known->many);
         kinds += (kinds.empty() ? "" : ", ") + std::to_string(number) + " " + kind;
     }
     if (others > 0) {

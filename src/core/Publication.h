@@ -20,9 +20,6 @@ namespace wiedhaak {
 // Making a tree ready to share, as a front end asks for it: the choices in, the decisions and counts out as
 // data, the file written by them. Wiedhaak Delen works through this alone.
 
-// The longest life the living rule reckons with unless told otherwise, in years.
-inline constexpr int kDefaultLongestLife = 120;
-
 // What is to go.
 struct PublishChoices {
     std::optional<int> livingYears = kDefaultLongestLife;  // who may still be alive, by this longest life

@@ -48,30 +48,55 @@ RecordDecisions DecideRecords(const RecordGraph& graph, const RecordRules& rules
     if (rules.Branches()) {
         decisions.outsideBranch = IndividualsOutsideBranch(graph, rules.generations);
     }
-    ApplyNamed(graph, decisions);
-    ApplyPrivateMarks(graph, decisions);
-    ApplyTagsGoingWhole(graph, decisions);
-    if (rules.livingYears) {
-        ApplyLiving(graph, rules, decisions);
-    }
-    if (rules.Branches()) {
-        ApplyBranch(graph, decisions);
-    }
-    FirstKeepsNoMoreThanTheOthers(graph, decisions);
-    if (rules.DecidesRecords()) {
-        // Placeholders before the families: a family linked to a placeholder keeps its links only.
-        if (rules.keepLinks) {
-            MakePlaceholders(graph, decisions);
+    for (const RuleStepRow& step : kRuleSteps) {
+        switch (step.value) {
+            case RuleStep::Named:
+                ApplyNamed(graph, decisions);
+                break;
+            case RuleStep::PrivateMarks:
+                ApplyPrivateMarks(graph, decisions);
+                break;
+            case RuleStep::Subtrees:
+                ApplyTagsGoingWhole(graph, decisions);
+                break;
+            case RuleStep::Living:
+                if (rules.livingYears) {
+                    ApplyLiving(graph, rules, decisions);
+                }
+                break;
+            case RuleStep::Branch:
+                if (rules.Branches()) {
+                    ApplyBranch(graph, decisions);
+                }
+                // What each record is or holds is decided: the first of a cross-reference follows the others.
+                FirstKeepsNoMoreThanTheOthers(graph, decisions);
+                break;
+            case RuleStep::Placeholders:
+                // Placeholders before the families: a family linked to a placeholder keeps its links only.
+                if (rules.DecidesRecords() && rules.keepLinks) {
+                    MakePlaceholders(graph, decisions);
+                }
+                break;
+            case RuleStep::Families:
+                if (rules.DecidesRecords()) {
+                    ShortenFamilies(graph, decisions);
+                    FirstKeepsNoMoreThanTheOthers(graph, decisions);
+                    RemoveUnlinked(graph, decisions);
+                }
+                FollowFirstRecords(graph, decisions);
+                break;
+            case RuleStep::OnlyUsedByRemoved:
+                // Marks the pointers to what went as well.
+                if (rules.DecidesRecords()) {
+                    RemoveRecordsOnlyTheRemovedUsed(graph, decisions);
+                }
+                break;
+            case RuleStep::Pointers:
+                if (!rules.DecidesRecords()) {
+                    MarkPointersToRemoved(graph, decisions);
+                }
+                break;
         }
-        ShortenFamilies(graph, decisions);
-        FirstKeepsNoMoreThanTheOthers(graph, decisions);
-        RemoveUnlinked(graph, decisions);
-    }
-    FollowFirstRecords(graph, decisions);
-    if (rules.DecidesRecords()) {
-        RemoveRecordsOnlyTheRemovedUsed(graph, decisions);
-    } else {
-        MarkPointersToRemoved(graph, decisions);
     }
     for (std::uint32_t r = 0; r < records; ++r) {
         decisions.familiesShortened += decisions.fate[r] == RecordFate::LinksOnly;

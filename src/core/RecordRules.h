@@ -18,6 +18,9 @@ namespace wiedhaak {
 // reading made (RecordGraph). Each rule is one file in rules/, named as docs/private-records.md names it;
 // DecideRecords applies them in their order.
 
+// The longest life the living rule reckons with unless told otherwise, in years.
+inline constexpr int kDefaultLongestLife = 120;
+
 // What whole records to leave out. A record is a level-0 line with every later line up to the next level-0
 // line; lines before the first level-0 line belong to none.
 struct RecordRules {
@@ -132,8 +135,7 @@ inline void Remove(RecordDecisions& decisions, std::uint32_t record, RemovalReas
     decisions.reason[record] = reason;
 }
 
-// The rules, in the order docs/private-records.md gives them; each takes the decisions so far and adds its
-// own. Each record of a cross-reference is judged on its own; where one goes, all go, since a pointer cannot
+// The rules, in the order of kRuleSteps; each takes the decisions so far and adds its own. Each record of a cross-reference is judged on its own; where one goes, all go, since a pointer cannot
 // tell them apart (the first tells what stays of them: DecidesForItself).
 
 // Named (rules/NamedRule.cpp): the texts of --record, split into cross-references ("@I12@", compared
@@ -203,6 +205,35 @@ constexpr bool PointerLineGoes(const PointerLineFacts& line) {
     return line.recordGoes || (line.recordKeepsLinksOnly && !IsFamilyLink(line.kind)) || line.targetGoes ||
            line.inStructureGoing || line.belowLineGoing;
 }
+
+// The rules in the order DecideRecords applies them, each by the name the rule table of
+// docs/private-records.md gives it, in the same order.
+enum class RuleStep : std::uint8_t {
+    Named,
+    PrivateMarks,
+    Subtrees,
+    Living,
+    Branch,
+    Placeholders,
+    Families,
+    OnlyUsedByRemoved,
+    Pointers,
+};
+
+using RuleStepRow = EnumRow<RuleStep>;
+
+inline constexpr RuleStepRow kRuleSteps[] = {
+    {RuleStep::Named, "named"},
+    {RuleStep::PrivateMarks, "private marks"},
+    {RuleStep::Subtrees, "level-0 subtrees"},
+    {RuleStep::Living, "living"},
+    {RuleStep::Branch, "branch"},
+    {RuleStep::Placeholders, "placeholders"},
+    {RuleStep::Families, "families"},
+    {RuleStep::OnlyUsedByRemoved, "records only the removed used"},
+    {RuleStep::Pointers, "no pointer left behind"},
+};
+static_assert(RowsFollowTheEnum(kRuleSteps, RuleStep::Pointers));
 
 // Decides every record of the graph by the rules, in time linear in the records and links.
 RecordDecisions DecideRecords(const RecordGraph& graph, const RecordRules& rules);

@@ -85,6 +85,17 @@ TEST(CliReport, ARowPerDecisionWithItsReasonAndGround) {
     }
 }
 
+// A shared note of GEDCOM 7 (SNOTE) is a note in the summary as in the report.
+TEST(CliReport, KindsAreNamedAlikeInReportAndSummary) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), "0 HEAD\n0 @I1@ INDI\n1 BIRT\n2 DATE 1990\n1 SNOTE @N1@\n"
+                                  "0 @N1@ SNOTE Over Piet\n0 TRLR\n");
+    CliRun run = RunCli({"--living", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(ReadFile(dir.File("r.csv")).find("'@N1@;notitie;Over Piet;6;weg;"), std::string::npos);
+    EXPECT_NE(run.err.find("records verwijderd: 2 (1 persoon, 1 notitie);"), std::string::npos) << run.err;
+}
+
 // Grandparents G1 and G2 (F1) with sons P1 (born 1950) and U1 (born 1940, citing S1), and X1 of no family.
 const std::string kGrandparents =
     "0 HEAD\n1 CHAR UTF-8\n0 @G1@ INDI\n1 NAME Gerrit /Bos/\n1 DEAT Y\n1 FAMS @F1@\n0 @G2@ INDI\n"
