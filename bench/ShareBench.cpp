@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Wiedhaak Delen's preview of a file, as a user waits for it: the seconds from opening the file to the full
-// table (first, as bench/run.sh reads them), its rows, and the longest the window went without answering
-// meanwhile (a timer asks every 10 ms).
+// table (first, as bench/run.sh reads them), its rows, the longest the window went without answering
+// meanwhile (a timer asks every 10 ms), and when the file's tags and people were shown, read after it.
 //
 //   share-bench INPUT
 #include "ShareWindow.h"
@@ -38,9 +38,14 @@ int main(int argc, char* argv[]) {
         longest = std::max(longest, shown - last);
         // The table drawn once with its rows, as a user first sees it.
         window.repaint();
-        std::printf("%.2f s to the full preview (drawn %.2f s), %zu rows, window unanswered at most %lld ms\n",
+        std::printf("%.2f s to the full preview (drawn %.2f s), %zu rows, window unanswered at most %lld ms",
                     static_cast<double>(shown) / 1000, static_cast<double>(clock.elapsed()) / 1000,
-                    window.PreviewRows().size(), static_cast<long long>(longest));
+                    window.PreviewTable() ? window.PreviewTable()->Rows() : std::size_t{0},
+                    static_cast<long long>(longest));
+        std::fflush(stdout);
+    });
+    QObject::connect(&window, &ShareWindow::overviewShown, [&] {
+        std::printf("; tags and people %.2f s\n", static_cast<double>(clock.elapsed()) / 1000);
         application.quit();
     });
     clock.start();

@@ -18,7 +18,8 @@ constexpr std::size_t kBlockBytes = 4 << 20;
 
 void DecisionTable::Add(Row row, std::string_view xref, std::string_view kind, std::string_view name,
                         std::string_view ground) {
-    const std::size_t bytes = xref.size() + name.size() + ground.size();
+    // Three sizes of at most 10 bytes each.
+    const std::size_t bytes = xref.size() + name.size() + ground.size() + 30;
     if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < bytes) {
         if (blocks_.size() >= std::numeric_limits<std::uint32_t>::max()) {
             throw LimitError(Limit::RecordsOrLinks);
@@ -29,9 +30,14 @@ void DecisionTable::Add(Row row, std::string_view xref, std::string_view kind, s
     row.block = static_cast<std::uint32_t>(blocks_.size() - 1);
     row.at = static_cast<std::uint32_t>(block.size());
     const std::string_view texts[] = {xref, name, ground};
-    for (int i = 0; i < 3; ++i) {
-        block.append(texts[i]);
-        row.sizes[i] = static_cast<std::uint32_t>(texts[i].size());
+    for (const std::string_view text : texts) {
+        for (std::uint64_t size = text.size();; size >>= 7) {
+            block.push_back(static_cast<char>((size & 0x7F) | (size >= 0x80 ? 0x80 : 0)));
+            if (size < 0x80) {
+                break;
+            }
+        }
+        block.append(text);
     }
     auto known = kindNumbers_.find(kind);
     if (known == kindNumbers_.end()) {
@@ -46,7 +52,7 @@ void DecisionTable::Add(Row row, std::string_view xref, std::string_view kind, s
 void DecisionTable::Take(const Decision& decision) {
     ground_.clear();
     AppendGroundText(ground_, decision.ground, rules_);
-    Add({decision.line, 0, 0, {}, 0, decision.outcome, decision.reason, decision.verdict}, decision.xref,
+    Add({decision.line, 0, 0, 0, decision.outcome, decision.reason, decision.verdict}, decision.xref,
         decision.kind, decision.name, ground_);
 }
 
@@ -55,16 +61,27 @@ void DecisionTable::Take(const MentionFound& mention) {
     AppendMentionNames(names_, mention);
     ground_.clear();
     AppendGroundText(ground_, mention);
-    Add({mention.line, 0, 0, {}, 0, Outcome::Mentioned, RemovalReason::Named, LifeVerdict::DeathRecorded},
+    Add({mention.line, 0, 0, 0, Outcome::Mentioned, RemovalReason::Named, LifeVerdict::DeathRecorded},
         mention.xref, mention.kind, names_, ground_);
 }
 
 std::string_view DecisionTable::Text(const Row& row, int which) const {
+    const std::string_view block = blocks_[row.block];
     std::size_t at = row.at;
-    for (int i = 0; i < which; ++i) {
-        at += row.sizes[i];
+    for (int i = 0;; ++i) {
+        std::size_t size = 0;
+        for (int shift = 0;; shift += 7) {
+            const auto byte = static_cast<unsigned char>(block[at++]);
+            size |= static_cast<std::size_t>(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) {
+                break;
+            }
+        }
+        if (i == which) {
+            return block.substr(at, size);
+        }
+        at += size;
     }
-    return std::string_view(blocks_[row.block]).substr(at, row.sizes[which]);
 }
 
 Decision DecisionTable::AsDecision(const Row& row) const {

@@ -42,11 +42,11 @@ public:
     void WriteReport(LineWriter& report) const;
 
 private:
+    // Its texts stand in a block, each after its size (7 bits a byte, the lowest first).
     struct Row {
         std::uint64_t line;
         std::uint32_t block;
-        std::uint32_t at;         // where its texts start in the block
-        std::uint32_t sizes[3];   // of the cross-reference, the name and the ground
+        std::uint32_t at;  // where its texts start in the block
         std::uint16_t kind;
         Outcome outcome;
         RemovalReason reason;

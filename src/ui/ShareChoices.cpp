@@ -10,8 +10,8 @@
 #include "TextOps.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
+#include <stdexcept>
 
 namespace wiedhaak {
 
@@ -23,11 +23,24 @@ bool ShareChoices::DecidesRecords() const {
     return living || privateMarks || branch != Branch::None;
 }
 
-std::vector<std::string> ShareChoices::Arguments(const std::string& output, const std::string& report) const {
-    std::vector<std::string> arguments;
-    if (output.empty()) {
-        arguments.push_back("--dry-run");
+PublishChoices ShareChoices::Publish() const {
+    PublishChoices choices;
+    choices.livingYears = living ? std::optional<int>(kDefaultLongestLife) : std::nullopt;
+    choices.privateMarks = privateMarks;
+    choices.keepLinks = keepLinks && DecidesRecords();
+    if (living) {
+        choices.publicXrefs.assign(publicXrefs.begin(), publicXrefs.end());
     }
+    if (branch != Branch::None) {
+        (branch == Branch::Ancestors ? choices.ancestorsOf : choices.descendantsOf).push_back(branchXref);
+        choices.generations = generations;
+    }
+    choices.subtreeTags = tags;
+    return choices;
+}
+
+std::vector<std::string> ShareChoices::Arguments(const std::string& output) const {
+    std::vector<std::string> arguments;
     if (living) {
         arguments.push_back("--living");
         for (const std::string& xref : publicXrefs) {
@@ -53,23 +66,47 @@ std::vector<std::string> ShareChoices::Arguments(const std::string& output, cons
         arguments.push_back("--subtree");
         arguments.push_back(tag);
     }
-    if (!report.empty() && DecidesRecords()) {
-        arguments.push_back("--report");
-        arguments.push_back(report);
-    }
     // "--" before the files: a file name that starts with a - is a file, never an option.
     arguments.push_back("--");
     arguments.push_back(input);
-    if (!output.empty()) {
-        arguments.push_back(output);
-    }
+    arguments.push_back(output);
     return arguments;
+}
+
+void PeopleList::Add(std::string_view name, std::string_view xref) {
+    starts_.push_back(static_cast<std::uint32_t>(texts_.size()));
+    texts_.append(name);
+    texts_.append(" \u2014 ");
+    texts_.append(xref);
+}
+
+std::string_view PeopleList::At(std::size_t person) const {
+    const std::size_t end = person + 1 < starts_.size() ? starts_[person + 1] : texts_.size();
+    return std::string_view(texts_).substr(starts_[person], end - starts_[person]);
+}
+
+std::vector<std::size_t> PeopleList::Matching(std::string_view words, std::size_t most) const {
+    const std::string upper = UpperCased(Trimmed(words));
+    std::vector<std::size_t> found;
+    for (std::size_t p = 0; p < starts_.size() && found.size() < most; ++p) {
+        const std::string_view text = At(p);
+        if (std::search(text.begin(), text.end(), upper.begin(), upper.end(),
+                        [](char a, char b) { return UpperCased(a) == b; }) != text.end()) {
+            found.push_back(p);
+        }
+    }
+    return found;
 }
 
 FileOverview ReadOverview(const std::string& path) {
     LineReader input(OpenInputFile(path));
     FileOverview overview;
-    std::vector<std::string> names;  // as the file writes them, decoded once its CHAR line is known
+    // Each individual's cross-reference, and its first name as the file writes it (decoded once its CHAR
+    // line is known), one after the other in one text: a large file has hundreds of thousands.
+    std::string raw;
+    std::vector<std::uint32_t> xrefEnds;
+    std::vector<std::uint32_t> nameEnds;
+    bool named = false;  // the last individual's name was read
     bool inIndividual = false;
     bool first = true;
     const Census census = TakeCensus(input, [&](std::string_view line) {
@@ -87,18 +124,27 @@ FileOverview ReadOverview(const std::string& path) {
         if (*level == 0) {
             inIndividual = !xref.empty() && EqualsUpperCased(tag, "INDI");
             if (inIndividual) {
-                overview.people.push_back({std::string(xref), {}});
-                names.emplace_back();
+                raw.append(xref);
+                xrefEnds.push_back(static_cast<std::uint32_t>(raw.size()));
+                nameEnds.push_back(static_cast<std::uint32_t>(raw.size()));
+                named = false;
             }
-        } else if (*level == 1 && inIndividual && names.back().empty() && EqualsUpperCased(tag, "NAME") &&
+        } else if (*level == 1 && inIndividual && !named && EqualsUpperCased(tag, "NAME") &&
                    at + 1 < line.size()) {
-            names.back() = std::string(Trimmed(line.substr(at + 1)));
+            raw.append(Trimmed(line.substr(at + 1)));
+            nameEnds.back() = static_cast<std::uint32_t>(raw.size());
+            named = nameEnds.back() > xrefEnds.back();
+            if (raw.size() > UINT32_MAX - 65536) {
+                throw std::length_error("te veel namen");
+            }
         }
     });
     input.Close();
     const Charset charset = CharsetOf(census.encoding, census.declaredCharset);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        overview.people[i].name = ShownName(names[i], charset);
+    const std::string_view all = raw;
+    for (std::size_t i = 0, start = 0; i < xrefEnds.size(); start = nameEnds[i], ++i) {
+        overview.people.Add(ShownName(all.substr(xrefEnds[i], nameEnds[i] - xrefEnds[i]), charset),
+                            all.substr(start, xrefEnds[i] - start));
     }
     std::map<std::string, std::uint64_t> tags;
     for (const CensusEntry& entry : census.entries) {
@@ -144,91 +190,6 @@ std::string CommandText(const std::vector<std::string>& arguments) {
         text += '"';
     }
     return text;
-}
-
-namespace {
-
-// Where the unquoted text from at ends: at a ';', or at the record's end (LF, or CR LF).
-std::size_t FieldEnd(std::string_view csv, std::size_t at) {
-    for (; at < csv.size(); ++at) {
-        const char c = csv[at];
-        if (c == ';' || c == '\n' || (c == '\r' && at + 1 < csv.size() && csv[at + 1] == '\n')) {
-            break;
-        }
-    }
-    return at;
-}
-
-// The fields of a report's record from at on, up to its CR LF, into fields (emptied first); at moves past
-// it. A field in quotes may hold ';', line ends and doubled quotes. Unquoted stretches are taken whole, not
-// letter by letter: a large file's report has millions of fields.
-void ReadFields(std::string_view csv, std::size_t& at, std::vector<std::string>& fields) {
-    fields.clear();
-    while (true) {
-        std::string field;
-        if (at < csv.size() && csv[at] == '"') {
-            ++at;
-            while (at < csv.size()) {
-                const std::size_t quote = std::min(csv.find('"', at), csv.size());
-                field.append(csv.substr(at, quote - at));
-                at = quote + 1;
-                if (at < csv.size() && csv[at] == '"') {
-                    field += '"';
-                    ++at;
-                } else {
-                    break;
-                }
-            }
-            at = std::min(at, csv.size());
-        }
-        const std::size_t end = FieldEnd(csv, at);
-        field.append(csv.substr(at, end - at));
-        fields.push_back(std::move(field));
-        at = end;
-        if (at < csv.size() && csv[at] == ';') {
-            ++at;
-            continue;
-        }
-        at = std::min(at + (at < csv.size() && csv[at] == '\r' ? 2 : 1), csv.size());
-        return;
-    }
-}
-
-// A field as written, without the ' that guards one starting with a sign a spreadsheet takes as a formula.
-std::string Unguarded(std::string field) {
-    if (field.size() > 1 && field[0] == '\'' &&
-        (field[1] == '=' || field[1] == '+' || field[1] == '-' || field[1] == '@' || field[1] == '\t' ||
-         field[1] == '\r')) {
-        field.erase(0, 1);
-    }
-    return field;
-}
-
-}  // namespace
-
-std::vector<ReportRow> ReadReportRows(std::string_view csv) {
-    constexpr std::string_view kMark = "\xEF\xBB\xBF";
-    if (csv.substr(0, kMark.size()) == kMark) {
-        csv.remove_prefix(kMark.size());
-    }
-    std::vector<ReportRow> rows;
-    // A row a line, or fewer where a quoted field holds a line end.
-    rows.reserve(static_cast<std::size_t>(std::count(csv.begin(), csv.end(), '\n')));
-    std::vector<std::string> fields;
-    std::size_t at = 0;
-    ReadFields(csv, at, fields);  // the header
-    while (at < csv.size()) {
-        ReadFields(csv, at, fields);
-        fields.resize(7);
-        for (std::string& field : fields) {
-            field = Unguarded(std::move(field));
-        }
-        const std::uint64_t number = std::strtoull(fields[3].c_str(), nullptr, 10);
-        rows.push_back({std::move(fields[0]), std::move(fields[1]), std::move(fields[2]),
-                        std::move(fields[3]), std::move(fields[4]), std::move(fields[5]),
-                        std::move(fields[6]), number});
-    }
-    return rows;
 }
 
 }  // namespace wiedhaak

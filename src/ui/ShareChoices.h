@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Publication.h"
+
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -10,13 +12,13 @@
 
 namespace wiedhaak {
 
-// What Wiedhaak Delen is asked to do with a file, as the command line's options say it: the window builds
-// these, and the command line runs them, so that the window writes what the command would.
+// What Wiedhaak Delen is asked to do with a file: the window builds these, the engine is asked by them
+// (Publish), and the same choices can be shown as a command for a script (Arguments).
 struct ShareChoices {
     enum class Branch { None, Ancestors, Descendants };
 
     std::string input;
-    bool living = true;        // --living (120 years)
+    bool living = true;        // --living, by the default longest life
     bool privateMarks = true;  // --private
     bool keepLinks = false;    // --keep-links
     Branch branch = Branch::None;
@@ -30,10 +32,26 @@ struct ShareChoices {
     // Whether whole records go by them, so that a report of the decisions can be written.
     bool DecidesRecords() const;
 
-    // The command line's arguments (after the program's name) for a run that writes the output, and the
-    // report when one is named and the choices decide records; for a dry run (no output) with an empty
-    // output.
-    std::vector<std::string> Arguments(const std::string& output, const std::string& report = {}) const;
+    // The choices as the engine takes them.
+    PublishChoices Publish() const;
+
+    // The command line's arguments (after the program's name) for a run that writes the output.
+    std::vector<std::string> Arguments(const std::string& output) const;
+};
+
+// The individuals of a file as the branch's field offers them, "name — @I1@" each, one after the other in one
+// text: a large file has hundreds of thousands.
+class PeopleList {
+public:
+    void Add(std::string_view name, std::string_view xref);
+    std::size_t Count() const { return starts_.size(); }
+    std::string_view At(std::size_t person) const;
+    // The first few whose text holds the words (a to z in either case alike), in the file's order.
+    std::vector<std::size_t> Matching(std::string_view words, std::size_t most) const;
+
+private:
+    std::string texts_;
+    std::vector<std::uint32_t> starts_;
 };
 
 // What a file holds that the choices are made from: the tags of its lines below level 0, with how many
@@ -44,12 +62,8 @@ struct FileOverview {
         std::string tag;  // upper-cased
         std::uint64_t lines = 0;
     };
-    struct Person {
-        std::string xref;
-        std::string name;
-    };
     std::vector<Tag> tags;
-    std::vector<Person> people;
+    PeopleList people;
     bool gedcom = false;  // the first line is "0 HEAD", as every GEDCOM file's is
 };
 
@@ -58,22 +72,5 @@ FileOverview ReadOverview(const std::string& path);
 
 // The command as a user would type it, each argument quoted where a shell would need it.
 std::string CommandText(const std::vector<std::string>& arguments);
-
-// A row of a report (--report), its fields as a spreadsheet shows them (without the guard a field that
-// could be taken as a formula has before it).
-struct ReportRow {
-    std::string xref;
-    std::string kind;
-    std::string name;
-    std::string line;
-    std::string outcome;
-    std::string reason;
-    std::string ground;
-    std::uint64_t lineNumber = 0;  // the line, as a number
-};
-
-// The rows of a report as the command line writes it (UTF-8 with its mark, ';' between the fields, quoted
-// fields, CR LF), without its header.
-std::vector<ReportRow> ReadReportRows(std::string_view csv);
 
 }  // namespace wiedhaak

@@ -1,93 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShareRowsModel.h"
 
+#include "TextOps.h"
+
 #include <QApplication>
 #include <QStyle>
 
 #include <algorithm>
-#include <cstdlib>
-#include <map>
+#include <charconv>
 
 namespace wiedhaak {
 
 namespace {
 
-constexpr const char* kLivingReason = "mogelijk levend";
-constexpr const char* kPublicReason = "toegestaan met --public";
-constexpr const char* kMentioned = "genoemd in tekst";
-
-QString Text(const std::string& text) {
+QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Whether the field holds the lower-cased text, a to z in either case alike.
-bool Holds(const std::string& field, const std::string& lower) {
-    return std::search(field.begin(), field.end(), lower.begin(), lower.end(),
-                       [](char a, char b) { return Lower(a) == b; }) != field.end();
-}
-
-// The text of a column of the row (the tick of kPublic has none: the caller asks it apart).
-const std::string& FieldOf(const ReportRow& row, int column) {
-    switch (column) {
-        case ShareRowsModel::kName:
-            return row.name;
-        case ShareRowsModel::kKind:
-            return row.kind;
-        case ShareRowsModel::kOutcome:
-            return row.outcome;
-        case ShareRowsModel::kReason:
-            return row.reason;
-        case ShareRowsModel::kGround:
-            return row.ground;
-        case ShareRowsModel::kLine:
-            return row.line;
-        default:
-            return row.xref;
-    }
+// Whether the field holds the upper-cased text, a to z in either case alike.
+bool Holds(std::string_view field, const std::string& upper) {
+    return std::search(field.begin(), field.end(), upper.begin(), upper.end(),
+                       [](char a, char b) { return UpperCased(a) == b; }) != field.end();
 }
 
 }  // namespace
-
-QString TotalsOf(const std::vector<ReportRow>& rows) {
-    std::map<std::string, std::uint64_t> counts;
-    for (const ReportRow& row : rows) {
-        ++counts[row.outcome];
-    }
-    QStringList totals;
-    for (const char* outcome : {"weg", "plaatshouder", "alleen koppelingen", "blijft", kMentioned}) {
-        if (counts[outcome] > 0) {
-            totals << QString("%1: %2").arg(outcome).arg(counts[outcome]);
-        }
-    }
-    return totals.join("   ");
-}
 
 ShareRowsModel::ShareRowsModel(QObject* parent)
     : QAbstractTableModel(parent),
       warning_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
 
-void ShareRowsModel::SetRows(std::vector<ReportRow> rows, const std::set<std::string>& publicXrefs) {
+void ShareRowsModel::SetRows(std::shared_ptr<const DecisionTable> table, const std::set<std::string>& publicXrefs) {
     beginResetModel();
-    rows_ = std::move(rows);
+    table_ = std::move(table);
     ticked_ = publicXrefs;
     Arrange();
     endResetModel();
 }
 
 void ShareRowsModel::SetSearch(const std::string& text) {
-    std::string lower;
-    for (const char c : text) {
-        lower += Lower(c);
-    }
-    if (lower == search_) {
+    const std::string upper = UpperCased(std::string_view(text));
+    if (upper == search_) {
         return;
     }
     beginResetModel();
-    search_ = lower;
+    search_ = upper;
+    Arrange();
+    endResetModel();
+}
+
+void ShareRowsModel::SetOutcome(std::optional<Outcome> outcome) {
+    if (outcome == outcome_) {
+        return;
+    }
+    beginResetModel();
+    outcome_ = outcome;
     Arrange();
     endResetModel();
 }
@@ -100,34 +66,66 @@ void ShareRowsModel::sort(int column, Qt::SortOrder order) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+// The text of a column of the row (the tick of kPublic has none: the caller asks it apart).
+std::string_view ShareRowsModel::FieldOf(std::size_t row, int column) const {
+    switch (column) {
+        case kName:
+            return table_->Name(row);
+        case kKind:
+            return table_->Kind(row);
+        case kOutcome:
+            return OutcomeWords(table_->OutcomeOf(row));
+        case kReason:
+            return table_->Reason(row);
+        case kGround:
+            return table_->Ground(row);
+        default:
+            return table_->Xref(row);
+    }
+}
+
 void ShareRowsModel::Arrange() {
     order_.clear();
-    for (std::uint32_t r = 0; r < rows_.size(); ++r) {
-        const ReportRow& row = rows_[r];
-        if (search_.empty() || Holds(row.name, search_) || Holds(row.kind, search_) ||
-            Holds(row.outcome, search_) || Holds(row.reason, search_) || Holds(row.ground, search_) ||
-            Holds(row.line, search_) || Holds(row.xref, search_)) {
-            order_.push_back(r);
+    if (!table_) {
+        return;
+    }
+    const std::size_t rows = table_->Rows();
+    order_.reserve(outcome_ || !search_.empty() ? 0 : rows);
+    char digits[24];
+    for (std::uint32_t r = 0; r < rows; ++r) {
+        if (outcome_ && table_->OutcomeOf(r) != *outcome_) {
+            continue;
         }
+        if (!search_.empty()) {
+            const auto end = std::to_chars(digits, digits + sizeof digits, table_->Line(r)).ptr;
+            bool found = Holds(std::string_view(digits, static_cast<std::size_t>(end - digits)), search_);
+            for (int column = 0; column < kColumns && !found; ++column) {
+                found = column != kPublic && column != kLine && Holds(FieldOf(r, column), search_);
+            }
+            if (!found) {
+                continue;
+            }
+        }
+        order_.push_back(r);
     }
     const int column = sortColumn_;
     auto less = [&](std::uint32_t a, std::uint32_t b) {
-        const ReportRow& x = rows_[a];
-        const ReportRow& y = rows_[b];
         if (column == kLine) {
-            return x.lineNumber < y.lineNumber;
+            return table_->Line(a) < table_->Line(b);
         }
         if (column == kPublic) {
-            return (Tickable(x) ? 1 + ticked_.count(x.xref) : 0) <
-                   (Tickable(y) ? 1 + ticked_.count(y.xref) : 0);
+            const auto rank = [&](std::uint32_t r) {
+                return table_->CanBePublic(r) ? 1 + ticked_.count(std::string(table_->Xref(r))) : 0;
+            };
+            return rank(a) < rank(b);
         }
-        const std::string& f = FieldOf(x, column);
-        const std::string& g = FieldOf(y, column);
+        const std::string_view f = FieldOf(a, column);
+        const std::string_view g = FieldOf(b, column);
         return std::lexicographical_compare(f.begin(), f.end(), g.begin(), g.end(),
-                                            [](char c, char d) { return Lower(c) < Lower(d); });
+                                            [](char c, char d) { return UpperCased(c) < UpperCased(d); });
     };
     if (sortOrder_ == Qt::AscendingOrder) {
-        // A report comes nearly in the order of its lines: most of it needs no moving.
+        // The rows come nearly in the order of their lines: most of them need no moving.
         if (!std::is_sorted(order_.begin(), order_.end(), less)) {
             std::stable_sort(order_.begin(), order_.end(), less);
         }
@@ -145,31 +143,31 @@ int ShareRowsModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kColumns;
 }
 
-bool ShareRowsModel::Tickable(const ReportRow& row) const {
-    return row.reason == kLivingReason || row.reason == kPublicReason;
-}
-
 QVariant ShareRowsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(order_.size())) {
         return {};
     }
-    const ReportRow& row = RowAt(index.row());
+    const std::size_t row = RowAt(index.row());
     const int column = index.column();
+    const bool mentioned = table_->OutcomeOf(row) == Outcome::Mentioned;
     if (role == Qt::DisplayRole) {
+        if (column == kLine) {
+            return QString::number(table_->Line(row));
+        }
         return column == kPublic ? QVariant() : Text(FieldOf(row, column));
     }
-    if (role == Qt::CheckStateRole && column == kPublic && Tickable(row)) {
-        return ticked_.count(row.xref) ? Qt::Checked : Qt::Unchecked;
+    if (role == Qt::CheckStateRole && column == kPublic && table_->CanBePublic(row)) {
+        return ticked_.count(std::string(table_->Xref(row))) ? Qt::Checked : Qt::Unchecked;
     }
-    if (role == Qt::DecorationRole && column == kName && row.outcome == kMentioned) {
+    if (role == Qt::DecorationRole && column == kName && mentioned) {
         return warning_;
     }
-    if (role == Qt::ToolTipRole && row.outcome == kMentioned) {
+    if (role == Qt::ToolTipRole && mentioned) {
         return QString("Een regel die blijft noemt de naam van iemand die wegging.");
     }
     // The ground whole, where its column is too narrow for it.
     if (role == Qt::ToolTipRole && column == kGround) {
-        return Text(row.ground);
+        return Text(table_->Ground(row));
     }
     return {};
 }
@@ -185,7 +183,7 @@ QVariant ShareRowsModel::headerData(int section, Qt::Orientation orientation, in
 
 Qt::ItemFlags ShareRowsModel::flags(const QModelIndex& index) const {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (index.isValid() && index.column() == kPublic && Tickable(RowAt(index.row()))) {
+    if (index.isValid() && index.column() == kPublic && table_->CanBePublic(RowAt(index.row()))) {
         flags |= Qt::ItemIsUserCheckable;
     }
     return flags;
@@ -195,19 +193,20 @@ bool ShareRowsModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!index.isValid() || role != Qt::CheckStateRole || index.column() != kPublic) {
         return false;
     }
-    const ReportRow& row = RowAt(index.row());
-    if (!Tickable(row)) {
+    const std::size_t row = RowAt(index.row());
+    if (!table_->CanBePublic(row)) {
         return false;
     }
     const bool tick = value.toInt() == Qt::Checked;
+    const std::string xref(table_->Xref(row));
     if (tick) {
-        ticked_.insert(row.xref);
+        ticked_.insert(xref);
     } else {
-        ticked_.erase(row.xref);
+        ticked_.erase(xref);
     }
     emit dataChanged(index, index, {Qt::CheckStateRole});
     if (onTicked) {
-        onTicked(row.xref, tick);
+        onTicked(xref, tick);
     }
     return true;
 }

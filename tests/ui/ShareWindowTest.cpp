@@ -3,6 +3,7 @@
 // line's for the same choices.
 #include "CaptionsFit.h"
 #include "CliProgram.h"
+#include "DecisionTable.h"
 #include "ModalAnswers.h"
 #include "PlatformLook.h"
 #include "QtEnvironment.h"
@@ -39,7 +40,7 @@ using namespace wiedhaak::test;
 namespace {
 
 // Grandparents I1 and I2 (F1), dead, with sons I3 (born 1990) and I4 (marked private); I5 of no family.
-const char* const kFamily =
+const char* const kTree =
     "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Gerrit /Bos/\n1 DEAT Y\n1 FAMS @F1@\n1 _UID A1\n0 @I2@ INDI\n"
     "1 NAME Grietje /Smit/\n1 DEAT Y\n1 FAMS @F1@\n0 @I3@ INDI\n1 NAME Piet /Bos/\n1 BIRT\n2 DATE 1990\n"
     "1 FAMC @F1@\n0 @I4@ INDI\n1 NAME Udo /Bos/\n1 DEAT Y\n1 RESN confidential\n1 FAMC @F1@\n0 @I5@ INDI\n"
@@ -55,16 +56,34 @@ std::string ManyPeople(int count, const std::string& lines) {
     return file + "0 TRLR\n";
 }
 
+// The preview ended, and the file's tags and people, read after its first, are shown.
 bool WaitForPreview(ShareWindow& window, QSignalSpy& ended, int count = 1) {
-    return QTest::qWaitFor([&] { return ended.count() >= count && !window.PreviewRunning(); }, 20000);
+    return QTest::qWaitFor(
+        [&] { return ended.count() >= count && !window.PreviewRunning() && !window.OverviewPending(); }, 20000);
 }
 
 std::vector<std::string> Outcomes(const ShareWindow& window) {
     std::vector<std::string> outcomes;
-    for (const ReportRow& row : window.PreviewRows()) {
-        outcomes.push_back(row.xref + " " + row.outcome + " " + row.reason);
+    if (const DecisionTable* table = window.PreviewTable()) {
+        for (std::size_t r = 0; r < table->Rows(); ++r) {
+            outcomes.push_back(std::string(table->Xref(r)) + " " + std::string(OutcomeWords(table->OutcomeOf(r))) +
+                               " " + std::string(table->Reason(r)));
+        }
     }
     return outcomes;
+}
+
+// The people the branch's field offers for what is typed, as a user types it.
+QStringList Offered(ShareWindow& window, const QString& typed) {
+    auto* field = window.findChild<QLineEdit*>("branchXref");
+    field->clear();
+    QTest::keyClicks(field, typed);
+    return static_cast<QStringListModel*>(field->completer()->model())->stringList();
+}
+
+// The total of an outcome above the table, as a button that shows only its rows.
+QPushButton* Total(ShareWindow& window, Outcome outcome) {
+    return window.findChild<QPushButton*>(QString("total-%1").arg(static_cast<int>(outcome)));
 }
 
 bool Has(const std::vector<std::string>& list, const std::string& item) {
@@ -93,7 +112,7 @@ struct Previewed {
         : window(QStringList{QString::fromStdString(Written(dir))}),
           ended(&window, &ShareWindow::previewEnded) {}
     static std::string Written(const TempDir& dir) {
-        WriteFile(dir.File("in.ged"), kFamily);
+        WriteFile(dir.File("in.ged"), kTree);
         return dir.File("in.ged");
     }
     // Whether the first preview ended.
@@ -148,7 +167,7 @@ private slots:
 
     void theSizeAndLastFolderAreKeptForTheNextStart() {
         TempDir dir;
-        WriteFile(dir.File("in.ged"), kFamily);
+        WriteFile(dir.File("in.ged"), kTree);
         {
             ShareWindow window;
             QSignalSpy ended(&window, &ShareWindow::previewEnded);
@@ -162,33 +181,11 @@ private slots:
         QCOMPARE(again.LastFolder(), QDir::fromNativeSeparators(QString::fromStdString(dir.Path().string())));
     }
 
-    void theCommandAndTheReportReadAsWritten() {
+    void theCommandReadsAsWritten() {
         QCOMPARE(CommandText({"--living", "--", "stamboom.ged", "mijn boom.ged"}),
                  std::string("wiedhaak-cli --living -- stamboom.ged \"mijn boom.ged\""));
         QCOMPARE(CommandText({"--subtree", "1 _UID", "a\"b$c`d\\.ged"}),
                  std::string("wiedhaak-cli --subtree \"1 _UID\" \"a\\\"b\\$c\\`d\\\\.ged\""));
-        const std::vector<ReportRow> rows = ReadReportRows(
-            "\xEF\xBB\xBFverwijzing;soort;naam;regel;uitkomst;reden;grond\r\n"
-            "'@S1@;bron;\"Doopboek; Leiden \"\"1850\"\"\";5;weg;genoemd met --record;'=1+1\r\n"
-            "'@N1@;notitie;\"twee\r\nregels\";9;weg;;\r\n");
-        QCOMPARE(rows.size(), std::size_t{2});
-        QCOMPARE(rows[0].xref, std::string("@S1@"));
-        QCOMPARE(rows[0].name, std::string("Doopboek; Leiden \"1850\""));
-        QCOMPARE(rows[0].ground, std::string("=1+1"));
-        QCOMPARE(rows[1].name, std::string("twee\r\nregels"));
-        QCOMPARE(rows[1].line, std::string("9"));
-        QCOMPARE(rows[1].reason, std::string());
-        QCOMPARE(rows[1].lineNumber, std::uint64_t{9});
-        // Shapes the program does not write, read without loss: LF alone, a quote inside a field, text after
-        // a closing quote, a short record, and a last one without its line end and its closing quote.
-        const std::vector<ReportRow> odd = ReadReportRows(
-            "verwijzing;soort;naam\n@I1@;persoon;Jan \"Lange\" Bos;12\n@I2@;\"pers\"oon\r\n@I3@;;\"open");
-        QCOMPARE(odd.size(), std::size_t{3});
-        QCOMPARE(odd[0].name, std::string("Jan \"Lange\" Bos"));
-        QCOMPARE(odd[0].lineNumber, std::uint64_t{12});
-        QCOMPARE(odd[1].kind, std::string("persoon"));
-        QCOMPARE(odd[1].name, std::string());
-        QCOMPARE(odd[2].name, std::string("open"));
     }
 
     void aFileGivenAtStartIsPreviewedWithoutAClick() {
@@ -200,17 +197,44 @@ private slots:
         QVERIFY(Has(outcomes, "@I4@ weg als privé gemarkeerd"));
         QVERIFY(Has(outcomes, "@I1@ blijft overleden (a)"));
         QVERIFY(Has(outcomes, "@I5@ genoemd in tekst "));
-        QVERIFY(window.findChild<QLabel*>("totals")->text().contains("weg: 2"));
+        QCOMPARE(Total(window, Outcome::Removed)->text(), QString("weg: 2"));
+        QVERIFY(Total(window, Outcome::Removed)->isVisible() || !window.isVisible());
+        QVERIFY(Total(window, Outcome::Placeholder)->isHidden());
         // The file's tags to tick, its own and custom ones first; its people to choose a branch from.
         auto* tags = window.findChild<QListWidget*>("tags");
         QVERIFY(tags->count() >= 8);
         QCOMPARE(tags->item(0)->data(Qt::UserRole).toString(), QString("_UID"));
         QCOMPARE(tags->item(0)->text(), QString("_UID   (1 regel)"));
-        QCompleter* people = window.findChild<QLineEdit*>("branchXref")->completer();
-        people->setCompletionPrefix("bos");
-        QCOMPARE(people->completionCount(), 3);
+        QCOMPARE(Offered(window, "bos"),
+                 QStringList({"Gerrit Bos — @I1@", "Piet Bos — @I3@", "Udo Bos — @I4@"}));
         QCOMPARE(window.findChild<QTableView*>("preview")->model()->rowCount(),
-                 static_cast<int>(window.PreviewRows().size()));
+                 static_cast<int>(window.PreviewTable()->Rows()));
+        // In sentences, without the command line's words.
+        const QString said = window.Messages();
+        QVERIFY2(said.contains("2 personen gaan eruit: 1 die als privé gemarkeerd is, 1 die mogelijk nog leeft."),
+                 qPrintable(said));
+        QVERIFY2(said.contains("1 regel die blijft, noemt de naam van iemand die eruit gaat"), qPrintable(said));
+        QVERIFY2(!said.contains("--"), qPrintable(said));
+    }
+
+    // A total clicked shows only its rows; clicked again, all of them.
+    void aTotalShowsOnlyItsRows() {
+        Previewed previewed;
+        QVERIFY(previewed.Ready());
+        ShareWindow& window = previewed.window;
+        QAbstractItemModel* shown = window.findChild<QTableView*>("preview")->model();
+        const int all = shown->rowCount();
+        Total(window, Outcome::Removed)->click();
+        QCOMPARE(shown->rowCount(), 2);
+        for (int row = 0; row < shown->rowCount(); ++row) {
+            QCOMPARE(shown->index(row, ShareRowsModel::kOutcome).data().toString(), QString("weg"));
+        }
+        Total(window, Outcome::Mentioned)->click();
+        QVERIFY(!Total(window, Outcome::Removed)->isChecked());
+        QCOMPARE(shown->rowCount(), 1);
+        QCOMPARE(shown->index(0, ShareRowsModel::kXref).data().toString(), QString("@I5@"));
+        Total(window, Outcome::Mentioned)->click();
+        QCOMPARE(shown->rowCount(), all);
     }
 
     void aChoiceChangedIsPreviewedAgain() {
@@ -260,9 +284,46 @@ private slots:
                                dir.File("cli.ged")));
     }
 
+    // The output is written by the preview's decisions, and the report offered is the command line's for
+    // them; a file changed since the preview is not written by them, and previewed again.
+    void theSaveUsesThePreviewAndOffersItsReport() {
+        Previewed previewed;
+        QVERIFY(previewed.Ready());
+        ShareWindow& window = previewed.window;
+        const TempDir& dir = previewed.dir;
+        {
+            ModalAnswers answers({AnswerMessage(nullptr), AnswerYes(),
+                                  ChooseFile(QString::fromStdString(dir.File("rapport.csv")))});
+            QVERIFY(window.SaveTo(QString::fromStdString(dir.File("uit.ged"))));
+            QVERIFY(answers.AllAnswered());
+        }
+        CliHooks quiet;
+        quiet.err = [](std::string_view) {};
+        quiet.out = [](std::string_view) {};
+        QCOMPARE(RunCliProgram({"--living", "--private", "--report", dir.File("cli.csv"), dir.File("in.ged"),
+                                dir.File("cli.ged")},
+                               quiet),
+                 kExitSuccess);
+        QCOMPARE(ReadFile(dir.File("rapport.csv")), ReadFile(dir.File("cli.csv")));
+        QCOMPARE(ReadFile(dir.File("uit.ged")), ReadFile(dir.File("cli.ged")));
+
+        std::string changed = kTree;
+        changed.replace(changed.find("Piet"), 4, "Kees");
+        WriteFile(dir.File("in.ged"), changed);
+        QString text;
+        {
+            ModalAnswers answers({AnswerMessage(&text)});
+            QVERIFY(!window.SaveTo(QString::fromStdString(dir.File("uit2.ged"))));
+        }
+        QVERIFY2(text.contains("veranderd sinds het voorbeeld"), qPrintable(text));
+        QVERIFY(!QFileInfo::exists(QString::fromStdString(dir.File("uit2.ged"))));
+        QVERIFY(WaitForPreview(window, previewed.ended, 2));
+        QVERIFY(window.findChild<QPushButton*>("save")->isEnabled());
+    }
+
     void theOutputIsTheCommandLinesForEachChoice() {
         TempDir dir;
-        WriteFile(dir.File("in.ged"), kFamily);
+        WriteFile(dir.File("in.ged"), kTree);
         struct Case {
             const char* what;
             std::function<void(ShareWindow&)> choose;
@@ -318,8 +379,7 @@ private slots:
         window.OpenFile(QString::fromStdString(dir.File("groot.ged")));
         window.cancelRun();
         QVERIFY(WaitForPreview(window, ended));
-        QVERIFY(window.PreviewRows().empty());
-        QVERIFY(window.PreviewReport().isEmpty());
+        QVERIFY(window.PreviewTable() == nullptr);
         QVERIFY(window.findChild<QPlainTextEdit*>("messages")->toPlainText().contains("geannuleerd"));
         QCOMPARE(QDir(QString::fromStdString(dir.Path().string())).entryList(QDir::Files).size(), 1);
     }
@@ -367,13 +427,13 @@ private slots:
     void aFileOpenedDuringAPreviewShowsItsOwnTags() {
         TempDir dir;
         WriteFile(dir.File("eerst.ged"), ManyPeople(100000, "1 _EERST x\n1 BIRT\n2 DATE 1990\n"));
-        WriteFile(dir.File("in.ged"), kFamily);
+        WriteFile(dir.File("in.ged"), kTree);
         ShareWindow window;
         QSignalSpy ended(&window, &ShareWindow::previewEnded);
         window.OpenFile(QString::fromStdString(dir.File("eerst.ged")));
         QVERIFY(window.PreviewRunning());
         window.OpenFile(QString::fromStdString(dir.File("in.ged")));
-        QVERIFY(QTest::qWaitFor([&] { return !ended.isEmpty() && !window.PreviewRunning(); }, 20000));
+        QVERIFY(WaitForPreview(window, ended));
         auto* tags = window.findChild<QListWidget*>("tags");
         QStringList shown;
         for (int i = 0; i < tags->count(); ++i) {
@@ -381,9 +441,7 @@ private slots:
         }
         QVERIFY2(shown.contains("_UID") && !shown.contains("_EERST"), qPrintable(shown.join(' ')));
         QVERIFY(Has(Outcomes(window), "@I3@ weg mogelijk levend"));
-        const QStringList people =
-            static_cast<QStringListModel*>(window.findChild<QLineEdit*>("branchXref")->completer()->model())
-                ->stringList();
+        const QStringList people = Offered(window, "@I");
         QVERIFY2(people.contains("Piet Bos — @I3@") && people.size() == 5, qPrintable(people.join(", ")));
     }
 
@@ -394,7 +452,7 @@ private slots:
     void aFileThatIsNoTreeIsSaidSo() {
         TempDir dir;
         WriteFile(dir.File("tekst.ged"), "Hallo wereld\ndit is tekst\n");
-        WriteFile(dir.File("in.ged"), kFamily);
+        WriteFile(dir.File("in.ged"), kTree);
         WriteFile(dir.File("samengevoegd.ged"),
                   "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jan /Dood/\n1 DEAT Y\n\xEF\xBB\xBF"
                   "0 @I2@ INDI\n1 NAME Kees /Levend/\n1 BIRT\n2 DATE 2001\n0 TRLR\n");
@@ -416,7 +474,7 @@ private slots:
         const Case cases[] = {
             {"ontbreekt.ged", "ontbreekt.ged", false},
             {"tekst.ged", "lijkt geen GEDCOM-bestand", false},
-            {"samengevoegd.ged", "regel 6: de regel begint niet met een niveau", false},
+            {"samengevoegd.ged", "Regel 6 van samengevoegd.ged begint niet met een niveau", false},
             {"dubbel.ged", nullptr, true, {"@I1@ weg mogelijk levend"}},
             {"in.ged", nullptr, true},
         };
@@ -427,7 +485,7 @@ private slots:
             if (c.said) {
                 QVERIFY2(messages().contains(c.said), qPrintable(messages()));
             } else {
-                QVERIFY2(!messages().contains("Let op") && !messages().contains("Geen voorbeeld"),
+                QVERIFY2(!messages().contains("lijkt geen GEDCOM") && !messages().contains("Geen voorbeeld"),
                          qPrintable(messages()));
             }
             QCOMPARE(save->isEnabled(), c.savable);
@@ -457,7 +515,7 @@ private slots:
             QVERIFY(!window.SaveTo(QString::fromStdString(dir.File("in.ged"))));
         }
         QVERIFY(text.contains("niet over zichzelf heen"));
-        QCOMPARE(ReadFile(dir.File("in.ged")), std::string(kFamily));
+        QCOMPARE(ReadFile(dir.File("in.ged")), std::string(kTree));
 #ifndef Q_OS_WIN
         {
             ModalAnswers answers({AnswerMessage(&text, &icon)});

@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ShareSummary.h"
+
+#include <numeric>
+
+namespace wiedhaak {
+
+namespace {
+
+// "1 persoon", "2 personen".
+std::string Counted(std::uint64_t number, const char* one, const char* many) {
+    return DutchNumber(number) + " " + (number == 1 ? one : many);
+}
+
+// The records of a tag among those of a count by tag.
+std::uint64_t OfTag(const std::vector<std::pair<std::string, std::uint64_t>>& byTag, const char* tag) {
+    for (const auto& [name, number] : byTag) {
+        if (name == tag) {
+            return number;
+        }
+    }
+    return 0;
+}
+
+std::uint64_t AllOf(const std::vector<std::pair<std::string, std::uint64_t>>& byTag) {
+    return std::accumulate(byTag.begin(), byTag.end(), std::uint64_t{0},
+                           [](std::uint64_t sum, const auto& entry) { return sum + entry.second; });
+}
+
+// Why people go, as a sentence says it after their number ("2 die mogelijk nog leven").
+const char* WhyPeopleGo(RemovalReason reason, bool one) {
+    switch (reason) {
+        case RemovalReason::Living:
+            return one ? "die mogelijk nog leeft" : "die mogelijk nog leven";
+        case RemovalReason::Private:
+            return one ? "die als privé gemarkeerd is" : "die als privé gemarkeerd zijn";
+        case RemovalReason::OutsideBranch:
+            return "buiten de gekozen tak";
+        case RemovalReason::SameXref:
+            return "met dezelfde verwijzing als iemand die eruit gaat";
+        case RemovalReason::Unlinked:
+            return "die als plaatshouder niets meer verbindt";
+        case RemovalReason::Named:
+        case RemovalReason::Subtree:
+        case RemovalReason::OnlyUsedByRemoved:
+            break;
+    }
+    return "om een andere reden";
+}
+
+void Sentence(std::string& text, const std::string& sentence) {
+    text += text.empty() ? "" : "\n";
+    text += sentence;
+}
+
+}  // namespace
+
+std::string DutchNumber(std::uint64_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, ".");
+    }
+    return digits;
+}
+
+std::string SummaryText(const PublishSummary& summary, std::uint64_t mentions,
+                        const std::vector<std::string>& tags) {
+    std::string text;
+    const RecordPlanCounts& counts = summary.counts;
+    if (summary.decided) {
+        std::uint64_t people = 0;
+        std::string why;
+        for (int reason = 0; reason < kRemovalReasons; ++reason) {
+            const std::uint64_t number = OfTag(counts.removedByReason[reason], "INDI");
+            if (number > 0) {
+                people += number;
+                why += (why.empty() ? "" : ", ") + DutchNumber(number) + " " +
+                       WhyPeopleGo(static_cast<RemovalReason>(reason), number == 1);
+            }
+        }
+        Sentence(text, people == 0 ? std::string("Er gaat niemand uit de boom.")
+                                   : Counted(people, "persoon gaat", "personen gaan") + " eruit: " + why + ".");
+        if (counts.placeholders > 0) {
+            Sentence(text, Counted(counts.placeholders, "persoon of gezin blijft", "personen en gezinnen blijven") +
+                               " als lege plaatshouder staan, zodat de boom zijn vorm houdt.");
+        }
+        if (counts.familiesShortened > 0) {
+            Sentence(text, Counted(counts.familiesShortened, "gezin houdt", "gezinnen houden") +
+                               " alleen de koppelingen naar wie blijft, omdat een gezinslid eruit gaat.");
+        }
+        const std::uint64_t families = OfTag(counts.removedByTag, "FAM");
+        if (families > 0) {
+            Sentence(text, Counted(families, "gezin gaat", "gezinnen gaan") + " helemaal weg.");
+        }
+        const std::uint64_t others = AllOf(counts.removedByTag) + counts.removedOfOtherKinds - people - families;
+        if (others > 0) {
+            Sentence(text, "Ook " + std::string(others == 1 ? "gaat " : "gaan ") +
+                               Counted(others, "ander record", "andere records") +
+                               " weg, zoals bronnen en notities die alleen bij wie eruit gaat hoorden.");
+        }
+        if (summary.privateStructures > 0) {
+            Sentence(text, Counted(summary.privateStructures, "gegeven dat", "gegevens die") +
+                               " als privé gemarkeerd " + (summary.privateStructures == 1 ? "is" : "zijn") +
+                               ", " + (summary.privateStructures == 1 ? "gaat" : "gaan") +
+                               " eruit met alles wat eronder staat.");
+        }
+        const std::uint64_t dead = std::accumulate(std::begin(counts.verdicts),
+                                                   std::begin(counts.verdicts) +
+                                                       static_cast<int>(LifeVerdict::LivingBornDated),
+                                                   std::uint64_t{0});
+        if (dead > 0) {
+            Sentence(text, Counted(dead, "persoon blijft, omdat die", "personen blijven, omdat ze") +
+                               " zeker overleden " + (dead == 1 ? "is." : "zijn."));
+        }
+        if (counts.keptAsPublic > 0) {
+            Sentence(text, Counted(counts.keptAsPublic, "persoon die", "personen die") +
+                               " mogelijk nog " + (counts.keptAsPublic == 1 ? "leeft, blijft" : "leven, blijven") +
+                               ": u hebt \"Toch publiceren\" aangevinkt.");
+        }
+    }
+    if (!tags.empty()) {
+        std::string list;
+        for (const std::string& tag : tags) {
+            list += (list.empty() ? "" : ", ") + tag;
+        }
+        Sentence(text, "Met alles wat eronder staat, gaan deze tags eruit: " + list + ".");
+    }
+    if (mentions > 0) {
+        Sentence(text, "Let op: " +
+                           Counted(mentions, "regel die blijft, noemt", "regels die blijven, noemen") +
+                           " de naam van iemand die eruit gaat. Kijk ze na: klik hierboven op \"genoemd in tekst\".");
+    }
+    if (summary.endMark) {
+        Sentence(text, "Het bestand eindigt op regel " + DutchNumber(summary.endMark->line) +
+                           " met een Ctrl-Z (het einde-bestandsteken van DOS); wat erna staat, is alleen "
+                           "witruimte en blijft weg.");
+    }
+    Sentence(text, "Het nieuwe bestand houdt " + DutchNumber(summary.lines.linesWritten) + " van de " +
+                       Counted(summary.lines.linesRead, "regel", "regels") + ".");
+    return text;
+}
+
+std::string RefusalText(const Refusal& refusal, const std::string& file) {
+    const std::string line = "Regel " + DutchNumber(refusal.line) + " van " + file;
+    switch (refusal.why) {
+        case Refusal::Why::NoLevel:
+            return line + " begint niet met een niveau (staat er een onzichtbaar teken voor?). Bij welke persoon "
+                          "die regel hoort, is niet te zeggen; daarom wordt er niets van gemaakt.";
+        case Refusal::Why::BrokenRecordLine:
+            return line + " begint een record waarvan de verwijzing niet te lezen is (staat er een spatie of "
+                          "een ander teken in?). Wat dat record is, is niet te zeggen; daarom wordt er niets van "
+                          "gemaakt.";
+        case Refusal::Why::BeforeFirstRecord:
+            return file + " lijkt geen GEDCOM-bestand: regel " + DutchNumber(refusal.line) +
+                   " staat voor de eerste regel van niveau 0 (een GEDCOM-bestand begint met \"0 HEAD\").";
+        case Refusal::Why::NoRecord:
+            return file + " is geen GEDCOM-bestand: er staat geen regel van niveau 0 in.";
+        case Refusal::Why::DataAfterEndMark:
+            return "Op regel " + DutchNumber(refusal.line) + " van " + file +
+                   " staat een Ctrl-Z (het einde-bestandsteken van DOS), en daarna nog " +
+                   Counted(refusal.bytesAfter, "byte", "bytes") +
+                   ". Die zouden verloren gaan; haal de Ctrl-Z weg als de rest erbij hoort.";
+        case Refusal::Why::PersonNotFound:
+            return "In " + file + " staat geen persoon " + refusal.xref + ". Kies een persoon uit de lijst.";
+        case Refusal::Why::OutputIsInput:
+            return "Het bestand kan niet over zichzelf heen geschreven worden. Kies een andere naam.";
+        case Refusal::Why::Changed:
+            return file + " is veranderd sinds het voorbeeld; er is niets opgeslagen. Het voorbeeld wordt "
+                          "opnieuw gemaakt: kijk het na en sla dan opnieuw op.";
+    }
+    return {};
+}
+
+}  // namespace wiedhaak
