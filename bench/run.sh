@@ -195,10 +195,13 @@ bytes=$fileBytes
 same_file=1
 row "wiedhaak window, tree" printed '"$bench" tree "$tag" "$input" "$output"'
 row "wiedhaak window, line" printed '"$bench" line "$line" "$input" "$output"'
-# Wiedhaak Delen's preview (--living --private --dry-run --report, the file's tags and people, the table
-# filled): the seconds from opening the file to the full table.
+# Wiedhaak Delen's preview (the living and the private, the table filled from the engine's decisions): the
+# seconds from opening the file to the full table, beside the command line's dry run with its report, the
+# same work written as text. The file's tags and people are read after it.
 share="$root/build/bench/share-bench"
 export share
+row "--living --private --dry-run --report" wall \
+    '"$cli" -q --living --private --dry-run --report "$work/report.csv" "$input" >/dev/null'
 row "wiedhaak-delen, preview" printed '"$share" "$input"'
 # The same lines in UTF-16 (little-endian, with its mark): twice the bytes, with dd on that file as the floor.
 utf16="$work/synthetic-${size}mb-utf16.ged"

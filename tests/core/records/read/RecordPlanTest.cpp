@@ -7,7 +7,7 @@
 #include "MemoryFiles.h"
 #include "PlannedRun.h"
 #include "RecordPlan.h"
-#include "rules/RuleCases.h"
+#include "RuleCases.h"
 #include "TempDir.h"
 #include "TextKey.h"
 #include "TextOps.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordRules.h"
 #include "RuleCases.h"
-#include "rules/LivingRule.h"
+#include "LivingRule.h"
 
 #include <gtest/gtest.h>
 

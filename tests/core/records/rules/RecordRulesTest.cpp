@@ -6,7 +6,7 @@
 #include "PlannedRun.h"
 #include "RecordPlan.h"
 #include "RecordRules.h"
-#include "rules/RuleCases.h"
+#include "RuleCases.h"
 #include "TempDir.h"
 #include "TextOps.h"
 #include "WrittenFiles.h"

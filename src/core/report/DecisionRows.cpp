@@ -2,7 +2,7 @@
 #include "RecordReport.h"
 
 #include "TextKey.h"
-#include "rules/LivingRule.h"
+#include "LivingRule.h"
 
 #include <string>
 #include <vector>

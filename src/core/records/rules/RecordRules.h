@@ -4,7 +4,7 @@
 #include "EnumRows.h"
 #include "LargeMemory.h"
 #include "RecordGraph.h"
-#include "rules/LivingRule.h"
+#include "LivingRule.h"
 
 #include <cstdint>
 #include <optional>
@@ -146,6 +146,11 @@ struct NamedTexts {
     std::vector<std::string> givenTexts;  // the same texts as given, in the same order
 };
 NamedTexts SplitNamedTexts(const std::vector<std::string>& recordTexts);
+// Which of the texts (NamedTexts::upperTexts) a line of a record equals, its blanks trimmed at both ends and
+// a to z equal to A to Z: bit t for text t, the texts from the 63rd on sharing bit 63; 0 for none. The
+// first reading asks it of each line that may equal one, and marks the record.
+inline constexpr std::size_t kTextBits = 63;
+std::uint64_t TextsEqualTo(std::string_view line, const std::vector<std::string>& upperTexts);
 // A record named goes; then one whose tag goes whole (a level-0 subtree whose pointers go too).
 void ApplyNamed(const RecordGraph& graph, RecordDecisions& decisions);
 void ApplyTagsGoingWhole(const RecordGraph& graph, RecordDecisions& decisions);
@@ -165,6 +170,12 @@ void ApplyBranch(const RecordGraph& graph, RecordDecisions& decisions);
 // of its words (split on commas and blanks) is confidential or privacy, in any case. A record so marked at
 // level 1 goes.
 bool IsPrivateMark(std::string_view restriction);
+// What such a mark takes out, by its level and the level of the nearest line above it of a lower level
+// (0 for the record's own line): the record (a record with a cross-reference), when it stands at level 1 or
+// right below the record's line; else the structure of that line, with every line below it.
+constexpr bool MarkTakesTheRecord(std::uint64_t level, std::uint64_t parentLevel) {
+    return level == 1 || parentLevel == 0;
+}
 void ApplyPrivateMarks(const RecordGraph& graph, RecordDecisions& decisions);
 
 // Families (rules/FamiliesRule.cpp): a family that stays and has a member who goes, or stays as a

@@ -3,6 +3,7 @@
 
 #include "LargeMemory.h"
 #include "RecordGraph.h"
+#include "RecordRules.h"
 #include "RecordTexts.h"
 
 #include <cstdint>
@@ -77,7 +78,7 @@ struct Batch {
     UnplacedLine unplaced = UnplacedLine::None;
     std::uint64_t unplacedLine = 0;
     // Bit t: a line equals ReadingRules::upperTexts[t]; the last bit stands for that text and every later one.
-    static constexpr std::size_t kTextsTold = 63;
+    static constexpr std::size_t kTextsTold = kTextBits;
     std::uint64_t textsMatched = 0;
 
     // Empties it for the next lines, keeping its memory.

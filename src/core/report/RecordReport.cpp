@@ -3,7 +3,7 @@
 
 #include "TextKey.h"
 #include "TextOps.h"
-#include "rules/LivingRule.h"
+#include "LivingRule.h"
 
 #include <algorithm>
 #include <array>

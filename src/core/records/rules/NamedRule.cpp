@@ -3,6 +3,8 @@
 #include "RecordRules.h"
 #include "TextOps.h"
 
+#include <algorithm>
+
 namespace wiedhaak {
 
 NamedTexts SplitNamedTexts(const std::vector<std::string>& recordTexts) {
@@ -27,6 +29,17 @@ void ApplyNamed(const RecordGraph& graph, RecordDecisions& decisions) {
             Remove(decisions, r, RemovalReason::Named);
         }
     }
+}
+
+std::uint64_t TextsEqualTo(std::string_view line, const std::vector<std::string>& upperTexts) {
+    const std::string_view trimmed = Trimmed(line);
+    std::uint64_t equal = 0;
+    for (std::size_t t = 0; t < upperTexts.size(); ++t) {
+        if (EqualsUpperCased(trimmed, upperTexts[t])) {
+            equal |= std::uint64_t{1} << std::min(t, kTextBits);
+        }
+    }
+    return equal;
 }
 
 void ApplyTagsGoingWhole(const RecordGraph& graph, RecordDecisions& decisions) {

@@ -11,7 +11,7 @@
 #include "BatchCodes.h"
 #include "RecordTextsReading.h"
 #include "XrefTable.h"
-#include "rules/LivingRule.h"
+#include "LivingRule.h"
 
 #include <algorithm>
 #include <new>
@@ -158,12 +158,9 @@ private:
         if ((record.flags & kMatchesText) && batch_.textsMatched == allTexts_) {
             return;
         }
-        const std::string_view trimmed = Trimmed(line);
-        for (std::size_t t = 0; t < rules_.upperTexts.size(); ++t) {
-            if (EqualsUpperCased(trimmed, rules_.upperTexts[t])) {
-                record.flags |= kMatchesText;
-                batch_.textsMatched |= std::uint64_t{1} << std::min(t, Batch::kTextsTold);
-            }
+        if (const std::uint64_t equal = TextsEqualTo(line, rules_.upperTexts); equal != 0) {
+            record.flags |= kMatchesText;
+            batch_.textsMatched |= equal;
         }
     }
 
@@ -357,7 +354,7 @@ private:
             }
         }
         BatchRecord& record = batch_.records.back();
-        if (level == 1 || parentLevel == 0) {
+        if (MarkTakesTheRecord(level, parentLevel)) {
             if (record.xref.code != BatchXref::kNone || (record.flags & kBrokenXref)) {
                 record.flags |= kPrivateMark;
             }

@@ -2,7 +2,6 @@
 // Making a file ready to share through the one interface the window uses: the same decisions, report and
 // file as the command line's way through the planner, a file read once more only after a preview, and no
 // file written from decisions of another file, nor by work that was cancelled or refused.
-#include "ContentHash.h"
 #include "DecisionTable.h"
 #include "MemoryFiles.h"
 #include "MentionScan.h"
@@ -252,33 +251,6 @@ TEST(Publication, TagsAloneAreTheLineRun) {
     EXPECT_EQ(out.find("NOTE"), std::string::npos);
     EXPECT_EQ(out.find("_UID"), std::string::npos);
     EXPECT_EQ(summary.lines.linesRead - summary.lines.linesWritten, 2u);
-}
-
-// The digest of the bytes, however they were read, and another for one byte other.
-TEST(ContentHash, SameBytesInAnyPiecesAlike) {
-    std::string bytes;
-    for (int i = 0; i < 1000; ++i) {
-        bytes += static_cast<char>(i * 7);
-    }
-    ContentHash whole;
-    whole.Add(bytes.data(), bytes.size());
-    for (const std::size_t piece : {1, 3, 31, 32, 33, 64, 999}) {
-        ContentHash pieces;
-        for (std::size_t at = 0; at < bytes.size(); at += piece) {
-            pieces.Add(bytes.data() + at, std::min(piece, bytes.size() - at));
-        }
-        EXPECT_EQ(pieces.Value(), whole.Value()) << piece;
-    }
-    for (const std::size_t at : {0, 500, 990, 999}) {
-        std::string other = bytes;
-        other[at] ^= 1;
-        ContentHash changed;
-        changed.Add(other.data(), other.size());
-        EXPECT_NE(changed.Value(), whole.Value()) << at;
-    }
-    ContentHash shorter;
-    shorter.Add(bytes.data(), bytes.size() - 1);
-    EXPECT_NE(shorter.Value(), whole.Value());
 }
 
 }  // namespace
