@@ -100,7 +100,7 @@ public:
             removedXrefs_[x] = first != kNoRecord && decisions.fate[first] == RecordFate::Removed;
         }
         MarkRuns(decisions);
-        Count(decisions);
+        counts_ = CountDecisions(graph_, decisions, tags_);
         // What only the decision needed goes before the run.
         for (const PrivateStructure& structure : graph_.privateStructures) {
             if (!(runs_[structure.record] & kRunRemoved)) {
@@ -348,39 +348,6 @@ private:
         for (const PrivateStructure& structure : graph_.privateStructures) {
             runs_[structure.record] |= kRunPrivateStructures;
         }
-    }
-
-    void Count(const RecordDecisions& decisions) {
-        // The tags with a name of their own, and then the others together.
-        const std::size_t kinds = tags_.size() + 1;
-        std::vector<std::uint64_t> byTag(kinds, 0);
-        std::vector<std::uint64_t> byReason(kinds * kRemovalReasons, 0);
-        for (std::uint32_t r = 0; r < graph_.Records(); ++r) {
-            if (decisions.fate[r] == RecordFate::Removed) {
-                // kOtherKinds is tags_.size() once that many have a name.
-                const std::uint32_t tag = graph_.records[r].tag;
-                ++byTag[tag];
-                ++byReason[static_cast<std::size_t>(decisions.reason[r]) * kinds + tag];
-            }
-        }
-        for (std::size_t t = 0; t < tags_.size(); ++t) {
-            if (byTag[t] > 0) {
-                counts_.removedByTag.emplace_back(ShownText(tags_[t]), byTag[t]);
-            }
-            for (int reason = 0; reason < kRemovalReasons; ++reason) {
-                if (const std::uint64_t n = byReason[reason * kinds + t]; n > 0) {
-                    counts_.removedByReason[reason].emplace_back(ShownText(tags_[t]), n);
-                }
-            }
-        }
-        counts_.removedOfOtherKinds = byTag[tags_.size()];
-        for (int reason = 0; reason < kRemovalReasons; ++reason) {
-            counts_.removedOfOtherKindsByReason[reason] = byReason[reason * kinds + tags_.size()];
-        }
-        std::copy(std::begin(decisions.verdicts), std::end(decisions.verdicts), std::begin(counts_.verdicts));
-        counts_.keptAsPublic = decisions.keptAsPublic;
-        counts_.familiesShortened = decisions.familiesShortened;
-        counts_.placeholders = decisions.placeholders;
     }
 
     RecordRules rules_;

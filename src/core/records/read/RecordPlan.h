@@ -19,25 +19,6 @@ struct RemovedNames;
 class DecisionSink;
 class MentionWatch;
 
-// The counts of what a plan takes out, for the summary of a run.
-struct RecordPlanCounts {
-    // Records taken out, by their tag (INDI, FAM, SOUR, ...; "" for a level-0 line without one).
-    std::vector<std::pair<std::string, std::uint64_t>> removedByTag;
-    // The same, per reason (indexed by RemovalReason).
-    std::vector<std::pair<std::string, std::uint64_t>> removedByReason[kRemovalReasons];
-    // Records taken out whose tags are past the many a file can have that are named above, together.
-    std::uint64_t removedOfOtherKinds = 0;
-    std::uint64_t removedOfOtherKindsByReason[kRemovalReasons] = {};
-    // Individuals under the living rule, by verdict (indexed by LifeVerdict).
-    std::uint64_t verdicts[kLifeVerdicts] = {};
-    // Individuals the living rule would take who stay as public (--public).
-    std::uint64_t keptAsPublic = 0;
-    // Families that stay with their links only, having lost a member.
-    std::uint64_t familiesShortened = 0;
-    // Individuals and families that stay as placeholders.
-    std::uint64_t placeholders = 0;
-};
-
 // How the run treats the lines of a record.
 enum RecordRunFlag : std::uint8_t {
     kRunRemoved = 1,            // every line goes

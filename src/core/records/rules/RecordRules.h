@@ -246,6 +246,30 @@ inline constexpr RuleStepRow kRuleSteps[] = {
 };
 static_assert(RowsFollowTheEnum(kRuleSteps, RuleStep::Pointers));
 
+// The counts of what the decisions take out, for the summaries of a run.
+struct RecordPlanCounts {
+    // Records taken out, by their tag (INDI, FAM, SOUR, ...; "" for a level-0 line without one).
+    std::vector<std::pair<std::string, std::uint64_t>> removedByTag;
+    // The same, per reason (indexed by RemovalReason).
+    std::vector<std::pair<std::string, std::uint64_t>> removedByReason[kRemovalReasons];
+    // Records taken out whose tags are past the many a file can have that are named above, together.
+    std::uint64_t removedOfOtherKinds = 0;
+    std::uint64_t removedOfOtherKindsByReason[kRemovalReasons] = {};
+    // Individuals under the living rule, by verdict (indexed by LifeVerdict).
+    std::uint64_t verdicts[kLifeVerdicts] = {};
+    // Individuals the living rule would take who stay as public (--public).
+    std::uint64_t keptAsPublic = 0;
+    // Families that stay with their links only, having lost a member.
+    std::uint64_t familiesShortened = 0;
+    // Individuals and families that stay as placeholders.
+    std::uint64_t placeholders = 0;
+};
+
+// The decisions counted: the records by the names of their tags (the graph's tag numbers; a number past
+// them counts among the other kinds), by reason, and the rest as the decisions have them.
+RecordPlanCounts CountDecisions(const RecordGraph& graph, const RecordDecisions& decisions,
+                                const std::vector<std::string>& tagNames);
+
 // Decides every record of the graph by the rules, in time linear in the records and links.
 RecordDecisions DecideRecords(const RecordGraph& graph, const RecordRules& rules);
 
