@@ -50,7 +50,7 @@ std::string KindsText(const std::vector<std::pair<std::string, std::uint64_t>>& 
         }
         const KindWordsRow* known = KindWordsOf(tag);
         const std::string kind =
-            !known      ? (number == 1 ? "record " : "records ") + (tag.empty() ? std::string("zonder tag") : tag)
+            !known ? (number == 1 ? "record " : "records ") + (tag.empty() ? std::string("zonder tag") : tag)
             : number == 1 ? std::string(known->one)
                           : std::string(known->many);
         kinds += (kinds.empty() ? "" : ", ") + std::to_string(number) + " " + kind;

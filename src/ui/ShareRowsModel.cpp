@@ -29,7 +29,8 @@ ShareRowsModel::ShareRowsModel(QObject* parent)
     : QAbstractTableModel(parent),
       warning_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {}
 
-void ShareRowsModel::SetRows(std::shared_ptr<const DecisionTable> table, const std::set<std::string>& publicXrefs) {
+void ShareRowsModel::SetRows(std::shared_ptr<const DecisionTable> table,
+                             const std::set<std::string>& publicXrefs) {
     beginResetModel();
     table_ = std::move(table);
     ticked_ = publicXrefs;

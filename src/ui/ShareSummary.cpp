@@ -56,11 +56,15 @@ void Sentence(std::string& text, const std::string& sentence) {
 }  // namespace
 
 std::string DutchNumber(std::uint64_t number) {
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) {
-        digits.insert(at - 3, ".");
+    const std::string digits = std::to_string(number);
+    std::string shown;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            shown += '.';
+        }
+        shown += digits[i];
     }
-    return digits;
+    return shown;
 }
 
 std::string SummaryText(const PublishSummary& summary, std::uint64_t mentions,
@@ -78,25 +82,41 @@ std::string SummaryText(const PublishSummary& summary, std::uint64_t mentions,
                        WhyPeopleGo(static_cast<RemovalReason>(reason), number == 1);
             }
         }
-        Sentence(text, people == 0 ? std::string("Er gaat niemand uit de boom.")
-                                   : Counted(people, "persoon gaat", "personen gaan") + " eruit: " + why + ".");
+        Sentence(text, people == 0
+                           ? std::string("Er gaat niemand uit de boom.")
+                           : Counted(people, "persoon gaat", "personen gaan") + " eruit: " + why + ".");
         if (counts.placeholders > 0) {
-            Sentence(text, Counted(counts.placeholders, "persoon of gezin blijft", "personen en gezinnen blijven") +
-                               " als lege plaatshouder staan, zodat de boom zijn vorm houdt.");
+            Sentence(text,
+                     Counted(counts.placeholders, "persoon of gezin blijft", "personen en gezinnen blijven") +
+                         " als lege plaatshouder staan, zodat de boom zijn vorm houdt.");
         }
         if (counts.familiesShortened > 0) {
             Sentence(text, Counted(counts.familiesShortened, "gezin houdt", "gezinnen houden") +
                                " alleen de koppelingen naar wie blijft, omdat een gezinslid eruit gaat.");
         }
         const std::uint64_t families = OfTag(counts.removedByTag, "FAM");
+        const std::uint64_t emptied =
+            OfTag(counts.removedByReason[static_cast<int>(RemovalReason::Unlinked)], "FAM");
         if (families > 0) {
-            Sentence(text, Counted(families, "gezin gaat", "gezinnen gaan") + " helemaal weg.");
+            Sentence(text, Counted(families, "gezin gaat", "gezinnen gaan") + " helemaal weg" +
+                               (emptied == families ? ": er blijven geen twee gezinsleden van over."
+                                : emptied > 0       ? ", " + DutchNumber(emptied) +
+                                                    " omdat er geen twee gezinsleden van overblijven."
+                                              : "."));
         }
-        const std::uint64_t others = AllOf(counts.removedByTag) + counts.removedOfOtherKinds - people - families;
+        const std::uint64_t others =
+            AllOf(counts.removedByTag) + counts.removedOfOtherKinds - people - families;
+        const int onlyUsed = static_cast<int>(RemovalReason::OnlyUsedByRemoved);
+        const std::uint64_t used =
+            AllOf(counts.removedByReason[onlyUsed]) + counts.removedOfOtherKindsByReason[onlyUsed];
         if (others > 0) {
             Sentence(text, "Ook " + std::string(others == 1 ? "gaat " : "gaan ") +
                                Counted(others, "ander record", "andere records") +
-                               " weg, zoals bronnen en notities die alleen bij wie eruit gaat hoorden.");
+                               " weg (bronnen, notities en dergelijke)" +
+                               (used == others ? ": ze hoorden alleen bij wie eruit gaat."
+                                : used > 0     ? ", " + DutchNumber(used) +
+                                                 " omdat ze alleen bij wie eruit gaat hoorden."
+                                           : "."));
         }
         if (summary.privateStructures > 0) {
             Sentence(text, Counted(summary.privateStructures, "gegeven dat", "gegevens die") +
@@ -104,17 +124,16 @@ std::string SummaryText(const PublishSummary& summary, std::uint64_t mentions,
                                ", " + (summary.privateStructures == 1 ? "gaat" : "gaan") +
                                " eruit met alles wat eronder staat.");
         }
-        const std::uint64_t dead = std::accumulate(std::begin(counts.verdicts),
-                                                   std::begin(counts.verdicts) +
-                                                       static_cast<int>(LifeVerdict::LivingBornDated),
-                                                   std::uint64_t{0});
+        const std::uint64_t dead = std::accumulate(
+            std::begin(counts.verdicts),
+            std::begin(counts.verdicts) + static_cast<int>(LifeVerdict::LivingBornDated), std::uint64_t{0});
         if (dead > 0) {
             Sentence(text, Counted(dead, "persoon blijft, omdat die", "personen blijven, omdat ze") +
                                " zeker overleden " + (dead == 1 ? "is." : "zijn."));
         }
         if (counts.keptAsPublic > 0) {
-            Sentence(text, Counted(counts.keptAsPublic, "persoon die", "personen die") +
-                               " mogelijk nog " + (counts.keptAsPublic == 1 ? "leeft, blijft" : "leven, blijven") +
+            Sentence(text, Counted(counts.keptAsPublic, "persoon die", "personen die") + " mogelijk nog " +
+                               (counts.keptAsPublic == 1 ? "leeft, blijft" : "leven, blijven") +
                                ": u hebt \"Toch publiceren\" aangevinkt.");
         }
     }
@@ -126,9 +145,10 @@ std::string SummaryText(const PublishSummary& summary, std::uint64_t mentions,
         Sentence(text, "Met alles wat eronder staat, gaan deze tags eruit: " + list + ".");
     }
     if (mentions > 0) {
-        Sentence(text, "Let op: " +
-                           Counted(mentions, "regel die blijft, noemt", "regels die blijven, noemen") +
-                           " de naam van iemand die eruit gaat. Kijk ze na: klik hierboven op \"genoemd in tekst\".");
+        Sentence(
+            text,
+            "Let op: " + Counted(mentions, "regel die blijft, noemt", "regels die blijven, noemen") +
+                " de naam van iemand die eruit gaat. Kijk ze na: klik hierboven op \"genoemd in tekst\".");
     }
     if (summary.endMark) {
         Sentence(text, "Het bestand eindigt op regel " + DutchNumber(summary.endMark->line) +
@@ -144,12 +164,14 @@ std::string RefusalText(const Refusal& refusal, const std::string& file) {
     const std::string line = "Regel " + DutchNumber(refusal.line) + " van " + file;
     switch (refusal.why) {
         case Refusal::Why::NoLevel:
-            return line + " begint niet met een niveau (staat er een onzichtbaar teken voor?). Bij welke persoon "
-                          "die regel hoort, is niet te zeggen; daarom wordt er niets van gemaakt.";
+            return line +
+                   " begint niet met een niveau (staat er een onzichtbaar teken voor?). Bij welke persoon "
+                   "die regel hoort, is niet te zeggen; daarom wordt er niets van gemaakt.";
         case Refusal::Why::BrokenRecordLine:
-            return line + " begint een record waarvan de verwijzing niet te lezen is (staat er een spatie of "
-                          "een ander teken in?). Wat dat record is, is niet te zeggen; daarom wordt er niets van "
-                          "gemaakt.";
+            return line +
+                   " begint een record waarvan de verwijzing niet te lezen is (staat er een spatie of "
+                   "een ander teken in?). Wat dat record is, is niet te zeggen; daarom wordt er niets van "
+                   "gemaakt.";
         case Refusal::Why::BeforeFirstRecord:
             return file + " lijkt geen GEDCOM-bestand: regel " + DutchNumber(refusal.line) +
                    " staat voor de eerste regel van niveau 0 (een GEDCOM-bestand begint met \"0 HEAD\").";
@@ -165,8 +187,9 @@ std::string RefusalText(const Refusal& refusal, const std::string& file) {
         case Refusal::Why::OutputIsInput:
             return "Het bestand kan niet over zichzelf heen geschreven worden. Kies een andere naam.";
         case Refusal::Why::Changed:
-            return file + " is veranderd sinds het voorbeeld; er is niets opgeslagen. Het voorbeeld wordt "
-                          "opnieuw gemaakt: kijk het na en sla dan opnieuw op.";
+            return file +
+                   " is veranderd sinds het voorbeeld; er is niets opgeslagen. Het voorbeeld wordt "
+                   "opnieuw gemaakt: kijk het na en sla dan opnieuw op.";
     }
     return {};
 }

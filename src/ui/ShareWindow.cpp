@@ -168,7 +168,6 @@ QWidget* ShareWindow::CreatePreview() {
         auto* button = new QPushButton(totals_);
         button->setObjectName(QString("total-%1").arg(static_cast<int>(row.value)));
         button->setCheckable(true);
-        button->setFlat(true);
         button->setToolTip("Alleen deze rijen tonen; nog eens klikken toont ze weer alle");
         button->hide();
         totals->addWidget(button);
@@ -188,6 +187,8 @@ QWidget* ShareWindow::CreatePreview() {
         });
     }
     totals->addStretch();
+    // As high with its buttons hidden as shown, so that the table does not move when they come and go.
+    totals_->setMinimumHeight(totalButtons_.front()->sizeHint().height());
     search_ = Named<QLineEdit>("search", preview);
     search_->setPlaceholderText("Zoeken");
     search_->setClearButtonEnabled(true);

@@ -144,8 +144,8 @@ private:
     QComboBox* branch_ = nullptr;
     QLineEdit* branchXref_ = nullptr;
     QSpinBox* generations_ = nullptr;
-    QListWidget* tags_ = nullptr;            // the file's tags, to tick for removal
-    QCompleter* people_ = nullptr;           // the file's individuals that match what is typed, by name
+    QListWidget* tags_ = nullptr;   // the file's tags, to tick for removal
+    QCompleter* people_ = nullptr;  // the file's individuals that match what is typed, by name
     QStringListModel* peopleShown_ = nullptr;
     std::shared_ptr<const PeopleList> peopleList_;
     bool needOverview_ = false;  // the file's tags and individuals are still to be read
@@ -171,7 +171,7 @@ private:
     // The runs, one at a time on the worker, and what they report back.
     std::unique_ptr<std::thread> worker_;
     std::unique_ptr<std::thread> overviewWorker_;  // the file's tags and people, read after its first preview
-    std::shared_ptr<Publisher> publisher_;  // of the last complete preview
+    std::shared_ptr<Publisher> publisher_;         // of the last complete preview
     std::atomic<bool> cancel_flag_{false};
     std::atomic<std::uint64_t> read_{0};
     std::atomic<std::uint64_t> readAll_{0};

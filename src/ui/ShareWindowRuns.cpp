@@ -199,7 +199,8 @@ QString ShareWindow::EndText(const RunEnd& end) const {
     const std::string file = QFileInfo(input_).fileName().toStdString();
     switch (end.how) {
         case RunEnd::How::Done:
-            return Utf8(SummaryText(end.summary, model_->Table() ? model_->Table()->CountOf(Outcome::Mentioned) : 0,
+            return Utf8(SummaryText(end.summary,
+                                    model_->Table() ? model_->Table()->CountOf(Outcome::Mentioned) : 0,
                                     Choices().tags));
         case RunEnd::How::Cancelled:
             return "Het voorbeeld is geannuleerd.";
@@ -225,8 +226,8 @@ void ShareWindow::PreviewDone(RunEnd end, std::shared_ptr<DecisionTable> table) 
     }
     ShowRows(std::move(table));
     const QString text = EndText(end);
-    messages_->setPlainText(end.how == RunEnd::How::Refused || end.how == RunEnd::How::Failed ? "Geen voorbeeld: " + text
-                                                                                              : text);
+    messages_->setPlainText(
+        end.how == RunEnd::How::Refused || end.how == RunEnd::How::Failed ? "Geen voorbeeld: " + text : text);
     WarnOfNoGedcom();
     StartOverview();
     emit previewEnded();
@@ -245,7 +246,8 @@ void ShareWindow::ShowTotals() {
     for (const OutcomeRow& row : kOutcomeRows) {
         QPushButton* button = totalButtons_[static_cast<std::size_t>(row.value)];
         const std::uint64_t rows = table ? table->CountOf(row.value) : 0;
-        button->setText(QString("%1: %2").arg(QString::fromUtf8(row.words.data(), row.words.size())).arg(rows));
+        button->setText(
+            QString("%1: %2").arg(QString::fromUtf8(row.words.data(), row.words.size())).arg(rows));
         button->setVisible(rows > 0);
         const QSignalBlocker quiet(button);
         button->setChecked(rows > 0 && model_->OutcomeShown() == row.value);
@@ -279,9 +281,9 @@ void ShareWindow::StartSave(const QString& path) {
     worker_ = std::make_unique<std::thread>([this, publisher, table, path] {
         RunEnd end = Ended([&] {
             RunEnd done;
-            done.summary = publisher->Write(path.toStdString(), table.get(),
-                                            {[this](std::uint64_t read, std::uint64_t) { read_ = read; },
-                                             &cancel_flag_});
+            done.summary = publisher->Write(
+                path.toStdString(), table.get(),
+                {[this](std::uint64_t read, std::uint64_t) { read_ = read; }, &cancel_flag_});
             done.how = RunEnd::How::Done;
             return done;
         });
@@ -368,7 +370,8 @@ void ShareWindow::OfferReport(const QString& saved) {
     }
     const QFileInfo output(saved);
     const QString beside = output.absoluteDir().filePath(output.completeBaseName() + "-rapport.csv");
-    const QString target = QFileDialog::getSaveFileName(this, "Rapport opslaan", beside, "CSV-bestanden (*.csv)");
+    const QString target =
+        QFileDialog::getSaveFileName(this, "Rapport opslaan", beside, "CSV-bestanden (*.csv)");
     if (target.isEmpty()) {
         return;
     }

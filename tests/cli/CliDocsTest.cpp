@@ -33,10 +33,10 @@ TEST(CliDocs, DefaultLongestLifeIsTheCodes) {
 
     // And --living without a number is --living with it.
     test::TempDir dir;
-    test::WriteFile(dir.File("in.ged"),
-                    "0 HEAD\n0 @I1@ INDI\n1 BIRT\n2 DATE " + std::to_string(2000 - kDefaultLongestLife) +
-                        "\n0 @I2@ INDI\n1 BIRT\n2 DATE " + std::to_string(1930 - kDefaultLongestLife) +
-                        "\n0 TRLR\n");
+    test::WriteFile(dir.File("in.ged"), "0 HEAD\n0 @I1@ INDI\n1 BIRT\n2 DATE " +
+                                            std::to_string(2000 - kDefaultLongestLife) +
+                                            "\n0 @I2@ INDI\n1 BIRT\n2 DATE " +
+                                            std::to_string(1930 - kDefaultLongestLife) + "\n0 TRLR\n");
     const CliRun plain = RunCli({"--living", "--dry-run", dir.File("in.ged")});
     const CliRun given = RunCli({"--living=" + years, "--dry-run", dir.File("in.ged")});
     EXPECT_EQ(plain.exitCode, 0);

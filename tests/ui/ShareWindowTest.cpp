@@ -8,6 +8,7 @@
 #include "PlatformLook.h"
 #include "QtEnvironment.h"
 #include "ShareRowsModel.h"
+#include "ShareSummary.h"
 #include "ShareWindow.h"
 #include "StoreSandbox.h"
 #include "TempDir.h"
@@ -59,15 +60,17 @@ std::string ManyPeople(int count, const std::string& lines) {
 // The preview ended, and the file's tags and people, read after its first, are shown.
 bool WaitForPreview(ShareWindow& window, QSignalSpy& ended, int count = 1) {
     return QTest::qWaitFor(
-        [&] { return ended.count() >= count && !window.PreviewRunning() && !window.OverviewPending(); }, 20000);
+        [&] { return ended.count() >= count && !window.PreviewRunning() && !window.OverviewPending(); },
+        20000);
 }
 
 std::vector<std::string> Outcomes(const ShareWindow& window) {
     std::vector<std::string> outcomes;
     if (const DecisionTable* table = window.PreviewTable()) {
         for (std::size_t r = 0; r < table->Rows(); ++r) {
-            outcomes.push_back(std::string(table->Xref(r)) + " " + std::string(OutcomeWords(table->OutcomeOf(r))) +
-                               " " + std::string(table->Reason(r)));
+            outcomes.push_back(std::string(table->Xref(r)) + " " +
+                               std::string(OutcomeWords(table->OutcomeOf(r))) + " " +
+                               std::string(table->Reason(r)));
         }
     }
     return outcomes;
@@ -188,6 +191,48 @@ private slots:
                  std::string("wiedhaak-cli --subtree \"1 _UID\" \"a\\\"b\\$c\\`d\\\\.ged\""));
     }
 
+    // What a preview found, in sentences: one and many, Dutch numbers, and only what happened.
+    void theSummaryReadsAsSentences() {
+        QCOMPARE(DutchNumber(0), std::string("0"));
+        QCOMPARE(DutchNumber(999), std::string("999"));
+        QCOMPARE(DutchNumber(1000), std::string("1.000"));
+        QCOMPARE(DutchNumber(10385481), std::string("10.385.481"));
+        PublishSummary one;
+        one.decided = true;
+        one.counts.removedByTag = {{"INDI", 1}, {"FAM", 1}};
+        one.counts.removedByReason[static_cast<int>(RemovalReason::Living)] = {{"INDI", 1}};
+        one.counts.removedByReason[static_cast<int>(RemovalReason::Unlinked)] = {{"FAM", 1}};
+        one.lines = {1200, 1100};
+        QCOMPARE(SummaryText(one, 0, {}),
+                 std::string("1 persoon gaat eruit: 1 die mogelijk nog leeft.\n"
+                             "1 gezin gaat helemaal weg: er blijven geen twee gezinsleden van over.\n"
+                             "Het nieuwe bestand houdt 1.100 van de 1.200 regels."));
+        PublishSummary many = one;
+        many.counts.removedByTag = {{"INDI", 3}, {"FAM", 2}, {"NOTE", 4}};
+        many.counts.removedByReason[static_cast<int>(RemovalReason::Living)] = {{"INDI", 2}};
+        many.counts.removedByReason[static_cast<int>(RemovalReason::Private)] = {{"INDI", 1}, {"FAM", 1}};
+        many.counts.familiesShortened = 5;
+        many.counts.verdicts[static_cast<int>(LifeVerdict::DeathRecorded)] = 7;
+        many.counts.verdicts[static_cast<int>(LifeVerdict::OldParent)] = 1;
+        many.counts.removedByReason[static_cast<int>(RemovalReason::OnlyUsedByRemoved)] = {{"NOTE", 3}};
+        many.counts.keptAsPublic = 2;
+        many.privateStructures = 3;
+        QCOMPARE(SummaryText(many, 2, {"NOTE", "_UID"}),
+                 std::string("3 personen gaan eruit: 1 die als privé gemarkeerd is, 2 die mogelijk nog leven.\n"
+                             "5 gezinnen houden alleen de koppelingen naar wie blijft, omdat een gezinslid eruit "
+                             "gaat.\n"
+                             "2 gezinnen gaan helemaal weg, 1 omdat er geen twee gezinsleden van overblijven.\n"
+                             "Ook gaan 4 andere records weg (bronnen, notities en dergelijke), 3 omdat ze alleen "
+                             "bij wie eruit gaat hoorden.\n"
+                             "3 gegevens die als privé gemarkeerd zijn, gaan eruit met alles wat eronder staat.\n"
+                             "8 personen blijven, omdat ze zeker overleden zijn.\n"
+                             "2 personen die mogelijk nog leven, blijven: u hebt \"Toch publiceren\" aangevinkt.\n"
+                             "Met alles wat eronder staat, gaan deze tags eruit: NOTE, _UID.\n"
+                             "Let op: 2 regels die blijven, noemen de naam van iemand die eruit gaat. Kijk ze na: "
+                             "klik hierboven op \"genoemd in tekst\".\n"
+                             "Het nieuwe bestand houdt 1.100 van de 1.200 regels."));
+    }
+
     void aFileGivenAtStartIsPreviewedWithoutAClick() {
         Previewed previewed;
         QVERIFY(previewed.Ready());
@@ -211,9 +256,11 @@ private slots:
                  static_cast<int>(window.PreviewTable()->Rows()));
         // In sentences, without the command line's words.
         const QString said = window.Messages();
-        QVERIFY2(said.contains("2 personen gaan eruit: 1 die als privé gemarkeerd is, 1 die mogelijk nog leeft."),
+        QVERIFY2(
+            said.contains("2 personen gaan eruit: 1 die als privé gemarkeerd is, 1 die mogelijk nog leeft."),
+            qPrintable(said));
+        QVERIFY2(said.contains("1 regel die blijft, noemt de naam van iemand die eruit gaat"),
                  qPrintable(said));
-        QVERIFY2(said.contains("1 regel die blijft, noemt de naam van iemand die eruit gaat"), qPrintable(said));
         QVERIFY2(!said.contains("--"), qPrintable(said));
     }
 

@@ -52,8 +52,8 @@ void ContentHash::Add(const char* data, std::size_t size) {
 }
 
 std::uint64_t ContentHash::Value() const {
-    std::uint64_t value = Rotated(lanes_[0], 1) + Rotated(lanes_[1], 7) + Rotated(lanes_[2], 12) +
-                          Rotated(lanes_[3], 18);
+    std::uint64_t value =
+        Rotated(lanes_[0], 1) + Rotated(lanes_[1], 7) + Rotated(lanes_[2], 12) + Rotated(lanes_[3], 18);
     value = (value ^ total_) * kPrime1;
     for (std::size_t i = 0; i < carried_; ++i) {
         value = Rotated(value ^ (static_cast<unsigned char>(carry_[i]) * kPrime3), 11) * kPrime1;

@@ -47,7 +47,8 @@ public:
 private:
     class Watched final : public InputFile {
     public:
-        Watched(std::unique_ptr<InputFile> file, Reading& reading) : file_(std::move(file)), reading_(reading) {}
+        Watched(std::unique_ptr<InputFile> file, Reading& reading)
+            : file_(std::move(file)), reading_(reading) {}
 
         std::size_t Read(char* buffer, std::size_t size) override {
             if (reading_.progress_.cancel && reading_.progress_.cancel->load()) {
@@ -88,24 +89,26 @@ void Publisher::Plan(Reading& reading) {
     if (const std::optional<RecordPlanner::Unplaced> unplaced = plan_->FirstUnplaced()) {
         switch (unplaced->why) {
             case UnplacedLine::NoLevel:
-                throw PublishRefused({Refusal::Why::NoLevel, unplaced->line});
+                throw PublishRefused(Refusal(Refusal::Why::NoLevel, unplaced->line));
             case UnplacedLine::BrokenRecordLine:
-                throw PublishRefused({Refusal::Why::BrokenRecordLine, unplaced->line});
+                throw PublishRefused(Refusal(Refusal::Why::BrokenRecordLine, unplaced->line));
             case UnplacedLine::BeforeFirstRecord:
-                throw PublishRefused({Refusal::Why::BeforeFirstRecord, unplaced->line});
+                throw PublishRefused(Refusal(Refusal::Why::BeforeFirstRecord, unplaced->line));
             case UnplacedLine::NoRecord:
             case UnplacedLine::None:
-                throw PublishRefused({Refusal::Why::NoRecord});
+                throw PublishRefused(Refusal(Refusal::Why::NoRecord));
         }
     }
     if (planEndMark_ && planEndMark_->dataFollows) {
-        throw PublishRefused({Refusal::Why::DataAfterEndMark, planEndMark_->line, planEndMark_->bytesNotRead});
+        throw PublishRefused(
+            Refusal(Refusal::Why::DataAfterEndMark, planEndMark_->line, planEndMark_->bytesNotRead));
     }
     for (const std::vector<std::string>* missing : {&plan_->PublicNotFound(), &plan_->BranchNotFound()}) {
         if (!missing->empty()) {
             // A branch's start is told as its option and the cross-reference: the window names the person.
             const std::string& given = missing->front();
-            throw PublishRefused({Refusal::Why::PersonNotFound, 0, 0, given.substr(given.rfind(' ') + 1)});
+            throw PublishRefused(
+                Refusal(Refusal::Why::PersonNotFound, 0, 0, given.substr(given.rfind(' ') + 1)));
         }
     }
     fingerprint_ = fingerprint;
@@ -117,7 +120,8 @@ PublishSummary Publisher::Run(Reading& reading, LineWriter& output, DecisionSink
     LineReader file = reading.Open(input_);
     RunResult result;
     if (!plan_) {
-        result = RunLineFilter(FilterMode::Subtree, choices_.subtreeTags, file, output, SystemTickClock(), quiet);
+        result =
+            RunLineFilter(FilterMode::Subtree, choices_.subtreeTags, file, output, SystemTickClock(), quiet);
     } else {
         if (sink) {
             mentions.emplace(plan_->NamesOfRemoved().names);
@@ -141,18 +145,20 @@ PublishSummary Publisher::Run(Reading& reading, LineWriter& output, DecisionSink
         }
         if (reading.Fingerprint() != *fingerprint_) {
             // Decisions of another file than the one read now would let anything through.
-            throw PublishRefused({Refusal::Why::Changed});
+            throw PublishRefused(Refusal(Refusal::Why::Changed));
         }
     }
     if (result.endMark && result.endMark->dataFollows) {
-        throw PublishRefused({Refusal::Why::DataAfterEndMark, result.endMark->line, result.endMark->bytesNotRead});
+        throw PublishRefused(
+            Refusal(Refusal::Why::DataAfterEndMark, result.endMark->line, result.endMark->bytesNotRead));
     }
     PublishSummary summary;
     summary.decided = plan_ != nullptr;
     if (plan_) {
         summary.counts = plan_->Counts();
         summary.records = plan_->Records();
-        summary.mentionLines = mentions ? LinesWithMentions(mentions->Finish().Found()) : decided_.mentionLines;
+        summary.mentionLines =
+            mentions ? LinesWithMentions(mentions->Finish().Found()) : decided_.mentionLines;
     }
     summary.lines = result.counters;
     summary.pointerLines = result.pointerLines;
@@ -175,9 +181,10 @@ PublishSummary Publisher::Preview(DecisionSink& sink, const PublishProgress& pro
     return decided_;
 }
 
-PublishSummary Publisher::Write(const std::string& output, DecisionSink* sink, const PublishProgress& progress) {
+PublishSummary Publisher::Write(const std::string& output, DecisionSink* sink,
+                                const PublishProgress& progress) {
     if (CheckFileNames(input_, output) == CheckFailure::SameFile) {
-        throw PublishRefused({Refusal::Why::OutputIsInput});
+        throw PublishRefused(Refusal(Refusal::Why::OutputIsInput));
     }
     const std::uint64_t size = FileSize(input_).value_or(0);
     const bool plans = choices_.DecidesRecords() && !Previewed();

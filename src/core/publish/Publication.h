@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace wiedhaak {
@@ -23,10 +24,10 @@ namespace wiedhaak {
 // What is to go.
 struct PublishChoices {
     std::optional<int> livingYears = kDefaultLongestLife;  // who may still be alive, by this longest life
-    bool privateMarks = true;                               // what the file marks private (RESN)
-    bool keepLinks = false;                                 // individuals and families stay as placeholders
-    std::vector<std::string> publicXrefs;                   // who agreed to be published ("@I12@")
-    std::vector<std::string> ancestorsOf;                   // branches to share, by their starts
+    bool privateMarks = true;                              // what the file marks private (RESN)
+    bool keepLinks = false;                                // individuals and families stay as placeholders
+    std::vector<std::string> publicXrefs;                  // who agreed to be published ("@I12@")
+    std::vector<std::string> ancestorsOf;                  // branches to share, by their starts
     std::vector<std::string> descendantsOf;
     std::optional<int> generations;        // the most steps of a branch
     std::vector<std::string> subtreeTags;  // tags that go with every line below them ("NOTE", "1 _UID")
@@ -73,6 +74,9 @@ struct Refusal {
     std::uint64_t line = 0;
     std::uint64_t bytesAfter = 0;
     std::string xref;
+
+    explicit Refusal(Why reason, std::uint64_t atLine = 0, std::uint64_t bytes = 0, std::string person = {})
+        : why(reason), line(atLine), bytesAfter(bytes), xref(std::move(person)) {}
 };
 
 class PublishRefused : public std::exception {
@@ -87,13 +91,13 @@ private:
 
 // What the work did.
 struct PublishSummary {
-    bool decided = false;      // records were decided
-    RecordPlanCounts counts;   // of the decisions
+    bool decided = false;     // records were decided
+    RecordPlanCounts counts;  // of the decisions
     std::uint64_t records = 0;
-    RunCounters lines;                // read, and kept
-    std::uint64_t pointerLines = 0;   // kept lines that went for pointing to a record that went
+    RunCounters lines;               // read, and kept
+    std::uint64_t pointerLines = 0;  // kept lines that went for pointing to a record that went
     std::uint64_t privateStructures = 0;
-    std::uint64_t mentionLines = 0;   // lines that stay and name someone who went
+    std::uint64_t mentionLines = 0;         // lines that stay and name someone who went
     std::optional<EndOfInputMark> endMark;  // a Ctrl-Z before the end, with nothing but blanks after it
 };
 

@@ -70,7 +70,7 @@ enum class GroundFact : std::uint8_t {
 struct Ground {
     GroundFact fact = GroundFact::None;
     VerdictSource by = VerdictSource::Own;  // Relative: which relative
-    bool birth = false;  // the year is a birth's
+    bool birth = false;                     // the year is a birth's
     int year = 0;
     std::optional<RemovalReason> also;
     // The record the fact is of: its number, cross-reference (UTF-8) and line.
@@ -89,7 +89,7 @@ struct Decision {
     std::string_view name;
     std::uint64_t line = 0;
     Outcome outcome = Outcome::Removed;
-    RemovalReason reason = RemovalReason::Named;  // Removed, Placeholder
+    RemovalReason reason = RemovalReason::Named;       // Removed, Placeholder
     LifeVerdict verdict = LifeVerdict::DeathRecorded;  // Kept
     Ground ground;
 };

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "RecordReport.h"
-
-#include "TextKey.h"
 #include "LivingRule.h"
+#include "RecordReport.h"
+#include "TextKey.h"
 
 #include <string>
 #include <vector>
@@ -28,8 +27,9 @@ public:
             switch (decisions.fate[r]) {
                 case RecordFate::Removed:
                 case RecordFate::Placeholder: {
-                    Decision& decision = Begin(r, decisions.fate[r] == RecordFate::Removed ? Outcome::Removed
-                                                                                          : Outcome::Placeholder);
+                    Decision& decision =
+                        Begin(r, decisions.fate[r] == RecordFate::Removed ? Outcome::Removed
+                                                                          : Outcome::Placeholder);
                     decision.reason = decisions.reason[r];
                     GroundOfReason(r, decision.ground);
                     break;
@@ -112,7 +112,8 @@ private:
         const Record& record = graph_.records[r];
         switch (facts_.decisions.reason[r]) {
             case RemovalReason::Named:
-                ground.fact = (record.flags & kNamedByXref) ? GroundFact::NamedByXref : GroundFact::NamedByLine;
+                ground.fact =
+                    (record.flags & kNamedByXref) ? GroundFact::NamedByXref : GroundFact::NamedByLine;
                 Of(ground, r);
                 return;
             case RemovalReason::Private:

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordReport.h"
 
+#include "LivingRule.h"
 #include "TextKey.h"
 #include "TextOps.h"
-#include "LivingRule.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordReport.h"
-
 #include "TextOps.h"
 
 #include <string>
@@ -116,7 +115,8 @@ void AppendGroundText(std::string& out, const MentionFound& mention) {
         }
     }
     if (mention.moreNames > 0) {
-        out += "; en nog " + std::to_string(mention.moreNames) + (mention.moreNames == 1 ? " naam" : " namen");
+        out +=
+            "; en nog " + std::to_string(mention.moreNames) + (mention.moreNames == 1 ? " naam" : " namen");
     }
 }
 

@@ -107,7 +107,8 @@ TEST(Publication, TableAndFileAreTheCommandLines) {
         DecisionTable table(c.choices.Rules(true));
         const PublishSummary previewed = publisher.Preview(table, {});
         EXPECT_EQ(TableReport(table), CommandLineReport(c.choices.Rules(true), kFamily));
-        const test::PlannedRun expected = test::PlanAndRun(c.choices.Rules(false), c.choices.subtreeTags, kFamily);
+        const test::PlannedRun expected =
+            test::PlanAndRun(c.choices.Rules(false), c.choices.subtreeTags, kFamily);
         EXPECT_EQ(previewed.lines.linesWritten, expected.result.counters.linesWritten);
         const PublishSummary written = publisher.Write(dir.File("out.ged"), nullptr, {});
         EXPECT_EQ(test::ReadFile(dir.File("out.ged")), expected.output);
@@ -132,7 +133,7 @@ TEST(Publication, TableCountsAndTicksByOutcomeAndReason) {
     EXPECT_EQ(table.CountOf(Outcome::Mentioned), 1u);
     EXPECT_EQ(summary.mentionLines, 1u);
     EXPECT_EQ(table.CountOf(Outcome::LinksOnly), 1u);  // F1, which lost I3 and I4
-    EXPECT_GE(table.CountOf(Outcome::Removed), 3u);  // I3, I4, both I6 records, the source only I3 used
+    EXPECT_GE(table.CountOf(Outcome::Removed), 3u);    // I3, I4, both I6 records, the source only I3 used
 }
 
 // After a preview the file is read once, and a file changed since then is not written by its decisions.
@@ -146,7 +147,8 @@ TEST(Publication, WriteAfterPreviewReadsOnceAndRefusesAChangedFile) {
     DecisionTable table(publisher.Choices().Rules(true));
     std::uint64_t previewRead = 0;
     std::uint64_t previewAll = 0;
-    publisher.Preview(table, {[&](std::uint64_t read, std::uint64_t all) { previewRead = read, previewAll = all; }});
+    publisher.Preview(table,
+                      {[&](std::uint64_t read, std::uint64_t all) { previewRead = read, previewAll = all; }});
     EXPECT_EQ(previewAll, 2 * std::string(kFamily).size());
     EXPECT_EQ(previewRead, previewAll);
     std::uint64_t all = 0;
@@ -199,11 +201,23 @@ TEST(Publication, RefusalsAreTyped) {
         std::string xref;
     };
     const Case cases[] = {
-        {"NoLevel", "0 HEAD\n\xC2\xA0" "1 NAME x\n0 TRLR\n", {}, Refusal::Why::NoLevel, 2, ""},
+        {"NoLevel",
+         "0 HEAD\n\xC2\xA0"
+         "1 NAME x\n0 TRLR\n",
+         {},
+         Refusal::Why::NoLevel,
+         2,
+         ""},
         {"BrokenRecordLine", "0 HEAD\n0 @I 2@ INDI\n0 TRLR\n", {}, Refusal::Why::BrokenRecordLine, 2, ""},
         {"NoGedcom", "root:x:0:0\n0 HEAD\n", {}, Refusal::Why::BeforeFirstRecord, 1, ""},
         {"Empty", "", {}, Refusal::Why::NoRecord, 0, ""},
-        {"DataAfterEndMark", "0 HEAD\n\x1A" "0 @I1@ INDI\n", {}, Refusal::Why::DataAfterEndMark, 2, ""},
+        {"DataAfterEndMark",
+         "0 HEAD\n\x1A"
+         "0 @I1@ INDI\n",
+         {},
+         Refusal::Why::DataAfterEndMark,
+         2,
+         ""},
         {"NoSuchPerson", kFamily, {"@I9@"}, Refusal::Why::PersonNotFound, 0, "@I9@"},
     };
     for (const Case& c : cases) {

@@ -11,7 +11,8 @@ std::string_view LimitText(Limit limit) {
             return "het bestand heeft meer records of verwijzingen tussen records dan dit programma kan "
                    "bijhouden (4 miljard)";
         case Limit::CrossReferences:
-            return "het bestand heeft meer verschillende verwijzingen (@...@) dan dit programma kan bijhouden";
+            return "het bestand heeft meer verschillende verwijzingen (@...@) dan dit programma kan "
+                   "bijhouden";
         case Limit::LongXrefs:
             return "de lange verwijzingen (@...@) van het bestand zijn samen groter dan 4 GB";
         case Limit::RecordBytes:

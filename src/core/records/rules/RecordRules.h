@@ -135,8 +135,9 @@ inline void Remove(RecordDecisions& decisions, std::uint32_t record, RemovalReas
     decisions.reason[record] = reason;
 }
 
-// The rules, in the order of kRuleSteps; each takes the decisions so far and adds its own. Each record of a cross-reference is judged on its own; where one goes, all go, since a pointer cannot
-// tell them apart (the first tells what stays of them: DecidesForItself).
+// The rules, in the order of kRuleSteps; each takes the decisions so far and adds its own. Each record of a
+// cross-reference is judged on its own; where one goes, all go, since a pointer cannot tell them apart (the
+// first tells what stays of them: DecidesForItself).
 
 // Named (rules/NamedRule.cpp): the texts of --record, split into cross-references ("@I12@", compared
 // exactly) and the texts a line of a record may equal (trimmed and upper-cased).
