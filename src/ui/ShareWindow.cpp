@@ -220,11 +220,12 @@ QWidget* ShareWindow::CreatePreview() {
     connect(search_, &QLineEdit::textChanged, this,
             [this](const QString& text) { model_->SetSearch(text.toStdString()); });
 
-    // What the preview found, in sentences, a few lines high, so that the table keeps the room.
+    // What the preview found, in sentences: six lines high, the most it usually says, so that the table
+    // keeps the room.
     messages_ = Named<QPlainTextEdit>("messages", preview);
     messages_->setReadOnly(true);
     messages_->setFrameShape(QFrame::NoFrame);
-    messages_->setMaximumHeight(messages_->fontMetrics().lineSpacing() * 9 / 2 +
+    messages_->setMaximumHeight(messages_->fontMetrics().lineSpacing() * 6 +
                                 2 * static_cast<int>(messages_->document()->documentMargin()));
     QPalette quiet = messages_->palette();
     quiet.setColor(QPalette::Base, quiet.color(QPalette::Window));
