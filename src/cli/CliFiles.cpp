@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CliFiles.h"
 
-#include "CliHooks.h"
 #include "CliOptions.h"
 #include "CliProgram.h"
 #include "FileSystem.h"
@@ -45,9 +44,7 @@ bool CheckInputOnly(const std::string& input) {
 }
 
 std::unique_ptr<InputFile> OpenInput(const std::string& input) {
-    std::unique_ptr<InputFile> file =
-        input == kStandardStreamName ? StandardInput(kStandardInputName) : OpenInputFile(input);
-    return HookedInput(std::move(file));
+    return input == kStandardStreamName ? StandardInput(kStandardInputName) : OpenInputFile(input);
 }
 
 // The charset of the input's texts, by its byte-order mark and the CHAR line of its header (read up to the

@@ -4,7 +4,6 @@
 #include "CliCommands.h"
 #include "CliFiles.h"
 #include "CliHelp.h"
-#include "CliHooks.h"
 #include "CliOptions.h"
 #include "CliRecordRuns.h"
 #include "ConsoleText.h"

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,7 +13,6 @@ enum CliExit : int {
     kExitSuccess = 0,
     kExitFileError = 1,  // an input/output error; what was written before it stays written
     kExitUsage = 2,      // a usage error or a refused check; nothing was created, emptied or changed
-    kExitCancelled = 3,  // stopped by CliHooks::cancel; nothing was created or changed
 };
 
 // Writes a message of the program to standard error, after its name: "wiedhaak-cli: message".
@@ -25,20 +22,16 @@ void PrintError(const std::string& message);
 // returns the exit code.
 int RunCliProgram(const std::vector<std::string>& arguments);
 
-// What a program that runs the command line inside its own process, on a thread of its own, gives it.
+// What a program that runs the command line inside its own process, on a thread of its own, gives it: the
+// tests that hold the window's files against the command line's, on every system the tests run on.
 struct CliHooks {
     // The texts the run writes to standard output and standard error, as it writes them (in UTF-8).
     std::function<void(std::string_view)> out;
     std::function<void(std::string_view)> err;
-    // How many bytes of the input were read so far, counting each reading (a record run reads it twice).
-    std::function<void(std::uint64_t)> read;
-    // Once set, the run stops at its next read of the input as a run stops at a read error, leaving
-    // nothing behind, and returns kExitCancelled.
-    const std::atomic<bool>* cancel = nullptr;
 };
 
-// Runs wiedhaak-cli as above on this thread, its texts and its progress told to the hooks instead of the
-// standard streams. One run at a time per thread.
+// Runs wiedhaak-cli as above on this thread, its texts told to the hooks instead of the standard streams.
+// One run at a time per thread.
 int RunCliProgram(const std::vector<std::string>& arguments, const CliHooks& hooks);
 
 }  // namespace wiedhaak

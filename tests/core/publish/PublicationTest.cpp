@@ -172,22 +172,39 @@ TEST(Publication, WriteAfterPreviewReadsOnceAndRefusesAChangedFile) {
     EXPECT_NE(written, "earlier\n");
 }
 
+// Cancelled before the first read, in the first reading, and in the run (after a preview: in its one
+// reading).
 TEST(Publication, CancelledWorkWritesNothing) {
     test::TempDir dir;
     const std::string in = dir.File("in.ged");
     const std::string out = dir.File("out.ged");
-    test::WriteFile(in, kFamily);
+    // Large enough to be read in more than one piece.
+    std::string file = "0 HEAD\n1 CHAR UTF-8\n";
+    for (int i = 1; i <= 5000; ++i) {
+        file += "0 @I" + std::to_string(i) + "@ INDI\n1 BIRT\n2 DATE " + (i % 2 ? "1990" : "1790") +
+                "\n1 NOTE een regel tekst om het bestand groter te maken\n";
+    }
+    test::WriteFile(in, file + "0 TRLR\n");
     test::WriteFile(out, "earlier\n");
     for (const bool previewFirst : {false, true}) {
-        Publisher publisher(in, Choices(kDefaultLongestLife, true));
-        if (previewFirst) {
-            DecisionTable table(publisher.Choices().Rules(true));
-            publisher.Preview(table, {});
+        for (const std::uint64_t after : {std::uint64_t{0}, std::uint64_t{1}, file.size() + 1}) {
+            SCOPED_TRACE(std::to_string(previewFirst) + " " + std::to_string(after));
+            Publisher publisher(in, Choices(kDefaultLongestLife, true));
+            if (previewFirst) {
+                DecisionTable table(publisher.Choices().Rules(true));
+                publisher.Preview(table, {});
+            }
+            std::atomic<bool> cancel{after == 0};
+            const PublishProgress progress{[&](std::uint64_t read, std::uint64_t) {
+                                               if (after > 0 && read >= after) {
+                                                   cancel = true;
+                                               }
+                                           },
+                                           &cancel};
+            EXPECT_THROW(publisher.Write(out, nullptr, progress), PublishCancelled);
+            EXPECT_EQ(test::ReadFile(out), "earlier\n");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
         }
-        std::atomic<bool> cancel{true};
-        EXPECT_THROW(publisher.Write(out, nullptr, {nullptr, &cancel}), PublishCancelled);
-        EXPECT_EQ(test::ReadFile(out), "earlier\n");
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2);
     }
 }
 
