@@ -2,6 +2,7 @@
 #include "ShareSummary.h"
 
 #include <numeric>
+#include <optional>
 
 namespace wiedhaak {
 
@@ -27,25 +28,40 @@ std::uint64_t AllOf(const std::vector<std::pair<std::string, std::uint64_t>>& by
                            [](std::uint64_t sum, const auto& entry) { return sum + entry.second; });
 }
 
-// Why people go, as a sentence says it after their number ("2 die mogelijk nog leven").
-const char* WhyPeopleGo(RemovalReason reason, bool one) {
+// Why people go, as a sentence says it after their number ("2 die mogelijk nog leven"), or after "omdat"
+// where all of them go for one reason ("omdat ze mogelijk nog leven").
+struct WhyWords {
+    const char* one;
+    const char* many;
+    const char* becauseOne;
+    const char* becauseMany;
+};
+
+WhyWords WhyPeopleGo(RemovalReason reason) {
     switch (reason) {
         case RemovalReason::Living:
-            return one ? "die mogelijk nog leeft" : "die mogelijk nog leven";
+            return {"die mogelijk nog leeft", "die mogelijk nog leven", "die mogelijk nog leeft",
+                    "ze mogelijk nog leven"};
         case RemovalReason::Private:
-            return one ? "die als privé gemarkeerd is" : "die als privé gemarkeerd zijn";
+            return {"die als privé gemarkeerd is", "die als privé gemarkeerd zijn",
+                    "die als privé gemarkeerd is", "ze als privé gemarkeerd zijn"};
         case RemovalReason::OutsideBranch:
-            return "buiten de gekozen tak";
+            return {"buiten de gekozen tak", "buiten de gekozen tak", "die buiten de gekozen tak valt",
+                    "ze buiten de gekozen tak vallen"};
         case RemovalReason::SameXref:
-            return "met dezelfde verwijzing als iemand die eruit gaat";
+            return {"met dezelfde verwijzing als iemand die eruit gaat",
+                    "met dezelfde verwijzing als iemand die eruit gaat",
+                    "die dezelfde verwijzing heeft als iemand die eruit gaat",
+                    "ze dezelfde verwijzing hebben als iemand die eruit gaat"};
         case RemovalReason::Unlinked:
-            return "die als plaatshouder niets meer verbindt";
+            return {"die als plaatshouder niets meer verbindt", "die als plaatshouder niets meer verbinden",
+                    "die als plaatshouder niets meer verbindt", "ze als plaatshouder niets meer verbinden"};
         case RemovalReason::Named:
         case RemovalReason::Subtree:
         case RemovalReason::OnlyUsedByRemoved:
             break;
     }
-    return "om een andere reden";
+    return {"om een andere reden", "om een andere reden", nullptr, nullptr};
 }
 
 void Sentence(std::string& text, const std::string& sentence) {
@@ -74,17 +90,27 @@ std::string SummaryText(const PublishSummary& summary, std::uint64_t mentions,
     if (summary.decided) {
         std::uint64_t people = 0;
         std::string why;
+        int reasons = 0;
+        std::optional<RemovalReason> only;
         for (int reason = 0; reason < kRemovalReasons; ++reason) {
             const std::uint64_t number = OfTag(counts.removedByReason[reason], "INDI");
             if (number > 0) {
+                const WhyWords words = WhyPeopleGo(static_cast<RemovalReason>(reason));
                 people += number;
+                ++reasons;
+                only = static_cast<RemovalReason>(reason);
                 why += (why.empty() ? "" : ", ") + DutchNumber(number) + " " +
-                       WhyPeopleGo(static_cast<RemovalReason>(reason), number == 1);
+                       (number == 1 ? words.one : words.many);
             }
         }
-        Sentence(text, people == 0
-                           ? std::string("Er gaat niemand uit de boom.")
-                           : Counted(people, "persoon gaat", "personen gaan") + " eruit: " + why + ".");
+        if (people == 0) {
+            Sentence(text, "Er gaat niemand uit de boom.");
+        } else if (const WhyWords words = WhyPeopleGo(*only); reasons == 1 && words.becauseOne) {
+            Sentence(text, Counted(people, "persoon gaat", "personen gaan") + " eruit, omdat " +
+                               (people == 1 ? words.becauseOne : words.becauseMany) + ".");
+        } else {
+            Sentence(text, Counted(people, "persoon gaat", "personen gaan") + " eruit: " + why + ".");
+        }
         if (counts.placeholders > 0) {
             Sentence(text,
                      Counted(counts.placeholders, "persoon of gezin blijft", "personen en gezinnen blijven") +
@@ -128,8 +154,12 @@ std::string SummaryText(const PublishSummary& summary, std::uint64_t mentions,
             std::begin(counts.verdicts),
             std::begin(counts.verdicts) + static_cast<int>(LifeVerdict::LivingBornDated), std::uint64_t{0});
         if (dead > 0) {
-            Sentence(text, Counted(dead, "persoon blijft, omdat die", "personen blijven, omdat ze") +
-                               " zeker overleden " + (dead == 1 ? "is." : "zijn."));
+            Sentence(text, dead == 1
+                               ? std::string("1 persoon blijft, omdat die overleden is of te lang geleden "
+                                             "leefde om nog te leven.")
+                               : DutchNumber(dead) +
+                                     " personen blijven, omdat ze overleden zijn of te lang "
+                                     "geleden leefden om nog te leven.");
         }
         if (counts.keptAsPublic > 0) {
             Sentence(text, Counted(counts.keptAsPublic, "persoon die", "personen die") + " mogelijk nog " +

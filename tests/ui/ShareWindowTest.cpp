@@ -204,7 +204,7 @@ private slots:
         one.counts.removedByReason[static_cast<int>(RemovalReason::Unlinked)] = {{"FAM", 1}};
         one.lines = {1200, 1100};
         QCOMPARE(SummaryText(one, 0, {}),
-                 std::string("1 persoon gaat eruit: 1 die mogelijk nog leeft.\n"
+                 std::string("1 persoon gaat eruit, omdat die mogelijk nog leeft.\n"
                              "1 gezin gaat helemaal weg: er blijven geen twee gezinsleden van over.\n"
                              "Het nieuwe bestand houdt 1.100 van de 1.200 regels."));
         PublishSummary many = one;
@@ -225,7 +225,8 @@ private slots:
                              "Ook gaan 4 andere records weg (bronnen, notities en dergelijke), 3 omdat ze alleen "
                              "bij wie eruit gaat hoorden.\n"
                              "3 gegevens die als privé gemarkeerd zijn, gaan eruit met alles wat eronder staat.\n"
-                             "8 personen blijven, omdat ze zeker overleden zijn.\n"
+                             "8 personen blijven, omdat ze overleden zijn of te lang geleden leefden om nog te "
+                             "leven.\n"
                              "2 personen die mogelijk nog leven, blijven: u hebt \"Toch publiceren\" aangevinkt.\n"
                              "Met alles wat eronder staat, gaan deze tags eruit: NOTE, _UID.\n"
                              "Let op: 2 regels die blijven, noemen de naam van iemand die eruit gaat. Kijk ze na: "
