@@ -173,11 +173,13 @@ PublishSummary Publisher::Preview(DecisionSink& sink, const PublishProgress& pro
     Reading reading(progress, decides ? 2 * size : size);
     plan_.reset();
     fingerprint_.reset();
+    previewed_ = false;
     if (decides) {
         Plan(reading);
     }
     LineWriter nowhere(DiscardingOutput(input_));
     decided_ = Run(reading, nowhere, &sink);
+    previewed_ = true;
     return decided_;
 }
 

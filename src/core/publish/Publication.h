@@ -122,8 +122,8 @@ public:
     // else it decides first, the decisions to the sink where one is given. Throws as Preview does.
     PublishSummary Write(const std::string& output, DecisionSink* sink, const PublishProgress& progress);
 
-    // Whether a preview decided, so that a write reads the file once only.
-    bool Previewed() const { return fingerprint_.has_value(); }
+    // Whether a preview was made to its end, so that a write reads the file once only.
+    bool Previewed() const { return previewed_; }
 
 private:
     class Reading;
@@ -135,6 +135,7 @@ private:
     std::unique_ptr<RecordPlanner> plan_;
     std::optional<EndOfInputMark> planEndMark_;
     std::optional<std::uint64_t> fingerprint_;  // of the bytes the decisions were made from
+    bool previewed_ = false;
     PublishSummary decided_;
 };
 

@@ -208,6 +208,26 @@ TEST(Publication, CancelledWorkWritesNothing) {
     }
 }
 
+// A preview cancelled in its run decided, but its table is not whole: a write decides again.
+TEST(Publication, AWriteAfterACancelledPreviewDecidesAgain) {
+    test::TempDir dir;
+    const std::string in = dir.File("in.ged");
+    test::WriteFile(in, kFamily);
+    const std::uint64_t size = std::string(kFamily).size();
+    Publisher publisher(in, Choices(kDefaultLongestLife, true));
+    DecisionTable table(publisher.Choices().Rules(true));
+    std::atomic<bool> cancel{false};
+    EXPECT_THROW(publisher.Preview(table, {[&](std::uint64_t read, std::uint64_t) { cancel = read > size; },
+                                           &cancel}),
+                 PublishCancelled);
+    EXPECT_FALSE(publisher.Previewed());
+    std::uint64_t all = 0;
+    publisher.Write(dir.File("out.ged"), nullptr, {[&](std::uint64_t, std::uint64_t a) { all = a; }});
+    EXPECT_EQ(all, 2 * size);
+    EXPECT_EQ(test::ReadFile(dir.File("out.ged")),
+              test::PlanAndRun(publisher.Choices().Rules(false), {}, kFamily).output);
+}
+
 TEST(Publication, RefusalsAreTyped) {
     struct Case {
         const char* name;
