@@ -217,9 +217,9 @@ TEST(Publication, AWriteAfterACancelledPreviewDecidesAgain) {
     Publisher publisher(in, Choices(kDefaultLongestLife, true));
     DecisionTable table(publisher.Choices().Rules(true));
     std::atomic<bool> cancel{false};
-    EXPECT_THROW(publisher.Preview(table, {[&](std::uint64_t read, std::uint64_t) { cancel = read > size; },
-                                           &cancel}),
-                 PublishCancelled);
+    EXPECT_THROW(
+        publisher.Preview(table, {[&](std::uint64_t read, std::uint64_t) { cancel = read > size; }, &cancel}),
+        PublishCancelled);
     EXPECT_FALSE(publisher.Previewed());
     std::uint64_t all = 0;
     publisher.Write(dir.File("out.ged"), nullptr, {[&](std::uint64_t, std::uint64_t a) { all = a; }});
