@@ -30,6 +30,7 @@ case "${1:-}" in
             xvfb xauth x11-utils
             libsqlite3-dev
             libgtest-dev libgmock-dev
+            libgedcom-perl
             time locales
         )
         ;;
