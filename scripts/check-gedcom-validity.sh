@@ -31,7 +31,8 @@ complaints() {
 }
 
 # A small tree with what the record options take: the living and the dead, a family that loses a member,
-# a record and a structure marked private, a note and a source only the living used, a submitter.
+# a record and a structure marked private, a note and a source only the living used, a submitter with an
+# address.
 cat >"$work/made.ged" <<'EOF'
 0 HEAD
 1 SOUR MADE
@@ -42,6 +43,9 @@ cat >"$work/made.ged" <<'EOF'
 1 CHAR UTF-8
 0 @U1@ SUBM
 1 NAME Maker
+1 ADDR Dorpsstraat 1
+2 CITY Urk
+1 PHON 0527-123456
 0 @I1@ INDI
 1 NAME Oud /Bos/
 1 SEX M
@@ -73,6 +77,7 @@ cat >"$work/made.ged" <<'EOF'
 1 DEAT Y
 1 RESI
 2 PLAC Urk
+2 ADDR Kerkweg 2
 2 RESN privacy
 0 @F1@ FAM
 1 HUSB @I1@
@@ -112,7 +117,8 @@ for file in "${files[@]}"; do
     # The first individual and the first family of the file, for a branch and a record named.
     person=$(grep -m1 -oE '^0 @[^@]+@ INDI' "$file" | cut -d' ' -f2 || true)
     family=$(grep -m1 -oE '^0 @[^@]+@ FAM' "$file" | cut -d' ' -f2 || true)
-    sets=("--living" "--private" "--living --private" "--living --private --keep-links" "--living=60 --private")
+    sets=("--living" "--private" "--living --private" "--living --private --keep-links" "--living=60 --private"
+        "--no-contact" "--living --private --no-contact")
     [ -z "$person" ] || sets+=("--descendants $person --living" "--ancestors $person --generations 2")
     [ -z "$family" ] || sets+=("--record $family")
     for options in "${sets[@]}"; do

@@ -151,6 +151,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             options.privateMarks = true;
         } else if (arg == "--keep-links") {
             options.keepLinks = true;
+        } else if (arg == "--no-contact") {
+            options.noContact = true;
         } else if (arg == "--prune-pointers") {
             options.prunePointers = true;
         } else if (auto removed = OptionValue("--removed", arguments, i)) {

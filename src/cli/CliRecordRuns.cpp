@@ -77,6 +77,7 @@ RecordRules RecordRulesOf(const CliOptions& options) {
     rules.currentYear = static_cast<int>(today.year());
     rules.privateMarks = options.privateMarks;
     rules.keepLinks = options.keepLinks;
+    rules.noContact = options.noContact;
     rules.report = !options.reportFile.empty();
     if (options.mode == FilterMode::Subtree) {
         rules.subtreeTags = options.texts;
@@ -178,6 +179,10 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
                    "; plaatshouders: " + std::to_string(counts.placeholders) +
                    "; als privé gemarkeerde gegevens verwijderd: " +
                    std::to_string(result.privateStructures));
+    }
+    if (options.noContact) {
+        PrintError("contactgegevens verwijderd (adres, telefoon, e-mail, fax, website): " +
+                   std::to_string(result.contactStructures));
     }
     if (options.livingYears) {
         std::string dead;

@@ -385,6 +385,31 @@ TEST(Cli, PublicKeepsThoseWhoAgreed) {
 // The example of a tree made ready to share in docs/private-records.md: the living person with the note
 // only he used, the birth marked private, the family's marriage; with placeholders, the living person's
 // links stay.
+// --no-contact takes the user's own address out of the submitter, and every contact of the people and
+// families that stay; the archive's and the program's stay; the summary counts what went.
+TEST(Cli, NoContactTakesTheAddressesOfSubmittersPeopleAndFamilies) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"),
+              "0 HEAD\n1 SOUR PROG\n2 CORP Maker\n3 PHON 010-1\n1 SUBM @U1@\n0 @U1@ SUBM\n1 NAME Piet Bos\n"
+              "1 ADDR Dorpsstraat 1\n2 CITY Urk\n1 EMAIL piet@example.nl\n0 @I1@ INDI\n1 DEAT Y\n1 RESI\n"
+              "2 ADDR Kerkweg 2\n2 DATE 1900\n0 @F1@ FAM\n1 HUSB @I1@\n1 _PHONE 06\n0 @R1@ REPO\n"
+              "1 ADDR Archiefweg 1\n0 TRLR\n");
+    const CliRun run = RunCli({"--no-contact", dir.File("in.ged"), dir.File("uit.ged")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir.File("uit.ged")),
+              "0 HEAD\r\n1 SOUR PROG\r\n2 CORP Maker\r\n3 PHON 010-1\r\n1 SUBM @U1@\r\n0 @U1@ SUBM\r\n"
+              "1 NAME Piet Bos\r\n0 @I1@ INDI\r\n1 DEAT Y\r\n1 RESI\r\n2 DATE 1900\r\n0 @F1@ FAM\r\n"
+              "1 HUSB @I1@\r\n0 @R1@ REPO\r\n1 ADDR Archiefweg 1\r\n0 TRLR\r\n");
+    EXPECT_NE(run.err.find("contactgegevens verwijderd (adres, telefoon, e-mail, fax, website): 4\n"),
+              std::string::npos)
+        << run.err;
+    // With the other record options, and never with --line or --tree.
+    const CliRun both = RunCli({"--living", "--no-contact", dir.File("in.ged"), dir.File("uit2.ged")});
+    EXPECT_EQ(both.exitCode, 0) << both.err;
+    EXPECT_EQ(ReadFile(dir.File("uit2.ged")), ReadFile(dir.File("uit.ged")));
+    EXPECT_EQ(RunCli({"--no-contact", "--tree", "NOTE", dir.File("in.ged"), dir.File("uit3.ged")}).exitCode, 2);
+}
+
 TEST(Cli, PublishingLeavesNothingAboutTheLivingAndThePrivate) {
     TempDir dir;
     WriteFile(dir.File("in.ged"),

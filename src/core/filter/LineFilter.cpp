@@ -20,18 +20,18 @@ std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::str
                                      Lines& lines, ShownCounts& steps,
                                      std::vector<std::string>& removedRecords, const RecordPlanner* records,
                                      MentionScan* mentions, std::uint64_t& pointerLines,
-                                     std::uint64_t& privateStructures) {
+                                     std::uint64_t& privateStructures, std::uint64_t& contactStructures) {
     using Unit = typename Lines::Unit;
     if (records) {
         const std::vector<std::string>& subtreeTags =
             mode == FilterMode::Subtree ? givenTexts : std::vector<std::string>();
         if (mentions) {
             RecordMode<Unit, true> watched(subtreeTags, removedRecords, *records, pointerLines,
-                                           privateStructures, mentions);
+                                           privateStructures, contactStructures, mentions);
             FilterLines(watched, lines, steps);
         } else {
             RecordMode<Unit> withRecords(subtreeTags, removedRecords, *records, pointerLines,
-                                         privateStructures);
+                                         privateStructures, contactStructures);
             FilterLines(withRecords, lines, steps);
         }
     } else if (mode == FilterMode::Subtree) {
@@ -66,13 +66,14 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
     std::vector<std::string> removedRecords;
     std::uint64_t pointerLines = 0;
     std::uint64_t privateStructures = 0;
+    std::uint64_t contactStructures = 0;
     std::exception_ptr error;
     try {
         const DetectedEncoding encoding = input.DetectEncoding();
         output.Begin(encoding);
         endMark = WithLinesOf(input, encoding, output, removed, [&](auto& lines) {
             return Filter(mode, givenTexts, lines, steps, removedRecords, records, mentions, pointerLines,
-                          privateStructures);
+                          privateStructures, contactStructures);
         });
     } catch (...) {
         error = std::current_exception();
@@ -102,7 +103,7 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
         std::rethrow_exception(error);
     }
     return RunResult{steps.Shown(), elapsed, endMark, std::move(removedRecords), pointerLines,
-                     privateStructures};
+                     privateStructures, contactStructures};
 }
 
 RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,

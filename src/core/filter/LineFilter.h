@@ -78,6 +78,8 @@ struct RunResult {
     std::uint64_t pointerLines = 0;
     // With a record plan: the structures marked private left out (their lines below not counted).
     std::uint64_t privateStructures = 0;
+    // With a record plan: the contact structures left out (--no-contact; their lines below not counted).
+    std::uint64_t contactStructures = 0;
 };
 
 // Copies the lines of input to output, leaving out what mode and the given texts say, then closes both

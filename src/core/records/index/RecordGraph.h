@@ -81,6 +81,7 @@ struct Link {
 struct PrivateStructure {
     std::uint32_t record;
     std::uint32_t line;
+    bool contact = false;  // a contact structure (--no-contact), not one the file marks private
 
     friend bool operator==(const PrivateStructure&, const PrivateStructure&) = default;
 };

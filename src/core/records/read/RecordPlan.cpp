@@ -40,12 +40,14 @@ public:
         reading_.upperTexts = std::move(named.upperTexts);
         given_.emplace(rules_, std::move(named), xrefs_);
         reading_.privateMarks = rules_.privateMarks;
+        reading_.noContact = rules_.noContact;
         if (rules_.livingYears) {
             reading_.datesTellAbove = LowestYearCompared(rules_.currentYear, *rules_.livingYears);
         }
         reading_.texts = rules_.report;
-        reading_.structures = rules_.DecidesRecords();
-        std::vector<std::string> subtreeTagNames;  // upper-cased, of the subtrees the run takes out
+        reading_.structures = rules_.DecidesRecords() || rules_.noContact;
+        // Upper-cased, the tags whose lines keep their tag in a long record: the subtrees', and the contact tags.
+        std::vector<std::string> subtreeTagNames;
         if (reading_.structures) {
             reading_.subtreeTags = rules_.subtreeTags;
             for (const std::string& given : rules_.subtreeTags) {
@@ -53,6 +55,10 @@ public:
                     subtreeTagNames.push_back(tag->tag);
                 }
             }
+        }
+        if (rules_.noContact) {
+            // A long record's contact lines keep their tag while it is read, as the subtrees' do.
+            subtreeTagNames.insert(subtreeTagNames.end(), std::begin(kContactTags), std::end(kContactTags));
         }
         // Its lines grow as they are read into it, so that a small file takes little memory; once used, a
         // batch keeps what it took.
@@ -284,7 +290,7 @@ private:
             graph_.linesGoing.emplace_back(linkBase + begin, linkBase + end);
         }
         for (const PrivateStructure& structure : batch.privateStructures) {
-            graph_.privateStructures.push_back({recordBase + structure.record, structure.line});
+            graph_.privateStructures.push_back({recordBase + structure.record, structure.line, structure.contact});
         }
         if (rules_.report) {
             TakeOverTexts(batch);

@@ -47,7 +47,10 @@ public:
             batch_.texts.packed.reserve(batch_.lines.size() / 8);
         }
         const bool texts = !rules_.upperTexts.empty();
-        if (rules_.structures) {
+        if (rules_.noContact) {
+            // A loop of its own, so that a reading without the option pays nothing for it.
+            texts ? ReadLines<true, true, true>() : ReadLines<false, true, true>();
+        } else if (rules_.structures) {
             texts ? ReadLines<true, true>() : ReadLines<false, true>();
         } else {
             texts ? ReadLines<true, false>() : ReadLines<false, false>();
@@ -62,18 +65,18 @@ public:
 private:
     // Reads the lines, each also against the texts when there are any, and for where it stands when
     // structures are looked at.
-    template <bool kTexts, bool kStructures>
+    template <bool kTexts, bool kStructures, bool kContact = false>
     void ReadLines() {
         const char* const begin = batch_.lines.data();
         const char* const end = begin + batch_.lines.size();
         const char* rest =
             ForEachLine(begin, end, batch_.lines.size(), [this](const char* line, std::size_t size) {
-                Line<kTexts, kStructures>(std::string_view(line, size));
+                Line<kTexts, kStructures, kContact>(std::string_view(line, size));
                 ++lineIndex_;
                 return true;
             });
         if (rest < end) {
-            Line<kTexts, kStructures>(std::string_view(rest, static_cast<std::size_t>(end - rest)));
+            Line<kTexts, kStructures, kContact>(std::string_view(rest, static_cast<std::size_t>(end - rest)));
             ++lineIndex_;
         }
         batch_.lineCount = lineIndex_;
@@ -81,11 +84,11 @@ private:
 
     // A line read in the common way: a one-digit level, a blank and the tag. It takes no call unless it
     // tells something (the general reading, TakeLine, takes the others).
-    template <bool kTexts, bool kStructures>
+    template <bool kTexts, bool kStructures, bool kContact = false>
     [[gnu::always_inline]] void Line(std::string_view line) {
         const int level = OneDigitLevel(line);
         if (level < 1 || IsBlank(line[2]) || line[2] == '@') {
-            GeneralLine<kTexts, kStructures>(line);
+            GeneralLine<kTexts, kStructures, kContact>(line);
             return;
         }
         // Only a tag of four units can be one looked for (a blank among them never equals a letter).
@@ -93,10 +96,10 @@ private:
         if (line.size() == 6 || (line.size() > 6 && IsBlank(line[6]))) {
             kind = KindOf(std::string_view(line.data() + 2, 4));
         }
-        TakeLine<kTexts, kStructures>(line, static_cast<std::uint64_t>(level), 6, kind);
+        TakeLine<kTexts, kStructures, kContact>(line, static_cast<std::uint64_t>(level), 6, kind);
     }
 
-    template <bool kTexts, bool kStructures>
+    template <bool kTexts, bool kStructures, bool kContact = false>
     [[gnu::noinline]] void GeneralLine(std::string_view line) {
         std::size_t at = 0;
         const std::optional<std::uint64_t> level = ReadLevel(line, at);
@@ -112,12 +115,12 @@ private:
         if (level) {
             kind = KindOf(TagOfLine(line, at));
         }
-        TakeLine<kTexts, kStructures>(line, level, at, kind);
+        TakeLine<kTexts, kStructures, kContact>(line, level, at, kind);
     }
 
     // A line of this level (none for a line without one) and kind, read up to at: after its tag, when its
     // kind is looked for.
-    template <bool kTexts, bool kStructures>
+    template <bool kTexts, bool kStructures, bool kContact = false>
     [[gnu::always_inline]] void TakeLine(std::string_view line, std::optional<std::uint64_t> level,
                                          std::size_t at, TagKind kind) {
         if (kStructures && level) {
@@ -129,6 +132,11 @@ private:
         // Most lines tell nothing more: a tag not looked for, or a place outside a death event, which at
         // level 1 only ends the event before it.
         if (kind == TagKind::Other || living_.Ignores(kind) || (OnlyReported(kind) && !rules_.texts)) {
+            if constexpr (kContact) {
+                if (contactGoes_ && kind == TagKind::Other && level > 0u && MayBeContact(line)) {
+                    Contact(*level, line);
+                }
+            }
             if (level == 1u) {
                 living_.OtherLevel1();
             }
@@ -270,6 +278,9 @@ private:
         } else if (EqualsUpperCased(tag, "FAM")) {
             record.flags |= kFamily;
         }
+        contactGoes_ = rules_.noContact && LosesContact((record.flags & kIndividual) != 0,
+                                                        (record.flags & kFamily) != 0,
+                                                        EqualsUpperCased(tag, "SUBM"));
         if (!rules_.upperTexts.empty()) {
             MatchRecordTexts(record, line);
         }
@@ -329,6 +340,36 @@ private:
         }
     }
 
+    // Whether the line's tag may be one of a contact structure, by its first letter where the level is one
+    // digit, as nearly always: most lines are told apart without reading their tag.
+    static bool MayBeContact(std::string_view line) {
+        if (line.size() < 3 || line[1] != ' ') {
+            return true;
+        }
+        switch (UpperCased(line[2])) {
+            case 'A':
+            case 'E':
+            case 'F':
+            case 'P':
+            case 'W':
+            case '_':
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // A line of this level of a record whose contact structures go: one of them goes with the lines below it.
+    [[gnu::noinline]] void Contact(std::uint64_t level, std::string_view line) {
+        std::size_t at = 0;
+        ReadLevel(line, at);
+        if (batch_.records.empty() || privateLevel_ >= 0 || !IsContactTag(TagOfLine(line, at))) {
+            return;
+        }
+        const auto lineAt = static_cast<std::size_t>(line.data() - batch_.lines.data());
+        MarkStructure(lineAt, lineAt, 0, level, true);
+    }
+
     // A restriction of this level, on this line, marks the structure it stands in private: at level 1, or
     // right below the level-0 line, the whole record; deeper, the nearest line above it of a lower level,
     // found by reading the lines back from it.
@@ -360,9 +401,15 @@ private:
             }
             return;
         }
-        const auto lineInRecord =
-            static_cast<std::uint32_t>(LinesBefore(static_cast<std::size_t>(line.data() - lines)) -
-                                       linesBack);
+        MarkStructure(at, static_cast<std::size_t>(line.data() - lines), linesBack, parentLevel, false);
+    }
+
+    // The structure of this level whose line begins at this place (at) in the batch, linesBack lines before
+    // the line being read (which begins at lineAt), goes with the lines below it: a structure marked
+    // private, or a contact structure.
+    void MarkStructure(std::size_t at, std::size_t lineAt, std::uint64_t linesBack, std::uint64_t level,
+                       bool contact) {
+        const auto lineInRecord = static_cast<std::uint32_t>(LinesBefore(lineAt) - linesBack);
         // The structure's links: those of the record that stand after its line.
         const auto firstLink = static_cast<std::uint32_t>(
             std::partition_point(batch_.links.begin() + recordFirstLink_, batch_.links.end(),
@@ -374,7 +421,7 @@ private:
         while (!marks.empty() && marks.back().record == recordNumber && marks.back().line > lineInRecord) {
             marks.pop_back();
         }
-        marks.push_back({recordNumber, lineInRecord});
+        marks.push_back({recordNumber, lineInRecord, contact});
         auto& going = batch_.linesGoing;
         while (!going.empty() && going.back().first >= firstLink) {
             going.pop_back();
@@ -382,7 +429,7 @@ private:
         if (!going.empty() && going.back().second > firstLink) {
             going.back().second = firstLink;
         }
-        privateLevel_ = static_cast<std::int64_t>(parentLevel);
+        privateLevel_ = static_cast<std::int64_t>(level);
         privateFirstLink_ = firstLink;
     }
 
@@ -455,6 +502,7 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint32_t>> openPointers_;  // (level, link), levels rising
     Subtrees<char> subtrees_;  // the subtrees the run takes out, line by line as the run reads them
     std::int64_t privateLevel_ = -1;  // of the structure marked private being read; -1 for none
+    bool contactGoes_ = false;        // the record being read loses its contact structures
     std::uint32_t privateFirstLink_ = 0;
     BatchCodes codes_;  // the batch's numbers of cross-references and tags
     std::uint64_t lineIndex_ = 0;  // the lines of the batch before the one being read

@@ -103,6 +103,7 @@ struct Batch {
 struct ReadingRules {
     std::vector<std::string> upperTexts;  // of --record, other than cross-references
     bool privateMarks = false;
+    bool noContact = false;  // the contact structures of submitters, individuals and families go
     // Where each line stands below which (pointer lines under pointer lines, pointer lines in subtrees and
     // in structures marked private): only when records go by what they are.
     bool structures = false;

@@ -42,6 +42,10 @@ struct RecordRules {
     bool privateMarks = false;
     // Individuals and families that go stay as placeholders: their level-0 line and their links.
     bool keepLinks = false;
+    // The contact structures (IsContactTag), with the lines below them, of the submitters, individuals and
+    // families that stay: the user's own address among them. A repository's and the header's (the software
+    // maker's) stay: archives and programs are public.
+    bool noContact = false;
     // The subtrees the run takes out (as --subtree gives them): the pointer lines in them go.
     std::vector<std::string> subtreeTags;
     // Whether a report of the decisions is asked for: the first reading then gathers what it shows.
@@ -178,6 +182,15 @@ constexpr bool MarkTakesTheRecord(std::uint64_t level, std::uint64_t parentLevel
     return level == 1 || parentLevel == 0;
 }
 void ApplyPrivateMarks(const RecordGraph& graph, RecordDecisions& decisions);
+
+// Contact (rules/ContactRule.cpp): whether a tag is one of a contact structure: ADDR, PHON, EMAIL, FAX, WWW,
+// and the kinds programs write of their own, _EMAIL and _PHONE (a to z in either case). The records whose
+// contact structures go with --no-contact: submitters, individuals and families.
+inline constexpr std::string_view kContactTags[] = {"ADDR", "PHON", "EMAIL", "FAX", "WWW", "_EMAIL", "_PHONE"};
+bool IsContactTag(std::string_view tag);
+constexpr bool LosesContact(bool individual, bool family, bool submitter) {
+    return individual || family || submitter;
+}
 
 // Families (rules/FamiliesRule.cpp): a family that stays and has a member who goes, or stays as a
 // placeholder, keeps its links only; one left with fewer than two links goes whole, and a placeholder

@@ -30,7 +30,8 @@ bool IsFamilyLinkLine(std::basic_string_view<Unit> line, std::size_t at, bool fa
 }
 
 // Subtree mode together with a record plan: a line also goes when its record goes, a line whose value is one
-// pointer to a record that goes goes with the lines below it, and so does a structure marked private; of a
+// pointer to a record that goes goes with the lines below it, and so does a structure marked private or a
+// contact structure that goes; of a
 // record that keeps its links only, the other lines go. The subtrees see every line, so that they end where
 // they would alone. Watched, it tells the watch of every line (a loop of its own, so that a run without one
 // pays nothing for it).
@@ -41,14 +42,15 @@ public:
 
     RecordMode(const std::vector<std::string>& subtreeTags, std::vector<std::string>& removedRecords,
                const RecordPlanner& plan, std::uint64_t& pointerLines, std::uint64_t& privateStructures,
-               MentionScan* mentions = nullptr)
+               std::uint64_t& contactStructures, MentionScan* mentions = nullptr)
         : mentions_(mentions),
           subtrees_(subtreeTags, removedRecords),
           anySubtrees_(!subtreeTags.empty()),
           plan_(plan),
           marks_(plan.PrivateStructures()),
           pointerLines_(pointerLines),
-          privateStructures_(privateStructures) {}
+          privateStructures_(privateStructures),
+          contactStructures_(contactStructures) {}
 
     static LineVerdict ByFirstUnit(Unit) { return LineVerdict::Look; }
     [[gnu::always_inline]] bool Keeps(std::basic_string_view<Unit> line, Unit first) {
@@ -119,7 +121,7 @@ private:
         if (readEveryLine_ && level != 0u) {
             if (level && MarkedPrivate()) {
                 Drop(*level);
-                ++privateStructures_;
+                ++(marks_[nextMark_].contact ? contactStructures_ : privateStructures_);
                 return false;
             }
             if ((run_ & kRunLinksOnly) &&
@@ -191,6 +193,7 @@ private:
     std::size_t nextMark_ = 0;
     std::uint64_t& pointerLines_;
     std::uint64_t& privateStructures_;
+    std::uint64_t& contactStructures_;
     std::uint64_t record_ = 0;
     std::uint64_t lineInRecord_ = 0;
     std::uint8_t run_ = 0;
