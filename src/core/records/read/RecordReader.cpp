@@ -63,10 +63,10 @@ public:
     }
 
 private:
-    // Reads the lines, each also against the texts when there are any, and for where it stands when
-    // structures are looked at.
+    // Reads the lines, each also against the texts when there are any, for where it stands when structures
+    // are looked at, and for the contact structures that go. Each way a loop of its own.
     template <bool kTexts, bool kStructures, bool kContact = false>
-    void ReadLines() {
+    [[gnu::noinline]] void ReadLines() {
         const char* const begin = batch_.lines.data();
         const char* const end = begin + batch_.lines.size();
         const char* rest =
