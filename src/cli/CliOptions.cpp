@@ -153,6 +153,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             options.keepLinks = true;
         } else if (arg == "--no-contact") {
             options.noContact = true;
+        } else if (arg == "--no-paths") {
+            options.noPaths = true;
         } else if (arg == "--prune-pointers") {
             options.prunePointers = true;
         } else if (auto removed = OptionValue("--removed", arguments, i)) {

@@ -29,6 +29,7 @@ struct CliOptions {
     bool privateMarks = false;       // --private: the records and structures the file marks private
     bool keepLinks = false;          // --keep-links: individuals and families that go stay as placeholders
     bool noContact = false;          // --no-contact: the contact structures of submitters, people, families
+    bool noPaths = false;            // --no-paths: the header's FILE out, local paths to the file's name
     bool prunePointers = false;      // --prune-pointers: pointers to removed level-0 records go too
     std::vector<std::string> ancestorsOf;    // --ancestors: individuals whose ancestors make a branch
     std::vector<std::string> descendantsOf;  // --descendants: individuals whose descendants make a branch
@@ -47,8 +48,8 @@ struct CliOptions {
     bool Branches() const { return !ancestorsOf.empty() || !descendantsOf.empty(); }
     // Whether records go by what they are (--record, --living, --private) or by where they stand (a branch).
     bool WholeRecords() const { return !records.empty() || livingYears || privateMarks || Branches(); }
-    // Whether a first reading plans the records: for those, for --prune-pointers, or for --no-contact.
-    bool PlansRecords() const { return WholeRecords() || prunePointers || noContact; }
+    // Whether a first reading plans the records: for those, for --prune-pointers, --no-contact or --no-paths.
+    bool PlansRecords() const { return WholeRecords() || prunePointers || noContact || noPaths; }
 };
 
 // The name that stands for a standard stream instead of a file.

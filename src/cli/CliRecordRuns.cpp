@@ -78,6 +78,7 @@ RecordRules RecordRulesOf(const CliOptions& options) {
     rules.privateMarks = options.privateMarks;
     rules.keepLinks = options.keepLinks;
     rules.noContact = options.noContact;
+    rules.noPaths = options.noPaths;
     rules.report = !options.reportFile.empty();
     if (options.mode == FilterMode::Subtree) {
         rules.subtreeTags = options.texts;
@@ -183,6 +184,10 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
     if (options.noContact) {
         PrintError("contactgegevens verwijderd (adres, telefoon, e-mail, fax, website): " +
                    std::to_string(result.contactStructures));
+    }
+    if (options.noPaths) {
+        PrintError("paden van uw computer ingekort tot de bestandsnaam of weggelaten: " +
+                   std::to_string(result.paths));
     }
     if (options.livingYears) {
         std::string dead;

@@ -13,25 +13,48 @@ namespace wiedhaak {
 
 namespace {
 
+// What a run of a record plan counts beside the lines.
+struct RecordCounts {
+    std::uint64_t pointerLines = 0;
+    std::uint64_t privateStructures = 0;
+    std::uint64_t contactStructures = 0;
+    std::uint64_t paths = 0;
+};
+
+// The lines in a mode of the record plan that shortens paths.
+template <bool kWatched, bool kPaths, typename Lines>
+[[gnu::noinline]] void RunRecords(const std::vector<std::string>& subtreeTags, Lines& lines, ShownCounts& steps,
+                                  std::vector<std::string>& removedRecords, const RecordPlanner& records,
+                                  MentionScan* mentions, RecordCounts& counts) {
+    RecordMode<typename Lines::Unit, kWatched, kPaths> mode(subtreeTags, removedRecords, records,
+                                                            counts.pointerLines, counts.privateStructures,
+                                                            counts.contactStructures, counts.paths, mentions);
+    FilterLines(mode, lines, steps);
+}
+
 // Filters the lines; where a Ctrl-Z ended them before the end of the file, the rest is read to say how much
 // was left unread.
 template <typename Lines>
 std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::string>& givenTexts,
                                      Lines& lines, ShownCounts& steps,
                                      std::vector<std::string>& removedRecords, const RecordPlanner* records,
-                                     MentionScan* mentions, std::uint64_t& pointerLines,
-                                     std::uint64_t& privateStructures, std::uint64_t& contactStructures) {
+                                     MentionScan* mentions, RecordCounts& counts) {
     using Unit = typename Lines::Unit;
     if (records) {
         const std::vector<std::string>& subtreeTags =
             mode == FilterMode::Subtree ? givenTexts : std::vector<std::string>();
-        if (mentions) {
-            RecordMode<Unit, true> watched(subtreeTags, removedRecords, *records, pointerLines,
-                                           privateStructures, contactStructures, mentions);
+        // Paths in loops of their own, so that a run without them pays nothing for them.
+        if (records->ShortensPaths()) {
+            mentions ? RunRecords<true, true>(subtreeTags, lines, steps, removedRecords, *records, mentions, counts)
+                     : RunRecords<false, true>(subtreeTags, lines, steps, removedRecords, *records, nullptr, counts);
+        } else if (mentions) {
+            RecordMode<Unit, true> watched(subtreeTags, removedRecords, *records, counts.pointerLines,
+                                           counts.privateStructures, counts.contactStructures, counts.paths,
+                                           mentions);
             FilterLines(watched, lines, steps);
         } else {
-            RecordMode<Unit> withRecords(subtreeTags, removedRecords, *records, pointerLines,
-                                         privateStructures, contactStructures);
+            RecordMode<Unit> withRecords(subtreeTags, removedRecords, *records, counts.pointerLines,
+                                         counts.privateStructures, counts.contactStructures, counts.paths);
             FilterLines(withRecords, lines, steps);
         }
     } else if (mode == FilterMode::Subtree) {
@@ -64,16 +87,13 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
     ShownCounts steps(observer);
     std::optional<EndOfInputMark> endMark;
     std::vector<std::string> removedRecords;
-    std::uint64_t pointerLines = 0;
-    std::uint64_t privateStructures = 0;
-    std::uint64_t contactStructures = 0;
+    RecordCounts counts;
     std::exception_ptr error;
     try {
         const DetectedEncoding encoding = input.DetectEncoding();
         output.Begin(encoding);
         endMark = WithLinesOf(input, encoding, output, removed, [&](auto& lines) {
-            return Filter(mode, givenTexts, lines, steps, removedRecords, records, mentions, pointerLines,
-                          privateStructures, contactStructures);
+            return Filter(mode, givenTexts, lines, steps, removedRecords, records, mentions, counts);
         });
     } catch (...) {
         error = std::current_exception();
@@ -102,8 +122,10 @@ RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTe
     if (error) {
         std::rethrow_exception(error);
     }
-    return RunResult{steps.Shown(), elapsed, endMark, std::move(removedRecords), pointerLines,
-                     privateStructures, contactStructures};
+    return RunResult{steps.Shown(),        elapsed,
+                     endMark,              std::move(removedRecords),
+                     counts.pointerLines,  counts.privateStructures,
+                     counts.contactStructures, counts.paths};
 }
 
 RunResult RunLineFilter(FilterMode mode, std::string_view givenText, LineReader& input, LineWriter& output,

@@ -80,6 +80,8 @@ struct RunResult {
     std::uint64_t privateStructures = 0;
     // With a record plan: the contact structures left out (--no-contact; their lines below not counted).
     std::uint64_t contactStructures = 0;
+    // With a record plan: the paths shortened to a file's name, and the header's FILE left out (--no-paths).
+    std::uint64_t paths = 0;
 };
 
 // Copies the lines of input to output, leaving out what mode and the given texts say, then closes both

@@ -239,6 +239,18 @@ bool WalkWholeLines(Mode& mode, Lines& lines, LoopCounts& counts, ShownCounts& s
         ++local.linesRead;
         const bool kept = byFirst == LineVerdict::Keep || (byFirst == LineVerdict::Look && mode.Keeps(text, first));
         if (kept) {
+            if constexpr (requires { requires Mode::kRewrites; }) {
+                if (const auto* rewritten = mode.Rewritten(true)) [[unlikely]] {
+                    handBack();
+                    lines.output.WriteLine(View(*rewritten));
+                    space.Refresh();
+                    ++local.linesWritten;
+                    if (mode.StepEnds(kept)) {
+                        EndStep(local, shown, handBack);
+                    }
+                    return true;
+                }
+            }
             if (!CopyKept(space, line, size)) {
                 handBack();
                 lines.output.WriteLine(text);
@@ -283,7 +295,14 @@ void FilterLines(Mode& mode, Lines& lines, ShownCounts& shown) {
             const Unit first = line.empty() ? Unit('\n') : line[0];
             const bool kept = (Mode::kKeepsCutLines && lines.LineWasCut()) || KeepsLine(mode, line, first);
             if (kept) {
-                lines.Write(line);
+                const auto* rewritten = [&] {
+                    if constexpr (requires { requires Mode::kRewrites; }) {
+                        return mode.Rewritten(!lines.LineWasCut());
+                    } else {
+                        return static_cast<const std::basic_string<Unit>*>(nullptr);
+                    }
+                }();
+                lines.Write(rewritten ? View(*rewritten) : line);
                 ++counts.linesWritten;
             } else {
                 lines.Leave(counts.linesRead, line);

@@ -40,6 +40,7 @@ enum RecordFlag : std::uint16_t {
     // Where a branch to share starts (--ancestors, --descendants).
     kAncestorsFrom = 8192,
     kDescendantsFrom = 16384,
+    kHasFile = 32768,  // a FILE line stands in it (--no-paths)
 };
 
 // Why a line cannot be placed in a record: the rules cannot tell which record it belongs to, so they do not

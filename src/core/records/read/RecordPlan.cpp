@@ -41,11 +41,12 @@ public:
         given_.emplace(rules_, std::move(named), xrefs_);
         reading_.privateMarks = rules_.privateMarks;
         reading_.noContact = rules_.noContact;
+        reading_.noPaths = rules_.noPaths;
         if (rules_.livingYears) {
             reading_.datesTellAbove = LowestYearCompared(rules_.currentYear, *rules_.livingYears);
         }
         reading_.texts = rules_.report;
-        reading_.structures = rules_.DecidesRecords() || rules_.noContact;
+        reading_.structures = rules_.DecidesRecords() || rules_.noContact || rules_.noPaths;
         // Upper-cased, the tags whose lines keep their tag in a long record: the subtrees', and the contact tags.
         std::vector<std::string> subtreeTagNames;
         if (reading_.structures) {
@@ -183,6 +184,7 @@ public:
     }
 
     const std::vector<PrivateStructure>& PrivateStructures() const { return privateStructures_; }
+    bool ShortensPaths() const { return rules_.noPaths; }
 
     bool RemovesPointerTo(std::string_view xref) const { return Removed(xrefs_.Find(xref)); }
 
@@ -354,6 +356,14 @@ private:
         for (const PrivateStructure& structure : graph_.privateStructures) {
             runs_[structure.record] |= kRunPrivateStructures;
         }
+        if (rules_.noPaths) {
+            for (std::uint32_t r = 0; r < graph_.Records(); ++r) {
+                const std::uint32_t tag = graph_.records[r].tag;
+                if ((graph_.records[r].flags & kHasFile) && !(runs_[r] & kRunRemoved)) {
+                    runs_[r] |= kRunPaths | (tag < tags_.size() && tags_[tag] == "HEAD" ? kRunHeader : 0);
+                }
+            }
+        }
     }
 
     RecordRules rules_;
@@ -426,6 +436,10 @@ bool RecordPlanner::RemovesPointerTo(std::string_view xref) const {
 
 bool RecordPlanner::RemovesPointerOfLine(std::string_view line, std::size_t at) const {
     return data_->RemovesPointerOfLine(line, at);
+}
+
+bool RecordPlanner::ShortensPaths() const {
+    return data_->ShortensPaths();
 }
 
 std::uint64_t RecordPlanner::Records() const {

@@ -26,6 +26,8 @@ enum RecordRunFlag : std::uint8_t {
     kRunLinksOnly = 4,          // only its level-0 line and its links (as kRunFamily says) stay
     kRunFamily = 8,             // its links are HUSB, WIFE and CHIL; otherwise FAMC and FAMS
     kRunPrivateStructures = 16,  // it has structures marked private
+    kRunPaths = 32,              // its FILE lines are looked at (--no-paths)
+    kRunHeader = 64,             // it is the header, whose FILE line goes (--no-paths)
 };
 
 // The record rules in two stages: reads a file's lines once into a compact index (RecordReader, RecordGraph),
@@ -72,6 +74,8 @@ public:
     bool RemovesPointerOfLine(std::string_view line, std::size_t at) const;
     // The number of records the file has.
     std::uint64_t Records() const;
+    // Whether the run shortens paths (RecordRules::noPaths).
+    bool ShortensPaths() const;
     // The number of lines taken, once Decide was called.
     std::uint64_t LinesTaken() const;
     // The cross-references of RecordRules::publicXrefs that name no individual of the file (none, or

@@ -47,8 +47,8 @@ public:
             batch_.texts.packed.reserve(batch_.lines.size() / 8);
         }
         const bool texts = !rules_.upperTexts.empty();
-        if (rules_.noContact) {
-            // A loop of its own, so that a reading without the option pays nothing for it.
+        if (rules_.noContact || rules_.noPaths) {
+            // A loop of its own, so that a reading without the options pays nothing for them.
             texts ? ReadLines<true, true, true>() : ReadLines<false, true, true>();
         } else if (rules_.structures) {
             texts ? ReadLines<true, true>() : ReadLines<false, true>();
@@ -64,19 +64,19 @@ public:
 
 private:
     // Reads the lines, each also against the texts when there are any, for where it stands when structures
-    // are looked at, and for the contact structures that go. Each way a loop of its own.
-    template <bool kTexts, bool kStructures, bool kContact = false>
+    // are looked at, and for what --no-contact and --no-paths mark. Each way a loop of its own.
+    template <bool kTexts, bool kStructures, bool kMarks = false>
     [[gnu::noinline]] void ReadLines() {
         const char* const begin = batch_.lines.data();
         const char* const end = begin + batch_.lines.size();
         const char* rest =
             ForEachLine(begin, end, batch_.lines.size(), [this](const char* line, std::size_t size) {
-                Line<kTexts, kStructures, kContact>(std::string_view(line, size));
+                Line<kTexts, kStructures, kMarks>(std::string_view(line, size));
                 ++lineIndex_;
                 return true;
             });
         if (rest < end) {
-            Line<kTexts, kStructures, kContact>(std::string_view(rest, static_cast<std::size_t>(end - rest)));
+            Line<kTexts, kStructures, kMarks>(std::string_view(rest, static_cast<std::size_t>(end - rest)));
             ++lineIndex_;
         }
         batch_.lineCount = lineIndex_;
@@ -84,11 +84,11 @@ private:
 
     // A line read in the common way: a one-digit level, a blank and the tag. It takes no call unless it
     // tells something (the general reading, TakeLine, takes the others).
-    template <bool kTexts, bool kStructures, bool kContact = false>
+    template <bool kTexts, bool kStructures, bool kMarks = false>
     [[gnu::always_inline]] void Line(std::string_view line) {
         const int level = OneDigitLevel(line);
         if (level < 1 || IsBlank(line[2]) || line[2] == '@') {
-            GeneralLine<kTexts, kStructures, kContact>(line);
+            GeneralLine<kTexts, kStructures, kMarks>(line);
             return;
         }
         // Only a tag of four units can be one looked for (a blank among them never equals a letter).
@@ -96,10 +96,10 @@ private:
         if (line.size() == 6 || (line.size() > 6 && IsBlank(line[6]))) {
             kind = KindOf(std::string_view(line.data() + 2, 4));
         }
-        TakeLine<kTexts, kStructures, kContact>(line, static_cast<std::uint64_t>(level), 6, kind);
+        TakeLine<kTexts, kStructures, kMarks>(line, static_cast<std::uint64_t>(level), 6, kind);
     }
 
-    template <bool kTexts, bool kStructures, bool kContact = false>
+    template <bool kTexts, bool kStructures, bool kMarks = false>
     [[gnu::noinline]] void GeneralLine(std::string_view line) {
         std::size_t at = 0;
         const std::optional<std::uint64_t> level = ReadLevel(line, at);
@@ -115,14 +115,19 @@ private:
         if (level) {
             kind = KindOf(TagOfLine(line, at));
         }
-        TakeLine<kTexts, kStructures, kContact>(line, level, at, kind);
+        TakeLine<kTexts, kStructures, kMarks>(line, level, at, kind);
     }
 
     // A line of this level (none for a line without one) and kind, read up to at: after its tag, when its
     // kind is looked for.
-    template <bool kTexts, bool kStructures, bool kContact = false>
+    template <bool kTexts, bool kStructures, bool kMarks = false>
     [[gnu::always_inline]] void TakeLine(std::string_view line, std::optional<std::uint64_t> level,
                                          std::size_t at, TagKind kind) {
+        if constexpr (kMarks) {
+            if (kind == TagKind::File && rules_.noPaths && !batch_.records.empty()) {
+                batch_.records.back().flags |= kHasFile;
+            }
+        }
         if (kStructures && level) {
             Opened(*level, line);
         }
@@ -132,7 +137,7 @@ private:
         // Most lines tell nothing more: a tag not looked for, or a place outside a death event, which at
         // level 1 only ends the event before it.
         if (kind == TagKind::Other || living_.Ignores(kind) || (OnlyReported(kind) && !rules_.texts)) {
-            if constexpr (kContact) {
+            if constexpr (kMarks) {
                 if (contactGoes_ && kind == TagKind::Other && level > 0u && MayBeContact(line)) {
                     Contact(*level, line);
                 }

@@ -104,6 +104,7 @@ struct ReadingRules {
     std::vector<std::string> upperTexts;  // of --record, other than cross-references
     bool privateMarks = false;
     bool noContact = false;  // the contact structures of submitters, individuals and families go
+    bool noPaths = false;    // the records with a FILE line are marked
     // Where each line stands below which (pointer lines under pointer lines, pointer lines in subtrees and
     // in structures marked private): only when records go by what they are.
     bool structures = false;

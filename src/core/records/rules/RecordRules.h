@@ -46,6 +46,9 @@ struct RecordRules {
     // families that stay: the user's own address among them. A repository's and the header's (the software
     // maker's) stay: archives and programs are public.
     bool noContact = false;
+    // A FILE value that is a path on the user's computer shortened to the file's name (LocalPathNameAt),
+    // and the header's FILE (the file's own name on that computer) left out.
+    bool noPaths = false;
     // The subtrees the run takes out (as --subtree gives them): the pointer lines in them go.
     std::vector<std::string> subtreeTags;
     // Whether a report of the decisions is asked for: the first reading then gathers what it shows.
@@ -190,6 +193,38 @@ inline constexpr std::string_view kContactTags[] = {"ADDR", "PHON", "EMAIL", "FA
 bool IsContactTag(std::string_view tag);
 constexpr bool LosesContact(bool individual, bool family, bool submitter) {
     return individual || family || submitter;
+}
+
+// Paths (--no-paths): where the file's name starts in a FILE value that is a path on the user's computer
+// (a drive letter, \\server\..., /home/, /Users/, or a file: URL): after its last / or \. None for any
+// other value, such as a name alone or a web address.
+template <typename Unit>
+std::optional<std::size_t> LocalPathNameAt(std::basic_string_view<Unit> value) {
+    const auto lower = [](Unit c) { return c >= Unit('A') && c <= Unit('Z') ? Unit(c - Unit('A') + Unit('a')) : c; };
+    const auto startsWith = [&](std::string_view start) {
+        if (value.size() < start.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < start.size(); ++i) {
+            if (lower(value[i]) != Unit(static_cast<unsigned char>(start[i]))) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const bool drive = value.size() >= 3 && lower(value[0]) >= Unit('a') && lower(value[0]) <= Unit('z') &&
+                       value[1] == Unit(':') && (value[2] == Unit('\\') || value[2] == Unit('/'));
+    if (!drive && !startsWith("\\\\") && !startsWith("/home/") && !startsWith("/users/") &&
+        !startsWith("file:")) {
+        return std::nullopt;
+    }
+    std::size_t name = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == Unit('/') || value[i] == Unit('\\')) {
+            name = i + 1;
+        }
+    }
+    return name;
 }
 
 // Families (rules/FamiliesRule.cpp): a family that stays and has a member who goes, or stays as a

@@ -35,14 +35,16 @@ bool IsFamilyLinkLine(std::basic_string_view<Unit> line, std::size_t at, bool fa
 // record that keeps its links only, the other lines go. The subtrees see every line, so that they end where
 // they would alone. Watched, it tells the watch of every line (a loop of its own, so that a run without one
 // pays nothing for it).
-template <typename Unit, bool kWatched = false>
+template <typename Unit, bool kWatched = false, bool kPaths = false>
 class RecordMode {
 public:
     static constexpr bool kKeepsCutLines = false;
+    // With --no-paths, a line may be written other than it was read (Rewritten).
+    static constexpr bool kRewrites = kPaths;
 
     RecordMode(const std::vector<std::string>& subtreeTags, std::vector<std::string>& removedRecords,
                const RecordPlanner& plan, std::uint64_t& pointerLines, std::uint64_t& privateStructures,
-               std::uint64_t& contactStructures, MentionScan* mentions = nullptr)
+               std::uint64_t& contactStructures, std::uint64_t& paths, MentionScan* mentions = nullptr)
         : mentions_(mentions),
           subtrees_(subtreeTags, removedRecords),
           anySubtrees_(!subtreeTags.empty()),
@@ -50,7 +52,8 @@ public:
           marks_(plan.PrivateStructures()),
           pointerLines_(pointerLines),
           privateStructures_(privateStructures),
-          contactStructures_(contactStructures) {}
+          contactStructures_(contactStructures),
+          paths_(paths) {}
 
     static LineVerdict ByFirstUnit(Unit) { return LineVerdict::Look; }
     [[gnu::always_inline]] bool Keeps(std::basic_string_view<Unit> line, Unit first) {
@@ -62,6 +65,22 @@ public:
     }
     static bool StepEnds(bool) { return true; }
     static bool StepOpenAtEnd() { return false; }
+
+    // The line just kept as it is to be written instead, once: a FILE line whose path was shortened. Whole
+    // tells whether the loop writes it (not a line too long to hold, which is written as it was).
+    const std::basic_string<Unit>* Rewritten(bool whole)
+        requires kPaths
+    {
+        if (!rewrite_) {
+            return nullptr;
+        }
+        rewrite_ = false;
+        if (!whole) {
+            return nullptr;
+        }
+        ++paths_;
+        return &rewritten_;
+    }
 
 private:
     // Keeps, and tells the watch of each line.
@@ -132,14 +151,44 @@ private:
         if (bySubtree && level > 0u && pointersMayGo_ && PointerGoes(line, read.at, *level)) {
             return false;
         }
+        if constexpr (kPaths) {
+            if (bySubtree && level > 0u && (run_ & kRunPaths)) {
+                return KeepsPath(line, read.at, *level);
+            }
+        }
         return bySubtree;
+    }
+
+    // A line of a record whose FILE lines are looked at, read up to at, just after its level: the header's
+    // FILE goes with the lines below it; a path on the user's computer is shortened to the file's name.
+    bool KeepsPath(std::basic_string_view<Unit> line, std::size_t at, std::uint64_t level)
+        requires kPaths
+    {
+        const std::basic_string_view<Unit> tag = TagOfLine(line, at);
+        static constexpr Unit kFile[] = {Unit('F'), Unit('I'), Unit('L'), Unit('E')};
+        if (!EqualsUpperCased(tag, std::basic_string_view<Unit>(kFile, 4))) {
+            return true;
+        }
+        if ((run_ & kRunHeader) && level == 1) {
+            Drop(level);
+            ++paths_;
+            return false;
+        }
+        const std::size_t valueAt = std::min(at + 1, line.size());
+        const std::basic_string_view<Unit> value = line.substr(valueAt);
+        if (const std::optional<std::size_t> name = LocalPathNameAt(value)) {
+            rewritten_.assign(line.substr(0, valueAt));
+            rewritten_.append(value.substr(*name));
+            rewrite_ = true;
+        }
+        return true;
     }
 
     void StartRecord() {
         run_ = plan_.RunOf(record_);
         inRemovedRecord_ = (run_ & kRunRemoved) != 0;
         pointersMayGo_ = (run_ & kRunPointersMayGo) != 0;
-        readEveryLine_ = !inRemovedRecord_ && (run_ & (kRunLinksOnly | kRunPrivateStructures)) != 0;
+        readEveryLine_ = !inRemovedRecord_ && (run_ & (kRunLinksOnly | kRunPrivateStructures | kRunPaths)) != 0;
         lineInRecord_ = 0;
         while (nextMark_ < marks_.size() && marks_[nextMark_].record < record_) {
             ++nextMark_;
@@ -194,6 +243,11 @@ private:
     std::uint64_t& pointerLines_;
     std::uint64_t& privateStructures_;
     std::uint64_t& contactStructures_;
+    std::uint64_t& paths_;
+    // The line kept, as it is to be written: only with paths.
+    struct NoText {};
+    [[no_unique_address]] std::conditional_t<kPaths, std::basic_string<Unit>, NoText> rewritten_;
+    bool rewrite_ = false;
     std::uint64_t record_ = 0;
     std::uint64_t lineInRecord_ = 0;
     std::uint8_t run_ = 0;
