@@ -41,6 +41,7 @@ cat >"$work/made.ged" <<'EOF'
 2 VERS 5.5.1
 2 FORM LINEAGE-LINKED
 1 CHAR UTF-8
+1 FILE C:\Users\Maker\Documents\stamboom.ged
 0 @U1@ SUBM
 1 NAME Maker
 1 ADDR Dorpsstraat 1
@@ -86,6 +87,9 @@ cat >"$work/made.ged" <<'EOF'
 1 CHIL @I4@
 1 MARR
 2 DATE 1915
+0 @O1@ OBJE
+1 FILE C:\Users\Maker\Pictures\oud.jpg
+2 FORM jpg
 0 @N1@ NOTE Over Piet
 0 @S1@ SOUR
 1 TITL Doopboek
@@ -118,7 +122,7 @@ for file in "${files[@]}"; do
     person=$(grep -m1 -oE '^0 @[^@]+@ INDI' "$file" | cut -d' ' -f2 || true)
     family=$(grep -m1 -oE '^0 @[^@]+@ FAM' "$file" | cut -d' ' -f2 || true)
     sets=("--living" "--private" "--living --private" "--living --private --keep-links" "--living=60 --private"
-        "--no-contact" "--living --private --no-contact")
+        "--no-contact" "--no-paths" "--living --private --no-contact --no-paths")
     [ -z "$person" ] || sets+=("--descendants $person --living" "--ancestors $person --generations 2")
     [ -z "$family" ] || sets+=("--record $family")
     for options in "${sets[@]}"; do

@@ -410,6 +410,24 @@ TEST(Cli, NoContactTakesTheAddressesOfSubmittersPeopleAndFamilies) {
     EXPECT_EQ(RunCli({"--no-contact", "--tree", "NOTE", dir.File("in.ged"), dir.File("uit3.ged")}).exitCode, 2);
 }
 
+// --no-paths takes the header's FILE and shortens a media FILE that is a path on the user's computer to its
+// name, in the file's own encoding; the summary counts both.
+TEST(Cli, NoPathsLeavesTheFileNamesWithoutTheUsersFolders) {
+    TempDir dir;
+    WriteFile(dir.File("in.ged"),
+              "0 HEAD\n1 FILE C:\\Users\\Piet\\Documents\\stamboom.ged\n1 CHAR ANSI\n0 @O1@ OBJE\n"
+              "1 FILE C:\\Users\\Piet\\Pictures\\opa \xE9\xE9n.jpg\n2 FORM jpg\n0 @O2@ OBJE\n"
+              "1 FILE https://example.org/oma.jpg\n0 TRLR\n");
+    const CliRun run = RunCli({"--no-paths", dir.File("in.ged"), dir.File("uit.ged")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFile(dir.File("uit.ged")),
+              "0 HEAD\r\n1 CHAR ANSI\r\n0 @O1@ OBJE\r\n1 FILE opa \xE9\xE9n.jpg\r\n2 FORM jpg\r\n0 @O2@ OBJE\r\n"
+              "1 FILE https://example.org/oma.jpg\r\n0 TRLR\r\n");
+    EXPECT_NE(run.err.find("paden van uw computer ingekort tot de bestandsnaam of weggelaten: 2\n"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST(Cli, PublishingLeavesNothingAboutTheLivingAndThePrivate) {
     TempDir dir;
     WriteFile(dir.File("in.ged"),
