@@ -184,7 +184,7 @@ public:
     }
 
     const std::vector<PrivateStructure>& PrivateStructures() const { return privateStructures_; }
-    bool ShortensPaths() const { return rules_.noPaths; }
+    bool ShortensPaths() const { return anyPaths_; }
 
     bool RemovesPointerTo(std::string_view xref) const { return Removed(xrefs_.Find(xref)); }
 
@@ -361,6 +361,7 @@ private:
                 const std::uint32_t tag = graph_.records[r].tag;
                 if ((graph_.records[r].flags & kHasFile) && !(runs_[r] & kRunRemoved)) {
                     runs_[r] |= kRunPaths | (tag < tags_.size() && tags_[tag] == "HEAD" ? kRunHeader : 0);
+                    anyPaths_ = true;
                 }
             }
         }
@@ -390,6 +391,7 @@ private:
     std::vector<bool> removedXrefs_;
     LargeVector<std::uint8_t> runs_;  // per record, its RecordRunFlag bits
     std::vector<PrivateStructure> privateStructures_;
+    bool anyPaths_ = false;  // a record that stays has a FILE line (--no-paths)
     RecordPlanCounts counts_;
     // The lines read are handed on in batches of whole records, read by this thread and one more; what
     // they hold is taken over in their order.

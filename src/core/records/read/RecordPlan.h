@@ -74,7 +74,8 @@ public:
     bool RemovesPointerOfLine(std::string_view line, std::size_t at) const;
     // The number of records the file has.
     std::uint64_t Records() const;
-    // Whether the run shortens paths (RecordRules::noPaths).
+    // Whether the run looks at FILE lines to shorten their paths (RecordRules::noPaths, and a record that
+    // stays has one): a run without them keeps the loop of a run without the option.
     bool ShortensPaths() const;
     // The number of lines taken, once Decide was called.
     std::uint64_t LinesTaken() const;
