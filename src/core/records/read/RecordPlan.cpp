@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordPlan.h"
+#include "PlanRuns.h"
 #include "LimitError.h"
 
 #include "BatchCutter.h"
@@ -106,7 +107,7 @@ public:
             const std::uint32_t first = graph_.firstRecordOf[x];
             removedXrefs_[x] = first != kNoRecord && decisions.fate[first] == RecordFate::Removed;
         }
-        MarkRuns(decisions);
+        runs_ = RunsOf(graph_, decisions, tags_, rules_.noPaths, anyPaths_);
         counts_ = CountDecisions(graph_, decisions, tags_);
         // What only the decision needed goes before the run.
         for (const PrivateStructure& structure : graph_.privateStructures) {
@@ -335,37 +336,6 @@ private:
 
     // Whether the record of the cross-reference with this index goes; no for kNoXref.
     bool Removed(std::uint32_t xref) const { return xref != kNoXref && removedXrefs_[xref]; }
-
-    // What the run does with each record's lines. Only in a record that stays and has a pointer line to one
-    // that goes can a pointer line go, so the run looks at no other record's pointers.
-    void MarkRuns(const RecordDecisions& decisions) {
-        runs_.assign(graph_.Records(), 0);
-        for (std::uint32_t r = 0; r < graph_.Records(); ++r) {
-            const RecordFate fate = decisions.fate[r];
-            if (fate == RecordFate::Removed) {
-                runs_[r] = kRunRemoved;
-                continue;
-            }
-            if (fate == RecordFate::LinksOnly || fate == RecordFate::Placeholder) {
-                runs_[r] = kRunLinksOnly | ((graph_.records[r].flags & kFamily) ? kRunFamily : 0);
-            }
-            if (decisions.pointsToRemoved[r]) {
-                runs_[r] |= kRunPointersMayGo;
-            }
-        }
-        for (const PrivateStructure& structure : graph_.privateStructures) {
-            runs_[structure.record] |= kRunPrivateStructures;
-        }
-        if (rules_.noPaths) {
-            for (std::uint32_t r = 0; r < graph_.Records(); ++r) {
-                const std::uint32_t tag = graph_.records[r].tag;
-                if ((graph_.records[r].flags & kHasFile) && !(runs_[r] & kRunRemoved)) {
-                    runs_[r] |= kRunPaths | (tag < tags_.size() && tags_[tag] == "HEAD" ? kRunHeader : 0);
-                    anyPaths_ = true;
-                }
-            }
-        }
-    }
 
     RecordRules rules_;
     ReadingRules reading_;

@@ -59,7 +59,7 @@ public:
         if (rules_.texts) {
             texts_.Pack(batch_.records.size());
         }
-        LinesBeforeFirstRecord();
+        FindLineBeforeFirstRecord(batch_, batch_.records.empty() ? batch_.lineCount : firstRecordLine_);
     }
 
 private:
@@ -107,7 +107,7 @@ private:
             StartRecord(line, at);
             return;
         }
-        // Before the first record, the lines are looked at once the batch is read (LinesBeforeFirstRecord).
+        // Before the first record, the lines are looked at once the batch is read (FindLineBeforeFirstRecord).
         if (!level && !batch_.records.empty() && !Trimmed(line).empty()) {
             Unplaced(UnplacedLine::NoLevel);
         }
@@ -216,34 +216,6 @@ private:
         }
         if (const std::string_view pointer = PointerOfLine(line, at); !pointer.empty()) {
             AddLink(batch_.records.back(), LinkKind::Pointer, XrefOf(pointer), *level);
-        }
-    }
-
-    // A line before the batch's first record that is not blank: the file does not start as a GEDCOM file does.
-    // Only the file's first batch can have such lines, so they are looked for here, apart from the loop that
-    // reads every line. It is the batch's first line that cannot be placed.
-    void LinesBeforeFirstRecord() {
-        const std::uint64_t before = batch_.records.empty() ? batch_.lineCount : firstRecordLine_;
-        const char* const begin = batch_.lines.data();
-        const char* const end = begin + batch_.lines.size();
-        std::uint64_t index = 0;
-        bool found = false;
-        const auto blank = [&](const char* line, std::size_t size) {
-            if (index >= before) {
-                return false;
-            }
-            if (!Trimmed(std::string_view(line, size)).empty()) {
-                batch_.unplaced = UnplacedLine::BeforeFirstRecord;
-                batch_.unplacedLine = index;
-                found = true;
-                return false;
-            }
-            ++index;
-            return true;
-        };
-        // The last line may lack its break.
-        if (const char* rest = ForEachLine(begin, end, batch_.lines.size(), blank); rest < end && !found) {
-            blank(rest, static_cast<std::size_t>(end - rest));
         }
     }
 

@@ -119,4 +119,9 @@ struct ReadingRules {
 // per record what the rules need. Throws LimitError for a record past 4 GB.
 void ReadBatch(Batch& batch, const ReadingRules& rules);
 
+// A line of the batch's first `before` lines that is not blank: the file does not start as a GEDCOM file
+// does, and that first such line cannot be placed (Batch::unplaced). Only the file's first batch can have
+// such lines, so they are looked for once it is read, apart from the loop that reads every line.
+void FindLineBeforeFirstRecord(Batch& batch, std::uint64_t before);
+
 }  // namespace wiedhaak
