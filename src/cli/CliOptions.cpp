@@ -220,6 +220,12 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
         throw UsageError(
             "--keep-links hoort bij --record, --living, --private, --ancestors of --descendants");
     }
+    const bool ownData = options.noContact || options.noPaths;
+    if (ownData && std::count(removals.begin(), removals.end(), FilterMode::Subtree) !=
+                       static_cast<long>(removals.size())) {
+        throw UsageError("--no-contact en --no-paths gaan alleen samen met de opties voor records en "
+                         "--subtree, niet met --line of --tree");
+    }
     if (options.PlansRecords()) {
         if (std::count(removals.begin(), removals.end(), FilterMode::Subtree) !=
             static_cast<long>(removals.size())) {
@@ -249,6 +255,11 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     }
     options.input = files[0];
     options.output = files.size() > 1 ? files[1] : std::string();
+    if (ownData && !options.WholeRecords() && !options.prunePointers && options.input == kStandardStreamName) {
+        throw UsageError(
+            "--no-contact en --no-paths lezen de invoer twee keer, en de standaardinvoer kan maar een keer "
+            "gelezen worden: geef een invoerbestand op");
+    }
     if (options.PlansRecords() && options.input == kStandardStreamName) {
         throw UsageError(
             "--record, --living, --private, --ancestors, --descendants en --prune-pointers lezen de invoer "

@@ -407,7 +407,14 @@ TEST(Cli, NoContactTakesTheAddressesOfSubmittersPeopleAndFamilies) {
     const CliRun both = RunCli({"--living", "--no-contact", dir.File("in.ged"), dir.File("uit2.ged")});
     EXPECT_EQ(both.exitCode, 0) << both.err;
     EXPECT_EQ(ReadFile(dir.File("uit2.ged")), ReadFile(dir.File("uit.ged")));
-    EXPECT_EQ(RunCli({"--no-contact", "--tree", "NOTE", dir.File("in.ged"), dir.File("uit3.ged")}).exitCode, 2);
+    // Refused, saying why, with --tree and with standard input.
+    const CliRun tree = RunCli({"--no-contact", "--tree", "NOTE", dir.File("in.ged"), dir.File("uit3.ged")});
+    EXPECT_EQ(tree.exitCode, 2);
+    EXPECT_NE(tree.err.find("--no-contact en --no-paths gaan alleen samen met"), std::string::npos) << tree.err;
+    const CliRun piped = RunCli({"--no-paths", "-", dir.File("uit4.ged")}, dir.File("in.ged"));
+    EXPECT_EQ(piped.exitCode, 2);
+    EXPECT_NE(piped.err.find("--no-contact en --no-paths lezen de invoer twee keer"), std::string::npos)
+        << piped.err;
 }
 
 // --no-paths takes the header's FILE and shortens a media FILE that is a path on the user's computer to its
