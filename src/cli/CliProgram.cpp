@@ -235,11 +235,17 @@ int Filter(const CliOptions& options) {
             ReportRecordPlan(*plan, result, options);
         }
         if (mentions) {
-            if (const std::uint64_t lines = LinesWithMentions(mentions->Finish().Found()); lines > 0) {
-                PrintError("let op: " + std::to_string(lines) +
-                           (lines == 1 ? " regel die blijft noemt" : " regels die blijven noemen") +
-                           " iemand die wegging; zie --report");
-            }
+            const MentionWatch& found = mentions->Finish();
+            const auto warn = [](std::uint64_t lines, const char* what) {
+                if (lines > 0) {
+                    PrintError("let op: " + std::to_string(lines) +
+                               (lines == 1 ? " regel die blijft noemt " : " regels die blijven noemen ") + what +
+                               "; zie --report");
+                }
+            };
+            warn(LinesWithMentions(found.Found()), "iemand die wegging");
+            warn(LinesWithContacts(found.Contacts(), ContactKind::Email), "een e-mailadres");
+            warn(LinesWithContacts(found.Contacts(), ContactKind::Phone), "een telefoonnummer");
         }
         if (!result.removedRecords.empty() && !options.prunePointers) {
             ReportDanglingPointers(result.removedRecords, options, toStdout);

@@ -83,8 +83,7 @@ std::string DutchNumber(std::uint64_t number) {
     return shown;
 }
 
-std::string SummaryText(const PublishSummary& summary, std::uint64_t mentions,
-                        const std::vector<std::string>& tags) {
+std::string SummaryText(const PublishSummary& summary, const std::vector<std::string>& tags) {
     std::string text;
     const RecordPlanCounts& counts = summary.counts;
     if (summary.decided) {
@@ -174,11 +173,27 @@ std::string SummaryText(const PublishSummary& summary, std::uint64_t mentions,
         }
         Sentence(text, "Met alles wat eronder staat, gaan deze tags eruit: " + list + ".");
     }
-    if (mentions > 0) {
-        Sentence(
-            text,
-            "Let op: " + Counted(mentions, "regel die blijft, noemt", "regels die blijven, noemen") +
-                " de naam van iemand die eruit gaat. Kijk ze na: klik hierboven op \"genoemd in tekst\".");
+    const std::string_view lookAtThem = " Kijk ze na: klik hierboven op \"genoemd in tekst\".";
+    if (summary.mentionLines > 0) {
+        Sentence(text, "Let op: " +
+                           Counted(summary.mentionLines, "regel die blijft, noemt", "regels die blijven, noemen") +
+                           " de naam van iemand die eruit gaat." + std::string(lookAtThem));
+    }
+    if (summary.emailLines > 0 || summary.phoneLines > 0) {
+        const auto lines = [](std::uint64_t number, bool first) {
+            return first ? Counted(number, "regel die blijft, noemt", "regels die blijven, noemen")
+                         : Counted(number, "regel", "regels");
+        };
+        std::string found;
+        if (summary.emailLines > 0) {
+            found = lines(summary.emailLines, true) + " een e-mailadres";
+        }
+        if (summary.phoneLines > 0) {
+            found += (found.empty() ? lines(summary.phoneLines, true) : " en " + lines(summary.phoneLines, false)) +
+                     " een telefoonnummer";
+        }
+        Sentence(text, "Let op: " + found + ", misschien van uzelf of van iemand die nog leeft." +
+                           std::string(lookAtThem));
     }
     if (summary.endMark) {
         Sentence(text, "Het bestand eindigt op regel " + DutchNumber(summary.endMark->line) +

@@ -16,9 +16,9 @@ namespace wiedhaak {
 std::string DutchNumber(std::uint64_t number);
 
 // What a preview found: who goes and why, who stays and why, what else goes, the lines that name someone
-// who goes, and how much of the file is left. The tags are those that go with all below them.
-std::string SummaryText(const PublishSummary& summary, std::uint64_t mentions,
-                        const std::vector<std::string>& tags);
+// who goes or hold an e-mail address or a telephone number, and how much of the file is left. The tags are
+// those that go with all below them.
+std::string SummaryText(const PublishSummary& summary, const std::vector<std::string>& tags);
 
 // Why the file is not made ready to share, for the file of this name.
 std::string RefusalText(const Refusal& refusal, const std::string& file);

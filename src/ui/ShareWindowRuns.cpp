@@ -199,9 +199,7 @@ QString ShareWindow::EndText(const RunEnd& end) const {
     const std::string file = QFileInfo(input_).fileName().toStdString();
     switch (end.how) {
         case RunEnd::How::Done:
-            return Utf8(SummaryText(end.summary,
-                                    model_->Table() ? model_->Table()->CountOf(Outcome::Mentioned) : 0,
-                                    Choices().tags));
+            return Utf8(SummaryText(end.summary, Choices().tags));
         case RunEnd::How::Cancelled:
             return "Het voorbeeld is geannuleerd.";
         case RunEnd::How::Refused:

@@ -235,6 +235,71 @@ TEST(CliReport, KeptLinesThatNameSomeoneWhoWent) {
     }
 }
 
+// E-mail addresses and telephone numbers in the lines that stay are rows of their own, removed from nothing:
+// a line of each, a line of both beside a name of someone who went (names, addresses, numbers), an address
+// split over a CONC line, and none of what an archive or the program that wrote the file says of itself.
+// With --no-contact the submitter's and the individual's own contact lines are gone, and their rows with
+// them. In UTF-16 too.
+TEST(CliReport, AddressesAndNumbersInKeptTextAreFoundNotRemoved) {
+    const std::string file =
+        "0 HEAD\n1 SOUR PRG\n2 CORP Maker\n3 PHON +31 20 1234567\n3 EMAIL info@@maker.com\n1 SUBM @U1@\n"
+        "1 NOTE Gemaakt door piet@@example.nl\n0 @U1@ SUBM\n1 NAME Piet\n1 EMAIL piet@@example.nl\n"
+        "1 PHON 06-12345678\n0 @I1@ INDI\n1 NAME Kees /Levend/\n1 BIRT\n2 DATE 2001\n0 @I2@ INDI\n"
+        "1 NAME Jan /Jansen/\n1 DEAT Y\n1 NOTE bel 020 - 123 45 67 of Kees Levend: 06-12345678, kees@@\n"
+        "2 CONC example.nl\n2 CONT geboren 06-12-1890 12 uur, akte 1890-0612\n0 @R1@ REPO\n1 NAME Archief\n"
+        "1 PHON 023-5123456\n1 EMAIL info@@archief.nl\n0 TRLR\n";
+    const std::string common =
+        ";HEAD;piet@example.nl;7;genoemd in tekst;;e-mailadres\r\n";
+    const std::string own =
+        "'@U1@;inzender;piet@example.nl;10;genoemd in tekst;;e-mailadres\r\n"
+        "'@U1@;inzender;06-12345678;11;genoemd in tekst;;telefoonnummer\r\n";
+    const std::string note =
+        "'@I2@;persoon;Kees Levend;19;genoemd in tekst;;naam van @I1@ (mogelijk levend)\r\n"
+        "'@I2@;persoon;kees@example.nl;19;genoemd in tekst;;e-mailadres\r\n"
+        "'@I2@;persoon;020 - 123 45 67, 06-12345678;19;genoemd in tekst;;telefoonnummer\r\n";
+    struct Case {
+        const char* name;
+        std::string file;
+        bool noContact;
+        std::string rows;  // after the decisions
+        const char* emails;
+        const char* phones;
+    };
+    const Case cases[] = {
+        {"kept", file, false, common + own + note, "3 regels die blijven noemen een e-mailadres",
+         "2 regels die blijven noemen een telefoonnummer"},
+        {"--no-contact", file, true, common + note, "2 regels die blijven noemen een e-mailadres",
+         "1 regel die blijft noemt een telefoonnummer"},
+        {"UTF-16", Utf16Of(file, false), false, common + own + note, "3 regels die blijven noemen een e-mailadres",
+         "2 regels die blijven noemen een telefoonnummer"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir.File("in.ged"), c.file);
+        std::vector<std::string> args = {"--living", "--report", dir.File("r.csv"), dir.File("in.ged"),
+                                         dir.File("uit.ged")};
+        if (c.noContact) {
+            args.insert(args.begin(), "--no-contact");
+        }
+        const CliRun run = RunCli(args);
+        ASSERT_EQ(run.exitCode, 0) << c.name << run.err;
+        const std::string report = ReadFile(dir.File("r.csv"));
+        const std::size_t rows = report.find("\r\n;HEAD;");
+        ASSERT_NE(rows, std::string::npos) << c.name << report;
+        EXPECT_EQ(report.substr(rows + 2), c.rows) << c.name;
+        EXPECT_NE(run.err.find(std::string("let op: ") + c.emails + "; zie --report"), std::string::npos)
+            << c.name << run.err;
+        EXPECT_NE(run.err.find(std::string("let op: ") + c.phones + "; zie --report"), std::string::npos)
+            << c.name << run.err;
+        // Found, not removed: the note keeps its numbers.
+        const std::string output = ReadFile(dir.File("uit.ged"));
+        EXPECT_NE(output.find(c.name == std::string("UTF-16") ? Utf16Of("06-12345678, kees@@", false).substr(2)
+                                                             : "06-12345678, kees@@"),
+                  std::string::npos)
+            << c.name;
+    }
+}
+
 // Enough names in text to fill many of the blocks the run hands to the search: each mention keeps its record.
 TEST(CliReport, EveryMentionKeepsItsRecord) {
     constexpr int kPeople = 20000;

@@ -203,7 +203,7 @@ private slots:
         one.counts.removedByReason[static_cast<int>(RemovalReason::Living)] = {{"INDI", 1}};
         one.counts.removedByReason[static_cast<int>(RemovalReason::Unlinked)] = {{"FAM", 1}};
         one.lines = {1200, 1100};
-        QCOMPARE(SummaryText(one, 0, {}),
+        QCOMPARE(SummaryText(one, {}),
                  std::string("1 persoon gaat eruit, omdat die mogelijk nog leeft.\n"
                              "1 gezin gaat helemaal weg: er blijven geen twee gezinsleden van over.\n"
                              "Het nieuwe bestand houdt 1.100 van de 1.200 regels."));
@@ -217,7 +217,10 @@ private slots:
         many.counts.removedByReason[static_cast<int>(RemovalReason::OnlyUsedByRemoved)] = {{"NOTE", 3}};
         many.counts.keptAsPublic = 2;
         many.privateStructures = 3;
-        QCOMPARE(SummaryText(many, 2, {"NOTE", "_UID"}),
+        many.mentionLines = 2;
+        many.emailLines = 1;
+        many.phoneLines = 3;
+        QCOMPARE(SummaryText(many, {"NOTE", "_UID"}),
                  std::string("3 personen gaan eruit: 1 die als privé gemarkeerd is, 2 die mogelijk nog leven.\n"
                              "5 gezinnen houden alleen de koppelingen naar wie blijft, omdat een gezinslid eruit "
                              "gaat.\n"
@@ -231,7 +234,14 @@ private slots:
                              "Met alles wat eronder staat, gaan deze tags eruit: NOTE, _UID.\n"
                              "Let op: 2 regels die blijven, noemen de naam van iemand die eruit gaat. Kijk ze na: "
                              "klik hierboven op \"genoemd in tekst\".\n"
+                             "Let op: 1 regel die blijft, noemt een e-mailadres en 3 regels een telefoonnummer, "
+                             "misschien van uzelf of van iemand die nog leeft. Kijk ze na: klik hierboven op "
+                             "\"genoemd in tekst\".\n"
                              "Het nieuwe bestand houdt 1.100 van de 1.200 regels."));
+        PublishSummary phones = one;
+        phones.phoneLines = 2;
+        QVERIFY(SummaryText(phones, {}).find("Let op: 2 regels die blijven, noemen een telefoonnummer, ") !=
+                std::string::npos);
     }
 
     void aFileGivenAtStartIsPreviewedWithoutAClick() {

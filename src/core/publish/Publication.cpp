@@ -157,8 +157,16 @@ PublishSummary Publisher::Run(Reading& reading, LineWriter& output, DecisionSink
     if (plan_) {
         summary.counts = plan_->Counts();
         summary.records = plan_->Records();
-        summary.mentionLines =
-            mentions ? LinesWithMentions(mentions->Finish().Found()) : decided_.mentionLines;
+        if (mentions) {
+            const MentionWatch& found = mentions->Finish();
+            summary.mentionLines = LinesWithMentions(found.Found());
+            summary.emailLines = LinesWithContacts(found.Contacts(), ContactKind::Email);
+            summary.phoneLines = LinesWithContacts(found.Contacts(), ContactKind::Phone);
+        } else {
+            summary.mentionLines = decided_.mentionLines;
+            summary.emailLines = decided_.emailLines;
+            summary.phoneLines = decided_.phoneLines;
+        }
     }
     summary.lines = result.counters;
     summary.pointerLines = result.pointerLines;

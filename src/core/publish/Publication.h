@@ -98,6 +98,8 @@ struct PublishSummary {
     std::uint64_t pointerLines = 0;  // kept lines that went for pointing to a record that went
     std::uint64_t privateStructures = 0;
     std::uint64_t mentionLines = 0;         // lines that stay and name someone who went
+    std::uint64_t emailLines = 0;           // lines that stay and hold an e-mail address
+    std::uint64_t phoneLines = 0;           // the same, a telephone number
     std::optional<EndOfInputMark> endMark;  // a Ctrl-Z before the end, with nothing but blanks after it
 };
 

@@ -95,8 +95,10 @@ struct Decision {
 };
 
 // A line that stays and names someone who went: the record it stands in, the names as the line writes them
-// (shown as a report shows names), and who went of each.
+// (shown as a report shows names), and who went of each. Or a line that holds e-mail addresses or telephone
+// numbers, which are then its names, with no owners.
 struct MentionFound {
+    enum class What : std::uint8_t { Names, Emails, Phones };
     struct Owner {
         std::string_view xref;
         RemovalReason reason;
@@ -106,6 +108,7 @@ struct MentionFound {
         std::vector<Owner> owners;  // the first few
         std::uint64_t moreOwners = 0;
     };
+    What what = What::Names;
     std::string_view xref;
     std::string_view kind;
     std::uint64_t line = 0;

@@ -102,8 +102,8 @@ void MentionScan::ScanBlock(std::string_view block) {
         block.remove_prefix(at + size);
         if (kind == kRecord) {
             watch_.Record(text.substr(0, number), text.substr(number));
-        } else if (kind == kValue) {
-            watch_.Value(text, number);
+        } else if (kind == kValue || kind == kPublicValue) {
+            watch_.Value(text, number, kind == kPublicValue);
         } else {
             watch_.Joined(text, number, kind == kCont);
         }

@@ -41,7 +41,7 @@ public:
             case MentionSieve::Told::Nothing:
                 return;
             case MentionSieve::Told::Value:
-                PutValue(line.substr(told.valueAt), told.joins);
+                PutValue(line.substr(told.valueAt), told.joins, told.publicText);
                 return;
             case MentionSieve::Told::Other:
                 Kept(line);
@@ -62,14 +62,16 @@ private:
             Put(kRecord, seen.xref, seen.tag);
         }
         if (!seen.value.empty()) {
-            PutValue(seen.value, seen.kind == MentionSieve::Seen::Record ? MentionSieve::Joins::No : seen.joins);
+            PutValue(seen.value, seen.kind == MentionSieve::Seen::Record ? MentionSieve::Joins::No : seen.joins,
+                     seen.publicText);
         }
     }
 
     // A value, joined to the one before where it is a CONC or CONT line right after that one's line.
-    void PutValue(std::string_view value, MentionSieve::Joins joins) {
+    void PutValue(std::string_view value, MentionSieve::Joins joins, bool publicText) {
         const bool goesOn = joins != MentionSieve::Joins::No && lastValueLine_ + 1 == input_;
-        Put(!goesOn ? kValue : joins == MentionSieve::Joins::Conc ? kConc : kCont, value);
+        Put(!goesOn ? (publicText ? kPublicValue : kValue) : joins == MentionSieve::Joins::Conc ? kConc : kCont,
+            value);
         lastValueLine_ = input_;
     }
 
@@ -79,6 +81,7 @@ private:
     static constexpr char kValue = 2;
     static constexpr char kConc = 3;  // a value that goes on the one before, without a break
     static constexpr char kCont = 4;  // the same, after a line break
+    static constexpr char kPublicValue = 5;  // a value of an archive or of the program that wrote the file
     static constexpr std::size_t kBlockBytes = 256 * 1024;
     static constexpr std::size_t kMostBlocks = 8;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "ContactsInText.h"
 #include "GedcomLine.h"
 #include "NamesInText.h"
 #include "RecordReport.h"
@@ -61,6 +62,7 @@ public:
         std::string_view xref;   // of a level-0 line
         std::string_view tag;    // of a level-0 line
         std::string_view value;  // of a Value
+        bool publicText = false;  // an archive's or the writing program's, whose addresses are public
     };
 
     // What Tell finds a kept line to be: one that can name nobody, one of the short shape whose value (from
@@ -70,6 +72,7 @@ public:
         Kind kind;
         std::size_t valueAt = 0;
         Joins joins = Joins::No;
+        bool publicText = false;
     };
 
     // Tells the next kept line apart, the short shape here without a call: a one-digit level above 0, a
@@ -95,11 +98,11 @@ public:
             return {Told::Other};
         }
         const std::uint32_t word = UpperTagBytes(three ? four >> 8 : four);
-        if (individual_) {
+        if (watched_ != 0) {
             if (line[0] == '1') {
-                inOwnName_ = word == TagWord("NAME");
+                inWatched_ = word == watched_;
             }
-            if (inOwnName_) {
+            if (inWatched_ && individual_) {
                 return {Told::Nothing};
             }
         }
@@ -108,7 +111,7 @@ public:
         if (size <= valueAt || !MayName(word) || (line[valueAt] == '@' && line.back() == '@')) {
             return {Told::Nothing};
         }
-        return {Told::Value, valueAt, JoinsOf(word)};
+        return {Told::Value, valueAt, JoinsOf(word), PublicText()};
     }
 
     // A kept line that Tell gives to Kept: a level-0 line starts a record.
@@ -128,19 +131,19 @@ public:
             seen.kind = Seen::Record;
             seen.xref = xref;
             seen.tag = tag;
-            individual_ = EqualsUpperCased(tag, "INDI");
-            inOwnName_ = false;
+            Begin(tag);
         } else {
-            if (individual_ && (*level == 1 || !inOwnName_)) {
-                inOwnName_ = *level == 1 && EqualsUpperCased(tag, "NAME");
+            if (watched_ != 0 && (*level == 1 || !inWatched_)) {
+                inWatched_ = *level == 1 && tag.size() <= 4 && UpperTagWord(tag) == watched_;
             }
-            if (inOwnName_ || (tag.size() <= 4 && !MayName(UpperTagWord(tag)))) {
+            if ((inWatched_ && individual_) || (tag.size() <= 4 && !MayName(UpperTagWord(tag)))) {
                 return {};
             }
             if (tag.size() == 4) {
                 seen.joins = JoinsOf(UpperTagWord(tag));
             }
         }
+        seen.publicText = PublicText();
         return at + 1 < line.size() ? ValueOf(line.substr(at + 1), seen) : seen;
     }
 
@@ -196,8 +199,8 @@ private:
         seen.kind = Seen::Record;
         seen.xref = line.substr(2, blank - 2);
         seen.tag = line.substr(blank + 1, end - blank - 1);
-        individual_ = EqualsUpperCased(seen.tag, "INDI");
-        inOwnName_ = false;
+        Begin(seen.tag);
+        seen.publicText = PublicText();
         return end + 1 < size ? ValueOf(line.substr(end + 1), seen) : seen;
     }
 
@@ -212,8 +215,22 @@ private:
         return seen;
     }
 
+    // A record begins with this tag: an individual's names are its own; the text of an archive and of the
+    // program that wrote the file (the header's SOUR) is public, and holds their own address.
+    void Begin(std::string_view tag) {
+        individual_ = EqualsUpperCased(tag, "INDI");
+        archive_ = EqualsUpperCased(tag, "REPO");
+        header_ = EqualsUpperCased(tag, "HEAD");
+        watched_ = individual_ ? TagWord("NAME") : header_ ? TagWord("SOUR") : 0;
+        inWatched_ = false;
+    }
+    bool PublicText() const { return archive_ || (header_ && inWatched_); }
+
     bool individual_ = false;
-    bool inOwnName_ = false;  // in a NAME structure of an individual
+    bool archive_ = false;
+    bool header_ = false;
+    std::uint32_t watched_ = 0;  // the level-1 tag whose structure is told apart in this record
+    bool inWatched_ = false;     // in that structure: an individual's NAME, the header's SOUR
 };
 
 // Looks for the names of those who went in the values MentionSieve lets through, as the file means the text:
@@ -230,11 +247,12 @@ public:
         xref_ = xref;
         tag_ = tag;
     }
-    // The value of the line with this number (from 1), in the record begun last; valid until Keep or the
-    // next call.
-    void Value(std::string_view value, std::uint64_t number) {
+    // The value of the line with this number (from 1), in the record begun last, public where an archive's
+    // or the writing program's; valid until Keep or the next call.
+    void Value(std::string_view value, std::uint64_t number, bool publicText = false) {
         Flush();
         text_ = value;
+        publicText_ = publicText;
         owned_ = false;
         lines_.clear();
         lines_.push_back({0, number});
@@ -268,11 +286,21 @@ public:
             }
             Found(lines_[line].second, owners, text_.substr(start, size));
         });
+        if (!publicText_) {
+            line = 0;
+            FindContacts(text_, [&](const ContactMatch& match) {
+                while (line + 1 < lines_.size() && lines_[line + 1].first <= match.start) {
+                    ++line;
+                }
+                Found(lines_[line].second, match.kind, text_.substr(match.start, match.size));
+            });
+        }
         lines_.clear();
     }
 
     // The lines found, in the order of the file, and the records they stand in. After the last Flush.
     const std::vector<NameMention>& Found() const { return found_; }
+    const std::vector<ContactMention>& Contacts() const { return contacts_; }
     const std::vector<MentionRecord>& Records() const { return records_; }
 
 private:
@@ -284,14 +312,43 @@ private:
         }
     }
 
-    void Found(std::uint64_t number, const std::vector<std::uint32_t>& owners, std::string_view name) {
-        // The record is kept once, with its first mention.
+    // The record is kept once, with its first mention; its number among those kept.
+    std::uint32_t RecordKept() {
         if (records_.empty() || recordKept_ != recordNumber_) {
             records_.push_back({xref_, tag_});
             recordKept_ = recordNumber_;
         }
+        return static_cast<std::uint32_t>(records_.size() - 1);
+    }
+
+    void Found(std::uint64_t number, ContactKind kind, std::string_view text) {
+        const std::uint32_t record = RecordKept();
+        // A line's addresses are one mention, its numbers another, whichever it names first.
+        ContactMention* mention = nullptr;
+        for (std::size_t back = contacts_.size(); back > 0 && contacts_[back - 1].line == number; --back) {
+            if (contacts_[back - 1].kind == kind) {
+                mention = &contacts_[back - 1];
+            }
+        }
+        if (!mention) {
+            // The addresses of a line before its numbers.
+            auto at = contacts_.end();
+            if (kind == ContactKind::Email && at != contacts_.begin() && (at - 1)->line == number) {
+                --at;
+            }
+            mention = &*contacts_.insert(at, ContactMention{number, record, kind, {}, 0});
+        }
+        if (mention->texts.size() < ContactMention::kTextsKept) {
+            mention->texts.emplace_back(text);
+        } else {
+            ++mention->more;
+        }
+    }
+
+    void Found(std::uint64_t number, const std::vector<std::uint32_t>& owners, std::string_view name) {
+        const std::uint32_t record = RecordKept();
         if (found_.empty() || found_.back().line != number) {
-            found_.push_back({number, static_cast<std::uint32_t>(records_.size() - 1), {}, 0});
+            found_.push_back({number, record, {}, 0});
         }
         NameMention& mention = found_.back();
         if (mention.names.size() < NameMention::kNamesKept) {
@@ -307,10 +364,12 @@ private:
     std::uint64_t recordNumber_ = 0;  // of that record, counted from 1
     std::uint64_t recordKept_ = 0;    // the last of those kept in records_
     std::string_view text_;           // given last, not looked through yet
+    bool publicText_ = false;         // whose addresses and numbers are public
     std::string joined_;              // its own copy, once a line joined it or it was kept
     bool owned_ = false;
     std::vector<std::pair<std::size_t, std::uint64_t>> lines_;  // in text_: where each line begins, its number
     std::vector<NameMention> found_;
+    std::vector<ContactMention> contacts_;
     std::vector<MentionRecord> records_;
 };
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "CharsetDecoding.h"
+#include "ContactsInText.h"
 #include "Decision.h"
 #include "LineWriter.h"
 #include "NamesInText.h"
@@ -117,11 +118,26 @@ struct NameMention {
     std::uint64_t more = 0;
 };
 
-// A mention per line that names someone, with who went of each name.
+// The e-mail addresses or the telephone numbers a line that stays holds, as a run finds them: its number, the
+// record it stands in (as a NameMention's), the first few as the line writes them, and how many more.
+struct ContactMention {
+    static constexpr std::size_t kTextsKept = 3;
+    std::uint64_t line = 0;
+    std::uint32_t record = 0;
+    ContactKind kind = ContactKind::Email;
+    std::vector<std::string> texts;
+    std::uint64_t more = 0;
+};
+
+// A mention per line that names someone, with who went of each name, and per line that holds addresses or
+// numbers, in the order of their lines (on one line: the names, the addresses, the numbers).
 void HandMentions(DecisionSink& sink, const std::vector<NameMention>& mentions,
-                  const std::vector<MentionRecord>& records, const RemovedNames& names, Charset charset);
+                  const std::vector<ContactMention>& contacts, const std::vector<MentionRecord>& records,
+                  const RemovedNames& names, Charset charset);
 
 // The lines with a mention (a line may name several who went).
 std::uint64_t LinesWithMentions(const std::vector<NameMention>& mentions);
+// The lines that hold addresses, or numbers.
+std::uint64_t LinesWithContacts(const std::vector<ContactMention>& contacts, ContactKind kind);
 
 }  // namespace wiedhaak

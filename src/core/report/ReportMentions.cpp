@@ -2,6 +2,8 @@
 #include "RecordReport.h"
 #include "TextOps.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 namespace wiedhaak {
@@ -56,13 +58,41 @@ RemovedNames NamesOfRemoved(const ReportFacts& facts) {
 }
 
 void HandMentions(DecisionSink& sink, const std::vector<NameMention>& mentions,
-                  const std::vector<MentionRecord>& records, const RemovedNames& names, Charset charset) {
+                  const std::vector<ContactMention>& contacts, const std::vector<MentionRecord>& records,
+                  const RemovedNames& names, Charset charset) {
     constexpr std::size_t kOwnersShown = 3;
     MentionFound found;
     std::vector<std::string> shown;
     std::string xref;
     std::string kind;
+    const auto hand = [&](std::uint32_t record, std::uint64_t line) {
+        xref = DecodedText(records[record].xref, charset);
+        kind = KindWords(UpperCased(std::string_view(records[record].tag)));
+        found.xref = xref;
+        found.kind = kind;
+        found.line = line;
+        sink.Take(found);
+    };
+    // The addresses and numbers of the lines up to this one.
+    std::size_t contact = 0;
+    const auto handContacts = [&](std::uint64_t upTo) {
+        for (; contact < contacts.size() && contacts[contact].line <= upTo; ++contact) {
+            const ContactMention& mention = contacts[contact];
+            found.what = mention.kind == ContactKind::Email ? MentionFound::What::Emails
+                                                            : MentionFound::What::Phones;
+            shown.resize(mention.texts.size());
+            found.names.resize(mention.texts.size());
+            for (std::size_t n = 0; n < mention.texts.size(); ++n) {
+                shown[n] = DecodedText(ShownContact(mention.texts[n]), charset);
+                found.names[n] = {shown[n], {}, 0};
+            }
+            found.moreNames = mention.more;
+            hand(mention.record, mention.line);
+        }
+    };
     for (const NameMention& mention : mentions) {
+        handContacts(mention.line - 1);
+        found.what = MentionFound::What::Names;
         shown.resize(mention.names.size());
         found.names.resize(mention.names.size());
         for (std::size_t n = 0; n < mention.names.size(); ++n) {
@@ -77,14 +107,9 @@ void HandMentions(DecisionSink& sink, const std::vector<NameMention>& mentions,
             name.moreOwners = owners.size() > kOwnersShown ? owners.size() - kOwnersShown : 0;
         }
         found.moreNames = mention.more;
-        const MentionRecord& record = records[mention.record];
-        xref = DecodedText(record.xref, charset);
-        kind = KindWords(UpperCased(std::string_view(record.tag)));
-        found.xref = xref;
-        found.kind = kind;
-        found.line = mention.line;
-        sink.Take(found);
+        hand(mention.record, mention.line);
     }
+    handContacts(UINT64_MAX);
 }
 
 void AppendMentionNames(std::string& out, const MentionFound& mention) {
@@ -95,6 +120,15 @@ void AppendMentionNames(std::string& out, const MentionFound& mention) {
 }
 
 void AppendGroundText(std::string& out, const MentionFound& mention) {
+    if (mention.what != MentionFound::What::Names) {
+        const bool emails = mention.what == MentionFound::What::Emails;
+        out += emails ? "e-mailadres" : "telefoonnummer";
+        if (mention.moreNames > 0) {
+            out += "; en nog " + std::to_string(mention.moreNames) +
+                   (emails ? " e-mailadres" : " telefoonnummer") + (mention.moreNames == 1 ? "" : "s");
+        }
+        return;
+    }
     for (std::size_t n = 0; n < mention.names.size(); ++n) {
         const MentionFound::Name& name = mention.names[n];
         if (n > 0) {
@@ -122,6 +156,11 @@ void AppendGroundText(std::string& out, const MentionFound& mention) {
 
 std::uint64_t LinesWithMentions(const std::vector<NameMention>& mentions) {
     return mentions.size();
+}
+
+std::uint64_t LinesWithContacts(const std::vector<ContactMention>& contacts, ContactKind kind) {
+    return static_cast<std::uint64_t>(std::count_if(contacts.begin(), contacts.end(),
+                                                    [&](const ContactMention& c) { return c.kind == kind; }));
 }
 
 }  // namespace wiedhaak

@@ -24,12 +24,12 @@ using test::MemoryInputFile;
 using test::MemoryOutputFile;
 
 // Grandparents I1 and I2 (F1), dead, with sons I3 (born 1990) and I4 (marked private); I5, of no family,
-// whose note names I3; I6 buried, with a record of the same cross-reference later; a source only I3 used.
+// whose note names I3 and holds his own number and address; I6 buried, with a record of the same cross-reference later; a source only I3 used.
 const char* const kFamily =
     "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Gerrit /Bos/\n1 DEAT Y\n1 FAMS @F1@\n1 _UID A1\n0 @I2@ INDI\n"
     "1 NAME Grietje /Smit/\n1 BIRT\n2 DATE 1890\n1 FAMS @F1@\n0 @I3@ INDI\n1 NAME Piet /Bos/\n1 BIRT\n"
     "2 DATE 1990\n1 FAMC @F1@\n1 SOUR @S1@\n0 @I4@ INDI\n1 NAME Udo /Bos/\n1 DEAT Y\n1 RESN confidential\n"
-    "1 FAMC @F1@\n0 @I5@ INDI\n1 NAME Xander /Vos/\n1 DEAT Y\n1 NOTE buurman van Piet Bos\n0 @I6@ INDI\n"
+    "1 FAMC @F1@\n0 @I5@ INDI\n1 NAME Xander /Vos/\n1 DEAT Y\n1 NOTE buurman van Piet Bos, bel 06-12345678 of xander@@vos.nl\n0 @I6@ INDI\n"
     "1 NAME Els /Vos/\n1 BURI\n2 PLAC Urk\n0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I4@\n"
     "1 MARR\n2 DATE 1935\n0 @S1@ SOUR\n1 TITL Doopboek Urk\n0 @I6@ INDI\n1 RESN privacy\n0 TRLR\n";
 
@@ -130,8 +130,11 @@ TEST(Publication, TableCountsAndTicksByOutcomeAndReason) {
         }
     }
     EXPECT_EQ(ticks, std::vector<std::string>{"@I3@ mogelijk levend"});
-    EXPECT_EQ(table.CountOf(Outcome::Mentioned), 1u);
+    // The note's line three times: the name, the address, the number.
+    EXPECT_EQ(table.CountOf(Outcome::Mentioned), 3u);
     EXPECT_EQ(summary.mentionLines, 1u);
+    EXPECT_EQ(summary.emailLines, 1u);
+    EXPECT_EQ(summary.phoneLines, 1u);
     EXPECT_EQ(table.CountOf(Outcome::LinksOnly), 1u);  // F1, which lost I3 and I4
     EXPECT_GE(table.CountOf(Outcome::Removed), 3u);    // I3, I4, both I6 records, the source only I3 used
 }

@@ -171,7 +171,8 @@ public:
     const RemovedNames& NamesOfRemoved() const { return report_->names; }
 
     void HandMentions(DecisionSink& sink, const MentionWatch& mentions) const {
-        wiedhaak::HandMentions(sink, mentions.Found(), mentions.Records(), report_->names, charset_);
+        wiedhaak::HandMentions(sink, mentions.Found(), mentions.Contacts(), mentions.Records(), report_->names,
+                               charset_);
     }
 
     void WriteMentionRows(LineWriter& report, const MentionWatch& mentions) const {
