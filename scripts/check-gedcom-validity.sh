@@ -32,7 +32,8 @@ complaints() {
 
 # A small tree with what the record options take: the living and the dead, a family that loses a member,
 # a record and a structure marked private, a note and a source only the living used, a submitter with an
-# address.
+# address, and a dead child of two living parents with an LDS sealing to them (SLGC, whose FAMC GEDCOM 5.5.1
+# requires).
 cat >"$work/made.ged" <<'EOF'
 0 HEAD
 1 SOUR MADE
@@ -80,6 +81,33 @@ cat >"$work/made.ged" <<'EOF'
 2 PLAC Urk
 2 ADDR Kerkweg 2
 2 RESN privacy
+0 @I6@ INDI
+1 NAME Jan /Levend/
+1 SEX M
+1 BIRT
+2 DATE 1985
+1 FAMS @F2@
+0 @I7@ INDI
+1 NAME Els /Levend/
+1 SEX F
+1 BIRT
+2 DATE 1987
+1 FAMS @F2@
+0 @I8@ INDI
+1 NAME Kind /Levend/
+1 SEX M
+1 DEAT Y
+1 BIRT
+2 FAMC @F2@
+1 FAMC @F2@
+1 SLGC
+2 DATE 1 JAN 2010
+2 TEMP SLAKE
+2 FAMC @F2@
+0 @F2@ FAM
+1 HUSB @I6@
+1 WIFE @I7@
+1 CHIL @I8@
 0 @F1@ FAM
 1 HUSB @I1@
 1 WIFE @I2@
@@ -124,7 +152,10 @@ for file in "${files[@]}"; do
     sets=("--living" "--private" "--living --private" "--living --private --keep-links" "--living=60 --private"
         "--no-contact" "--no-paths" "--living --private --no-contact --no-paths")
     [ -z "$person" ] || sets+=("--descendants $person --living" "--ancestors $person --generations 2")
+    submitter=$(grep -m1 -oE '^0 @[^@]+@ SUBM' "$file" | cut -d' ' -f2 || true)
     [ -z "$family" ] || sets+=("--record $family")
+    # The header's submitter, which GEDCOM 5 requires.
+    [ -z "$submitter" ] || sets+=("--record $submitter")
     for options in "${sets[@]}"; do
         # shellcheck disable=SC2086 # the options are words
         if ! "$cli" -q $options "$file" "$work/out.ged" 2>"$work/err.txt"; then

@@ -189,6 +189,13 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
         PrintError("paden van uw computer ingekort tot de bestandsnaam of weggelaten: " +
                    std::to_string(result.paths));
     }
+    if (result.emptiedStructures > 0) {
+        PrintError("gegevens verwijderd die leeg of onvolledig achterbleven (zoals 1 SLGC zonder zijn FAMC): " +
+                   std::to_string(result.emptiedStructures));
+    }
+    if (result.voidedPointers > 0) {
+        PrintError("verwijzingen vervangen door @VOID@ (GEDCOM 7): " + std::to_string(result.voidedPointers));
+    }
     if (options.livingYears) {
         std::string dead;
         std::string living;

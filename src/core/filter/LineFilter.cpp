@@ -24,13 +24,10 @@ std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::str
         const std::vector<std::string>& subtreeTags =
             mode == FilterMode::Subtree ? givenTexts : std::vector<std::string>();
         if (mentions) {
-            RecordMode<Unit, true> watched(subtreeTags, removedRecords, *records, counts.pointerLines,
-                                           counts.privateStructures, counts.contactStructures, counts.paths,
-                                           mentions);
+            RecordMode<Unit, true> watched(subtreeTags, removedRecords, *records, counts, mentions);
             FilterLines(watched, lines, steps);
         } else {
-            RecordMode<Unit> withRecords(subtreeTags, removedRecords, *records, counts.pointerLines,
-                                         counts.privateStructures, counts.contactStructures, counts.paths);
+            RecordMode<Unit> withRecords(subtreeTags, removedRecords, *records, counts);
             FilterLines(withRecords, lines, steps);
         }
     } else if (mode == FilterMode::Subtree) {
@@ -51,7 +48,7 @@ std::optional<EndOfInputMark> Filter(FilterMode mode, const std::vector<std::str
 RunResult RunLineFilter(FilterMode mode, const std::vector<std::string>& givenTexts, LineReader& input,
                         LineWriter& output, TickClock& clock, RunObserver& observer, RemovedLines* removed,
                         const RecordPlanner* records, MentionScan* mentions) {
-    if (records && records->ShortensPaths()) {
+    if (records && records->RewritesLines()) {
         return RunShorteningPaths(mode == FilterMode::Subtree ? givenTexts : std::vector<std::string>(), input,
                                   output, clock, observer, removed, *records, mentions);
     }

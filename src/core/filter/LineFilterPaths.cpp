@@ -15,14 +15,10 @@ RunResult RunShorteningPaths(const std::vector<std::string>& subtreeTags, LineRe
         [&](auto& lines, ShownCounts& steps, std::vector<std::string>& removedRecords, RecordCounts& counts) {
             using Unit = typename std::remove_reference_t<decltype(lines)>::Unit;
             if (mentions) {
-                RecordMode<Unit, true, true> watched(subtreeTags, removedRecords, records,
-                                                     counts.pointerLines, counts.privateStructures,
-                                                     counts.contactStructures, counts.paths, mentions);
+                RecordMode<Unit, true, true> watched(subtreeTags, removedRecords, records, counts, mentions);
                 FilterLines(watched, lines, steps);
             } else {
-                RecordMode<Unit, false, true> withRecords(subtreeTags, removedRecords, records,
-                                                          counts.pointerLines, counts.privateStructures,
-                                                          counts.contactStructures, counts.paths);
+                RecordMode<Unit, false, true> withRecords(subtreeTags, removedRecords, records, counts);
                 FilterLines(withRecords, lines, steps);
             }
             return EndMarkOf(lines, steps);

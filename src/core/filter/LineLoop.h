@@ -244,7 +244,9 @@ bool WalkWholeLines(Mode& mode, Lines& lines, LoopCounts& counts, ShownCounts& s
                     handBack();
                     lines.output.WriteLine(View(*rewritten));
                     space.Refresh();
-                    ++local.linesWritten;
+                    // A line made after it stands in it after a line break.
+                    local.linesWritten += 1 + static_cast<std::uint64_t>(std::count(
+                                                  rewritten->begin(), rewritten->end(), Unit('\n')));
                     if (mode.StepEnds(kept)) {
                         EndStep(local, shown, handBack);
                     }
@@ -303,7 +305,9 @@ void FilterLines(Mode& mode, Lines& lines, ShownCounts& shown) {
                     }
                 }();
                 lines.Write(rewritten ? View(*rewritten) : line);
-                ++counts.linesWritten;
+                counts.linesWritten += 1 + (rewritten ? static_cast<std::uint64_t>(std::count(
+                                                             rewritten->begin(), rewritten->end(), Unit('\n')))
+                                                      : 0);
             } else {
                 lines.Leave(counts.linesRead, line);
             }

@@ -6,6 +6,7 @@
 // shortens paths in a file of its own, LineFilterPaths.cpp), after LineLoop.h.
 
 #include "LineFilter.h"
+#include "RecordRun.h"
 #include "VectorState.h"
 
 #include <exception>
@@ -16,13 +17,7 @@
 namespace wiedhaak {
 namespace {
 
-// What a run of a record plan counts beside the lines.
-struct RecordCounts {
-    std::uint64_t pointerLines = 0;
-    std::uint64_t privateStructures = 0;
-    std::uint64_t contactStructures = 0;
-    std::uint64_t paths = 0;
-};
+using RecordCounts = RecordRunCounts;
 
 // Runs filter(lines, steps, removedRecords, counts) on the input's lines, which returns where a Ctrl-Z ended
 // them; then closes both files, the output even when closing the input failed.
@@ -75,7 +70,9 @@ RunResult RunFrame(LineReader& input, LineWriter& output, TickClock& clock, RunO
                      counts.pointerLines,
                      counts.privateStructures,
                      counts.contactStructures,
-                     counts.paths};
+                     counts.paths,
+                     counts.emptied,
+                     counts.voided};
 }
 
 // Where a Ctrl-Z ended the lines before the end of the file, the rest read to say how much was left unread.
@@ -93,7 +90,8 @@ std::optional<EndOfInputMark> EndMarkOf(Lines& lines, ShownCounts& steps) {
 
 }  // namespace
 
-// The run of a record plan that shortens paths (RecordPlanner::ShortensPaths), in a file of its own: beside
+// The run of a record plan that writes lines other than it read them (RecordPlanner::RewritesLines: paths
+// shortened, pointers to @VOID@, a name made), in a file of its own: beside
 // the others, its loops left the compiler less room to make theirs whole (3.5 % more instructions in a run
 // with a report).
 RunResult RunShorteningPaths(const std::vector<std::string>& subtreeTags, LineReader& input,

@@ -83,8 +83,28 @@ struct PrivateStructure {
     std::uint32_t record;
     std::uint32_t line;
     bool contact = false;  // a contact structure (--no-contact), not one the file marks private
+    // A structure that goes as the removals leave it (EmptiedStructure), with the pointer lines in it that
+    // point to a record that goes.
+    bool emptied = false;
+    std::uint32_t pointerLines = 0;
 
     friend bool operator==(const PrivateStructure&, const PrivateStructure&) = default;
+};
+
+// A structure (the line within its record, counted from 0, the level-0 line) that the removals may leave
+// without what the file's version requires of it: one with neither value nor lines below it other than
+// pointer lines, contact structures that go and such structures again (emptiable: it goes when all its
+// pointer lines [linksBegin, linksEnd) go), and one with a pointer its version requires (an LDS child
+// sealing's FAMC: the link required, on the line requiredLine).
+struct EmptiedStructure {
+    static constexpr std::uint32_t kNoLink = 0xFFFFFFFFu;
+    std::uint32_t record = 0;
+    std::uint32_t line = 0;
+    std::uint32_t linksBegin = 0;
+    std::uint32_t linksEnd = 0;
+    std::uint32_t required = kNoLink;
+    std::uint32_t requiredLine = 0;
+    bool emptiable = false;
 };
 
 // The records of a file, in its order, and their pointer lines.
@@ -101,6 +121,12 @@ struct RecordGraph {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> linesGoing;
     // In the order of the file.
     std::vector<PrivateStructure> privateStructures;
+    // In the order their structures end (one within another first).
+    std::vector<EmptiedStructure> emptied;
+    // The header's pointer lines to its submitter (1 SUBM), which GEDCOM 5 requires.
+    std::vector<std::uint32_t> headerSubmitterLinks;
+    // The major version of the file's GEDCOM (the header's GEDC VERS), 5 where it tells none.
+    int gedcomMajor = 5;
 
     std::uint32_t Records() const { return static_cast<std::uint32_t>(records.size()); }
     // Whether the record is the first of its cross-reference, or has none: then it decides for itself.

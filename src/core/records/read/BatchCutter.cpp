@@ -67,8 +67,8 @@ void BatchCutter::DispatchWhenFull() {
 // which would otherwise all be held until the record ends. So memory follows the records and their
 // pointer lines.
 // Each line keeps its break, so that the lines are counted as before. Lines that may equal a text of
-// --record, lines of a level-0 record, lines with a tag the rules read, and lines that may end in a
-// pointer stay whole.
+// --record, lines of a level-0 record, lines with a tag the rules read, lines without a value and lines
+// that may end in a pointer stay whole.
 void BatchCutter::ShortenLongRecord() {
     if (!shortens_) {
         return;
@@ -103,7 +103,10 @@ std::size_t BatchCutter::KeptOf(std::string_view line) const {
     const std::size_t levelEnd = at;
     std::string_view xref;
     const std::string_view tag = TagOfLine(line, at, &xref);
-    if (*level == 0 || !xref.empty() || KindOf(tag) != TagKind::Other || MayEndInPointer(line, 0)) {
+    // A line without a value stays whole too (a structure its removals may leave empty), and a version
+    // (the header's tells the file's).
+    if (*level == 0 || !xref.empty() || KindOf(tag) != TagKind::Other || MayEndInPointer(line, 0) ||
+        Trimmed(line.substr(at)).empty() || EqualsUpperCased(tag, "VERS")) {
         return line.size();
     }
     return EqualsAnyUpperCased(tag, subtreeTagNames_) ? at : levelEnd;

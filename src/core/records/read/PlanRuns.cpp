@@ -3,13 +3,15 @@
 
 #include "RecordPlan.h"
 
+#include <algorithm>
+
 namespace wiedhaak {
 
-LargeVector<std::uint8_t> RunsOf(const RecordGraph& graph, const RecordDecisions& decisions,
-                                 const std::vector<std::string>& tagNames, bool shortensPaths, bool& anyPaths) {
-    LargeVector<std::uint8_t> runs;
+RunPlan RunsOf(RecordGraph& graph, const RecordDecisions& decisions, const std::vector<std::string>& tagNames,
+               bool shortensPaths) {
+    RunPlan plan;
+    LargeVector<std::uint8_t>& runs = plan.runs;
     runs.assign(graph.Records(), 0);
-    anyPaths = false;
     for (std::uint32_t r = 0; r < graph.Records(); ++r) {
         const RecordFate fate = decisions.fate[r];
         if (fate == RecordFate::Removed) {
@@ -25,13 +27,28 @@ LargeVector<std::uint8_t> RunsOf(const RecordGraph& graph, const RecordDecisions
         if (shortensPaths && (graph.records[r].flags & kHasFile)) {
             const std::uint32_t tag = graph.records[r].tag;
             runs[r] |= kRunPaths | (tag < tagNames.size() && tagNames[tag] == "HEAD" ? kRunHeader : 0);
-            anyPaths = true;
+            plan.anyPaths = true;
         }
+        if (fate == RecordFate::Placeholder && IsKeptHeaderSubmitter(graph, decisions, r)) {
+            runs[r] |= kRunMade;
+            plan.madeNames.push_back(r);
+        }
+    }
+    const std::size_t marked = graph.privateStructures.size();
+    MarkEmptiedStructures(graph, decisions, graph.privateStructures, plan.voids);
+    if (graph.privateStructures.size() > marked) {
+        std::stable_sort(graph.privateStructures.begin(), graph.privateStructures.end(),
+                         [](const PrivateStructure& a, const PrivateStructure& b) {
+                             return a.record != b.record ? a.record < b.record : a.line < b.line;
+                         });
     }
     for (const PrivateStructure& structure : graph.privateStructures) {
         runs[structure.record] |= kRunPrivateStructures;
     }
-    return runs;
+    for (const auto& [record, line] : plan.voids) {
+        runs[record] |= kRunMade;
+    }
+    return plan;
 }
 
 }  // namespace wiedhaak

@@ -107,7 +107,11 @@ public:
             const std::uint32_t first = graph_.firstRecordOf[x];
             removedXrefs_[x] = first != kNoRecord && decisions.fate[first] == RecordFate::Removed;
         }
-        runs_ = RunsOf(graph_, decisions, tags_, rules_.noPaths, anyPaths_);
+        RunPlan runPlan = RunsOf(graph_, decisions, tags_, rules_.noPaths);
+        runs_ = std::move(runPlan.runs);
+        anyPaths_ = runPlan.anyPaths;
+        voids_ = std::move(runPlan.voids);
+        madeNames_ = std::move(runPlan.madeNames);
         counts_ = CountDecisions(graph_, decisions, tags_);
         // What only the decision needed goes before the run.
         for (const PrivateStructure& structure : graph_.privateStructures) {
@@ -186,7 +190,27 @@ public:
     }
 
     const std::vector<PrivateStructure>& PrivateStructures() const { return privateStructures_; }
-    bool ShortensPaths() const { return anyPaths_; }
+    bool RewritesLines() const { return anyPaths_ || !voids_.empty() || !madeNames_.empty(); }
+    bool VoidsLine(std::uint64_t record, std::uint64_t line) const {
+        return std::binary_search(voids_.begin(), voids_.end(), std::pair{static_cast<std::uint32_t>(record),
+                                                                          static_cast<std::uint32_t>(line)});
+    }
+    bool MakesName(std::uint64_t record) const {
+        return std::binary_search(madeNames_.begin(), madeNames_.end(), static_cast<std::uint32_t>(record));
+    }
+    std::string_view MadeName8() const {
+        switch (CharsetOf(encoding_, headerCharset_.value_or(std::string()))) {
+            case Charset::Utf8:
+                return "\r\n1 NAME Priv\xC3\xA9";
+            case Charset::Ansel:
+                return "\r\n1 NAME Priv\xE2" "e";
+            case Charset::Cp1252:
+                return "\r\n1 NAME Priv\xE9";
+            case Charset::Unknown:
+                break;
+        }
+        return "\r\n1 NAME Prive";
+    }
 
     bool RemovesPointerTo(std::string_view xref) const { return Removed(xrefs_.Find(xref)); }
 
@@ -296,6 +320,22 @@ private:
         for (const PrivateStructure& structure : batch.privateStructures) {
             graph_.privateStructures.push_back({recordBase + structure.record, structure.line, structure.contact});
         }
+        for (EmptiedStructure structure : batch.emptied) {
+            structure.record += recordBase;
+            structure.linksBegin += linkBase;
+            structure.linksEnd += linkBase;
+            if (structure.required != EmptiedStructure::kNoLink) {
+                structure.required += linkBase;
+            }
+            graph_.emptied.push_back(structure);
+        }
+        if (recordBase == 0) {
+            for (const std::uint32_t link : batch.headerSubmitterLinks) {
+                graph_.headerSubmitterLinks.push_back(linkBase + link);
+            }
+            graph_.gedcomMajor = batch.gedcomMajor.value_or(5);
+            headerCharset_ = batch.charset;
+        }
         if (rules_.report) {
             TakeOverTexts(batch);
         }
@@ -363,6 +403,9 @@ private:
     LargeVector<std::uint8_t> runs_;  // per record, its RecordRunFlag bits
     std::vector<PrivateStructure> privateStructures_;
     bool anyPaths_ = false;  // a record that stays has a FILE line (--no-paths)
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> voids_;  // lines that point to @VOID@ instead
+    std::vector<std::uint32_t> madeNames_;  // submitters kept for the header, with a name made
+    std::optional<std::string> headerCharset_;  // the header's CHAR
     RecordPlanCounts counts_;
     // The lines read are handed on in batches of whole records, read by this thread and one more; what
     // they hold is taken over in their order.
@@ -411,8 +454,20 @@ bool RecordPlanner::RemovesPointerOfLine(std::string_view line, std::size_t at) 
     return data_->RemovesPointerOfLine(line, at);
 }
 
-bool RecordPlanner::ShortensPaths() const {
-    return data_->ShortensPaths();
+bool RecordPlanner::RewritesLines() const {
+    return data_->RewritesLines();
+}
+
+bool RecordPlanner::VoidsLine(std::uint64_t record, std::uint64_t line) const {
+    return data_->VoidsLine(record, line);
+}
+
+bool RecordPlanner::MakesName(std::uint64_t record) const {
+    return data_->MakesName(record);
+}
+
+std::string_view RecordPlanner::MadeName8() const {
+    return data_->MadeName8();
 }
 
 std::uint64_t RecordPlanner::Records() const {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace wiedhaak {
@@ -28,6 +29,7 @@ enum RecordRunFlag : std::uint8_t {
     kRunPrivateStructures = 16,  // it has structures marked private
     kRunPaths = 32,              // its FILE lines are looked at (--no-paths)
     kRunHeader = 64,             // it is the header, whose FILE line goes (--no-paths)
+    kRunMade = 128,              // a line of it is written other than it was read: to @VOID@, or a name made
 };
 
 // The record rules in two stages: reads a file's lines once into a compact index (RecordReader, RecordGraph),
@@ -74,9 +76,25 @@ public:
     bool RemovesPointerOfLine(std::string_view line, std::size_t at) const;
     // The number of records the file has.
     std::uint64_t Records() const;
-    // Whether the run looks at FILE lines to shorten their paths (RecordRules::noPaths, and a record that
-    // stays has one): a run without them keeps the loop of a run without the option.
-    bool ShortensPaths() const;
+    // Whether the run writes a line other than it was read: a FILE line's path shortened (RecordRules::noPaths,
+    // and a record that stays has one), a pointer to @VOID@ or a name made (VoidsLine, MakesName). A run
+    // without keeps the loop of a run without the option.
+    bool RewritesLines() const;
+    // Whether the line (counted from 0, the level-0 line) of the record with this number is written to point
+    // to @VOID@: the FAMC of an LDS child sealing whose family goes, in a GEDCOM 7 file.
+    bool VoidsLine(std::uint64_t record, std::uint64_t line) const;
+    // Whether the record with this number is a submitter kept for the header (KeepHeaderSubmitter), after
+    // whose level-0 line the run writes MadeName: a line break and "1 NAME Privé" in the file's character
+    // set ("Prive" where it is not known).
+    bool MakesName(std::uint64_t record) const;
+    template <typename Unit>
+    std::basic_string_view<Unit> MadeName() const {
+        if constexpr (std::is_same_v<Unit, char>) {
+            return MadeName8();
+        } else {
+            return u"\r\n1 NAME Priv\u00E9";
+        }
+    }
     // The number of lines taken, once Decide was called.
     std::uint64_t LinesTaken() const;
     // The cross-references of RecordRules::publicXrefs that name no individual of the file (none, or
@@ -121,6 +139,8 @@ public:
     void HandMentions(DecisionSink& sink, const MentionWatch& mentions) const;
 
 private:
+    std::string_view MadeName8() const;
+
     class Data;
     std::unique_ptr<Data> data_;
 };

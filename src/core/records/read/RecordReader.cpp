@@ -10,6 +10,7 @@
 #include "TextOps.h"
 #include "BatchCodes.h"
 #include "RecordTextsReading.h"
+#include "EmptiedStructures.h"
 #include "XrefTable.h"
 #include "LivingRule.h"
 
@@ -33,7 +34,8 @@ public:
           living_(rules.datesTellAbove),
           subtrees_(rules.subtreeTags),
           codes_(batch),
-          texts_(batch.texts) {
+          texts_(batch.texts),
+          emptied_(batch) {
         for (std::size_t t = 0; t < rules_.upperTexts.size(); ++t) {
             textSizes_ |= std::uint64_t{1} << std::min<std::size_t>(rules_.upperTexts[t].size(), 63);
             allTexts_ |= std::uint64_t{1} << std::min(t, Batch::kTextsTold);
@@ -56,6 +58,8 @@ public:
             texts ? ReadLines<true, false>() : ReadLines<false, false>();
         }
         ClosePrivate();
+        emptied_.Finish();
+        ReadHeaderFacts(batch_);
         if (rules_.texts) {
             texts_.Pack(batch_.records.size());
         }
@@ -138,7 +142,7 @@ private:
         // level 1 only ends the event before it.
         if (kind == TagKind::Other || living_.Ignores(kind) || (OnlyReported(kind) && !rules_.texts)) {
             if constexpr (kMarks) {
-                if (contactGoes_ && kind == TagKind::Other && level > 0u && MayBeContact(line)) {
+                if (contactGoes_ && kind == TagKind::Other && level > 0u && MayBeContactLine(line)) {
                     Contact(*level, line);
                 }
             }
@@ -216,6 +220,13 @@ private:
         }
         if (const std::string_view pointer = PointerOfLine(line, at); !pointer.empty()) {
             AddLink(batch_.records.back(), LinkKind::Pointer, XrefOf(pointer), *level);
+            const auto link = static_cast<std::uint32_t>(batch_.links.size() - 1);
+            if (*level >= 2 && rules_.structures) {
+                const auto lineAt = static_cast<std::size_t>(line.data() - batch_.lines.data());
+                emptied_.Below(*level, line, lineAt, link, contactGoes_);
+            } else if (*level == 1 && header_ && EqualsUpperCased(TagOfLine(line, at), "SUBM")) {
+                batch_.headerSubmitterLinks.push_back(link);
+            }
         }
     }
 
@@ -255,6 +266,7 @@ private:
         } else if (EqualsUpperCased(tag, "FAM")) {
             record.flags |= kFamily;
         }
+        header_ = batch_.records.empty() && EqualsUpperCased(tag, "HEAD");
         contactGoes_ = rules_.noContact && LosesContact((record.flags & kIndividual) != 0,
                                                         (record.flags & kFamily) != 0,
                                                         EqualsUpperCased(tag, "SUBM"));
@@ -275,6 +287,8 @@ private:
             countedUpTo_ = recordStart_;
             linesCounted_ = 0;
             recordFirstLink_ = record.linksEnd;
+            emptied_.StartRecord(static_cast<std::uint32_t>(batch_.records.size() - 1), recordStart_,
+                                 recordFirstLink_);
             Opened(0, line);
         }
     }
@@ -283,6 +297,10 @@ private:
     // Most lines end none that is looked at: the rest is apart, so that they take no call.
     void Opened(std::uint64_t level, std::string_view line) {
         minLevelSincePointer_ = std::min(minLevelSincePointer_, level);
+        if (level > 0 && emptied_.Wants(level)) {
+            const auto lineAt = static_cast<std::size_t>(line.data() - batch_.lines.data());
+            emptied_.Line(level, line, lineAt, contactGoes_);
+        }
         if (static_cast<std::int64_t>(level) <= privateLevel_ || anySubtrees_) {
             EndsStructures(level, line);
         }
@@ -317,25 +335,6 @@ private:
         }
     }
 
-    // Whether the line's tag may be one of a contact structure, by its first letter where the level is one
-    // digit, as nearly always: most lines are told apart without reading their tag.
-    static bool MayBeContact(std::string_view line) {
-        if (line.size() < 3 || line[1] != ' ') {
-            return true;
-        }
-        switch (UpperCased(line[2])) {
-            case 'A':
-            case 'E':
-            case 'F':
-            case 'P':
-            case 'W':
-            case '_':
-                return true;
-            default:
-                return false;
-        }
-    }
-
     // A line of this level of a record whose contact structures go: one of them goes with the lines below it.
     [[gnu::noinline]] void Contact(std::uint64_t level, std::string_view line) {
         std::size_t at = 0;
@@ -345,6 +344,9 @@ private:
         }
         const auto lineAt = static_cast<std::size_t>(line.data() - batch_.lines.data());
         MarkStructure(lineAt, lineAt, 0, level, true);
+        if (level >= 2) {
+            emptied_.Below(level, line, lineAt, EmptiedStructure::kNoLink, true);
+        }
     }
 
     // A restriction of this level, on this line, marks the structure it stands in private: at level 1, or
@@ -480,11 +482,13 @@ private:
     Subtrees<char> subtrees_;  // the subtrees the run takes out, line by line as the run reads them
     std::int64_t privateLevel_ = -1;  // of the structure marked private being read; -1 for none
     bool contactGoes_ = false;        // the record being read loses its contact structures
+    bool header_ = false;             // it is the header, the batch's first record
     std::uint32_t privateFirstLink_ = 0;
     BatchCodes codes_;  // the batch's numbers of cross-references and tags
     std::uint64_t lineIndex_ = 0;  // the lines of the batch before the one being read
     std::uint64_t firstRecordLine_ = 0;  // the lines of the batch before its first record
     RecordTextsReading texts_;           // with ReadingRules::texts
+    EmptiedStructures emptied_;          // with ReadingRules::structures
 };
 
 }  // namespace

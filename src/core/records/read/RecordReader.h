@@ -72,6 +72,10 @@ struct Batch {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pointerParents;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> linesGoing;
     std::vector<PrivateStructure> privateStructures;
+    std::vector<EmptiedStructure> emptied;
+    std::vector<std::uint32_t> headerSubmitterLinks;
+    std::optional<int> gedcomMajor;       // of a header that begins the batch, where it tells one
+    std::optional<std::string> charset;   // the same, its CHAR, trimmed
     std::uint64_t lineCount = 0;
     BatchTexts texts;
     // The first line of the batch that cannot be placed in a record, counted from the batch's first.
@@ -91,6 +95,10 @@ struct Batch {
         pointerParents.clear();
         linesGoing.clear();
         privateStructures.clear();
+        emptied.clear();
+        headerSubmitterLinks.clear();
+        gedcomMajor.reset();
+        charset.reset();
         lineCount = 0;
         texts.Clear();
         unplaced = UnplacedLine::None;
@@ -123,5 +131,8 @@ void ReadBatch(Batch& batch, const ReadingRules& rules);
 // does, and that first such line cannot be placed (Batch::unplaced). Only the file's first batch can have
 // such lines, so they are looked for once it is read, apart from the loop that reads every line.
 void FindLineBeforeFirstRecord(Batch& batch, std::uint64_t before);
+
+// Where the batch begins with a header (0 HEAD), the major version of its GEDC VERS and its CHAR.
+void ReadHeaderFacts(Batch& batch);
 
 }  // namespace wiedhaak

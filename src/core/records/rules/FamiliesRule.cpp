@@ -26,8 +26,10 @@ void ShortenFamilies(const RecordGraph& graph, RecordDecisions& decisions) {
 // fewer than two, and a placeholder individual left with none, goes whole. Its going takes a link from the
 // others that point to it, in turn.
 void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions) {
+    // A submitter kept for the header has no links to keep, and stays.
     auto keepsLinksOnly = [&](std::uint32_t r) {
-        return decisions.fate[r] == RecordFate::LinksOnly || decisions.fate[r] == RecordFate::Placeholder;
+        return (decisions.fate[r] == RecordFate::LinksOnly || decisions.fate[r] == RecordFate::Placeholder) &&
+               (graph.records[r].flags & (kIndividual | kFamily));
     };
     auto lostToTheBranch = [&](std::uint32_t r) {
         return !decisions.outsideBranch.empty() && decisions.fate[r] == RecordFate::Kept &&

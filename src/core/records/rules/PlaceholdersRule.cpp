@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecordRules.h"
 
+#include <algorithm>
+
 namespace wiedhaak {
 
 bool BecomesPlaceholder(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t record) {
@@ -19,6 +21,26 @@ void MakePlaceholders(const RecordGraph& graph, RecordDecisions& decisions) {
             decisions.fate[r] = RecordFate::Placeholder;
         }
     }
+}
+
+void KeepHeaderSubmitter(const RecordGraph& graph, RecordDecisions& decisions) {
+    if (graph.gedcomMajor >= 7) {
+        return;
+    }
+    for (const std::uint32_t link : graph.headerSubmitterLinks) {
+        const std::uint32_t target = graph.links[link].Target();
+        if (target != Link::kNoTarget && Goes(decisions, target) && !(graph.records[target].flags & (kIndividual | kFamily))) {
+            decisions.fate[target] = RecordFate::Placeholder;
+        }
+    }
+}
+
+bool IsKeptHeaderSubmitter(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t record) {
+    if (decisions.fate[record] != RecordFate::Placeholder || graph.gedcomMajor >= 7) {
+        return false;
+    }
+    return std::any_of(graph.headerSubmitterLinks.begin(), graph.headerSubmitterLinks.end(),
+                       [&](std::uint32_t link) { return graph.links[link].Target() == record; });
 }
 
 }  // namespace wiedhaak

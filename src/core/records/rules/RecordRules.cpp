@@ -76,6 +76,9 @@ RecordDecisions DecideRecords(const RecordGraph& graph, const RecordRules& rules
                 if (rules.DecidesRecords() && rules.keepLinks) {
                     MakePlaceholders(graph, decisions);
                 }
+                if (rules.DecidesRecords()) {
+                    KeepHeaderSubmitter(graph, decisions);
+                }
                 break;
             case RuleStep::Families:
                 if (rules.DecidesRecords()) {

@@ -191,6 +191,15 @@ void ApplyPrivateMarks(const RecordGraph& graph, RecordDecisions& decisions);
 // contact structures go with --no-contact: submitters, individuals and families.
 inline constexpr std::string_view kContactTags[] = {"ADDR", "PHON", "EMAIL", "FAX", "WWW", "_EMAIL", "_PHONE"};
 bool IsContactTag(std::string_view tag);
+// Whether a line's tag may be one of a contact structure, by its first letter where the level is one digit,
+// as nearly always: most lines are told apart without reading their tag.
+constexpr bool MayBeContactLine(std::string_view line) {
+    if (line.size() < 3 || line[1] != ' ') {
+        return true;
+    }
+    const char first = line[2] >= 'a' && line[2] <= 'z' ? static_cast<char>(line[2] - 'a' + 'A') : line[2];
+    return first == 'A' || first == 'E' || first == 'F' || first == 'P' || first == 'W' || first == '_';
+}
 constexpr bool LosesContact(bool individual, bool family, bool submitter) {
     return individual || family || submitter;
 }
@@ -245,10 +254,23 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
 // private or living stays with its level-0 line and links, when it can be pointed to.
 bool BecomesPlaceholder(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t record);
 void MakePlaceholders(const RecordGraph& graph, RecordDecisions& decisions);
+// GEDCOM 5 requires the header's submitter: in a file of that version, a submitter the header points to
+// that goes stays as a placeholder, its level-0 line with a name made for it (the run writes "1 NAME
+// Privé"). A GEDCOM 7 file loses the header's line instead.
+void KeepHeaderSubmitter(const RecordGraph& graph, RecordDecisions& decisions);
+// Whether a record is such a submitter.
+bool IsKeptHeaderSubmitter(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t record);
 
 // No pointer left behind (rules/PointersRule.cpp): marks the records with a pointer line to a record that
 // goes, whose pointer lines the run looks at. Whether one such line goes with them: PointerLineGoes.
 void MarkPointersToRemoved(const RecordGraph& graph, RecordDecisions& decisions);
+// The structures of records that stay that the removals leave less valid than the file had them
+// (EmptiedStructure), once every record is decided: one left with neither value nor lines below it goes
+// (going, with the pointer lines it takes); so does one whose required pointer goes, in GEDCOM 5, where in
+// GEDCOM 7 that line points to @VOID@ instead (voids: record and line, in order).
+void MarkEmptiedStructures(const RecordGraph& graph, const RecordDecisions& decisions,
+                           std::vector<PrivateStructure>& going,
+                           std::vector<std::pair<std::uint32_t, std::uint32_t>>& voids);
 
 // Whether a pointer line goes in the run, by what the run knows of it: its record goes, it stands in a
 // record keeping its links only and is no link, it points to a record that goes, it stands in a structure

@@ -29,31 +29,42 @@ bool IsFamilyLinkLine(std::basic_string_view<Unit> line, std::size_t at, bool fa
     return IsFamilyLink(LinkKindOf(KindOf(TagOfLine(line, at)), !family, family));
 }
 
+// What a run of a record plan counts beside the lines (RunResult has each).
+struct RecordRunCounts {
+    std::uint64_t pointerLines = 0;
+    std::uint64_t privateStructures = 0;
+    std::uint64_t contactStructures = 0;
+    std::uint64_t paths = 0;
+    std::uint64_t emptied = 0;
+    std::uint64_t voided = 0;
+};
+
 // Subtree mode together with a record plan: a line also goes when its record goes, a line whose value is one
 // pointer to a record that goes goes with the lines below it, and so does a structure marked private or a
 // contact structure that goes; of a
-// record that keeps its links only, the other lines go. The subtrees see every line, so that they end where
-// they would alone. Watched, it tells the watch of every line (a loop of its own, so that a run without one
-// pays nothing for it).
-template <typename Unit, bool kWatched = false, bool kPaths = false>
+// record that keeps its links only, the other lines go; so does a structure the removals leave empty. The
+// subtrees see every line, so that they end where they would alone. Watched, it tells the watch of every
+// line (a loop of its own, so that a run without one pays nothing for it). Rewriting, a line may be written
+// other than it was read: a path shortened (--no-paths), a pointer to @VOID@, a name made for a submitter
+// the header keeps (also a loop of its own).
+template <typename Unit, bool kWatched = false, bool kRewriting = false>
 class RecordMode {
 public:
     static constexpr bool kKeepsCutLines = false;
-    // With --no-paths, a line may be written other than it was read (Rewritten).
-    static constexpr bool kRewrites = kPaths;
+    static constexpr bool kRewrites = kRewriting;
 
     RecordMode(const std::vector<std::string>& subtreeTags, std::vector<std::string>& removedRecords,
-               const RecordPlanner& plan, std::uint64_t& pointerLines, std::uint64_t& privateStructures,
-               std::uint64_t& contactStructures, std::uint64_t& paths, MentionScan* mentions = nullptr)
+               const RecordPlanner& plan, RecordRunCounts& counts, MentionScan* mentions = nullptr)
         : mentions_(mentions),
           subtrees_(subtreeTags, removedRecords),
           anySubtrees_(!subtreeTags.empty()),
           plan_(plan),
           marks_(plan.PrivateStructures()),
-          pointerLines_(pointerLines),
-          privateStructures_(privateStructures),
-          contactStructures_(contactStructures),
-          paths_(paths) {}
+          counts_(counts),
+          pointerLines_(counts.pointerLines),
+          privateStructures_(counts.privateStructures),
+          contactStructures_(counts.contactStructures),
+          paths_(counts.paths) {}
 
     static LineVerdict ByFirstUnit(Unit) { return LineVerdict::Look; }
     [[gnu::always_inline]] bool Keeps(std::basic_string_view<Unit> line, Unit first) {
@@ -69,7 +80,7 @@ public:
     // The line just kept as it is to be written instead, once: a FILE line whose path was shortened. Whole
     // tells whether the loop writes it (not a line too long to hold, which is written as it was).
     const std::basic_string<Unit>* Rewritten(bool whole)
-        requires kPaths
+        requires kRewriting
     {
         if (!rewrite_) {
             return nullptr;
@@ -78,7 +89,7 @@ public:
         if (!whole) {
             return nullptr;
         }
-        ++paths_;
+        ++*rewriteCount_;
         return &rewritten_;
     }
 
@@ -125,6 +136,15 @@ private:
         const std::optional<std::uint64_t>& level = read.level;
         if (level == 0u) {
             StartRecord();
+            if constexpr (kRewriting) {
+                if ((run_ & kRunMade) && plan_.MakesName(record_ - 1)) {
+                    // Right after its level-0 line, the name made for it.
+                    rewritten_.assign(line);
+                    rewritten_.append(plan_.MadeName<Unit>());
+                    rewrite_ = true;
+                    rewriteCount_ = &made_;
+                }
+            }
         } else {
             ++lineInRecord_;
         }
@@ -132,6 +152,7 @@ private:
             return false;
         }
         inDropped_ = false;
+        inEmptied_ = false;
         if (inRemovedRecord_) {
             return false;
         }
@@ -140,7 +161,14 @@ private:
         if (readEveryLine_ && level != 0u) {
             if (level && MarkedPrivate()) {
                 Drop(*level);
-                ++(marks_[nextMark_].contact ? contactStructures_ : privateStructures_);
+                const PrivateStructure& mark = marks_[nextMark_];
+                if (mark.emptied) {
+                    ++counts_.emptied;
+                    pointerLines_ += mark.pointerLines;
+                    inEmptied_ = true;
+                } else {
+                    ++(mark.contact ? contactStructures_ : privateStructures_);
+                }
                 return false;
             }
             if ((run_ & kRunLinksOnly) &&
@@ -148,10 +176,23 @@ private:
                 return false;
             }
         }
+        if constexpr (kRewriting) {
+            if (bySubtree && level > 0u && (run_ & kRunMade) && plan_.VoidsLine(record_ - 1, lineInRecord_)) {
+                // A pointer its structure requires, to a record that goes: in GEDCOM 7 to @VOID@.
+                static constexpr Unit kVoid[] = {Unit('@'), Unit('V'), Unit('O'), Unit('I'), Unit('D'), Unit('@')};
+                std::size_t at = read.at;
+                TagOfLine(line, at);
+                rewritten_.assign(line.substr(0, std::min(at + 1, line.size())));
+                rewritten_.append(kVoid, std::size(kVoid));
+                rewrite_ = true;
+                rewriteCount_ = &counts_.voided;
+                return true;
+            }
+        }
         if (bySubtree && level > 0u && pointersMayGo_ && PointerGoes(line, read.at, *level)) {
             return false;
         }
-        if constexpr (kPaths) {
+        if constexpr (kRewriting) {
             if (bySubtree && level > 0u && (run_ & kRunPaths)) {
                 return KeepsPath(line, read.at, *level);
             }
@@ -162,7 +203,7 @@ private:
     // A line of a record whose FILE lines are looked at, read up to at, just after its level: the header's
     // FILE goes with the lines below it; a path on the user's computer is shortened to the file's name.
     bool KeepsPath(std::basic_string_view<Unit> line, std::size_t at, std::uint64_t level)
-        requires kPaths
+        requires kRewriting
     {
         const std::basic_string_view<Unit> tag = TagOfLine(line, at);
         static constexpr Unit kFile[] = {Unit('F'), Unit('I'), Unit('L'), Unit('E')};
@@ -180,6 +221,7 @@ private:
             rewritten_.assign(line.substr(0, valueAt));
             rewritten_.append(value.substr(*name));
             rewrite_ = true;
+            rewriteCount_ = &paths_;
         }
         return true;
     }
@@ -188,7 +230,8 @@ private:
         run_ = plan_.RunOf(record_);
         inRemovedRecord_ = (run_ & kRunRemoved) != 0;
         pointersMayGo_ = (run_ & kRunPointersMayGo) != 0;
-        readEveryLine_ = !inRemovedRecord_ && (run_ & (kRunLinksOnly | kRunPrivateStructures | kRunPaths)) != 0;
+        readEveryLine_ = !inRemovedRecord_ &&
+                         (run_ & (kRunLinksOnly | kRunPrivateStructures | kRunPaths | kRunMade)) != 0;
         lineInRecord_ = 0;
         while (nextMark_ < marks_.size() && marks_[nextMark_].record < record_) {
             ++nextMark_;
@@ -201,6 +244,8 @@ private:
         const std::uint64_t record = record_ - 1;
         while (nextMark_ < marks_.size() && marks_[nextMark_].record == record &&
                marks_[nextMark_].line < lineInRecord_) {
+            // A contact structure in a structure left empty went with it.
+            contactStructures_ += inEmptied_ && marks_[nextMark_].contact;
             ++nextMark_;
         }
         return nextMark_ < marks_.size() && marks_[nextMark_].record == record &&
@@ -240,14 +285,17 @@ private:
     const RecordPlanner& plan_;
     const std::vector<PrivateStructure>& marks_;
     std::size_t nextMark_ = 0;
+    RecordRunCounts& counts_;
     std::uint64_t& pointerLines_;
     std::uint64_t& privateStructures_;
     std::uint64_t& contactStructures_;
     std::uint64_t& paths_;
-    // The line kept, as it is to be written: only with paths.
+    // The line kept, as it is to be written, and what counts it: only when rewriting.
     struct NoText {};
-    [[no_unique_address]] std::conditional_t<kPaths, std::basic_string<Unit>, NoText> rewritten_;
+    [[no_unique_address]] std::conditional_t<kRewriting, std::basic_string<Unit>, NoText> rewritten_;
     bool rewrite_ = false;
+    std::uint64_t* rewriteCount_ = nullptr;
+    std::uint64_t made_ = 0;  // names made
     std::uint64_t record_ = 0;
     std::uint64_t lineInRecord_ = 0;
     std::uint8_t run_ = 0;
@@ -255,6 +303,7 @@ private:
     bool pointersMayGo_ = true;  // the record points to one that goes (before the first: looked at)
     bool readEveryLine_ = false;
     bool inDropped_ = false;  // in a pointer line or a private structure that goes, with the lines below it
+    bool inEmptied_ = false;  // in a structure left empty that goes
     std::uint64_t droppedLevel_ = 0;
 };
 
