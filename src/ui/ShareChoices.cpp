@@ -20,7 +20,7 @@ bool ShareChoices::RemovesAnything() const {
 }
 
 bool ShareChoices::DecidesRecords() const {
-    return living || privateMarks || branch != Branch::None;
+    return living || privateMarks || ownDetails || branch != Branch::None;
 }
 
 PublishChoices ShareChoices::Publish() const {
@@ -28,6 +28,8 @@ PublishChoices ShareChoices::Publish() const {
     choices.livingYears = living ? std::optional<int>(kDefaultLongestLife) : std::nullopt;
     choices.privateMarks = privateMarks;
     choices.keepLinks = keepLinks && DecidesRecords();
+    choices.noContact = ownDetails;
+    choices.noPaths = ownDetails;
     if (living) {
         choices.publicXrefs.assign(publicXrefs.begin(), publicXrefs.end());
     }
@@ -50,6 +52,10 @@ std::vector<std::string> ShareChoices::Arguments(const std::string& output) cons
     }
     if (privateMarks) {
         arguments.push_back("--private");
+    }
+    if (ownDetails) {
+        arguments.push_back("--no-contact");
+        arguments.push_back("--no-paths");
     }
     if (branch != Branch::None) {
         arguments.push_back(branch == Branch::Ancestors ? "--ancestors" : "--descendants");

@@ -21,6 +21,7 @@ struct ShareChoices {
     bool living = true;        // --living, by the default longest life
     bool privateMarks = true;  // --private
     bool keepLinks = false;    // --keep-links
+    bool ownDetails = true;    // --no-contact and --no-paths
     Branch branch = Branch::None;
     std::string branchXref;             // --ancestors or --descendants, when branch is not None
     std::optional<int> generations;     // --generations

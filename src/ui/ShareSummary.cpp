@@ -149,6 +149,22 @@ std::string SummaryText(const PublishSummary& summary, const std::vector<std::st
                                ", " + (summary.privateStructures == 1 ? "gaat" : "gaan") +
                                " eruit met alles wat eronder staat.");
         }
+        if (summary.contactStructures > 0) {
+            Sentence(text, Counted(summary.contactStructures, "adres, telefoonnummer, e-mailadres of website gaat",
+                                   "adressen, telefoonnummers, e-mailadressen en websites gaan") +
+                               " eruit (van inzenders, personen en gezinnen; archieven houden de hunne).");
+        }
+        if (summary.paths > 0) {
+            Sentence(text, Counted(summary.paths, "pad", "paden") + " naar een map op uw computer " +
+                               (summary.paths == 1 ? "is" : "zijn") +
+                               " ingekort tot de bestandsnaam of weggelaten.");
+        }
+        if (summary.emptiedStructures > 0) {
+            Sentence(text, Counted(summary.emptiedStructures, "gegeven dat", "gegevens die") +
+                               " daarna leeg of onvolledig zou" + (summary.emptiedStructures == 1 ? "" : "den") +
+                               " zijn, " + (summary.emptiedStructures == 1 ? "gaat" : "gaan") +
+                               " ook eruit, zodat het bestand geldig blijft.");
+        }
         const std::uint64_t dead = std::accumulate(
             std::begin(counts.verdicts),
             std::begin(counts.verdicts) + static_cast<int>(LifeVerdict::LivingBornDated), std::uint64_t{0});

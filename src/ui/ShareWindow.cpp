@@ -115,10 +115,13 @@ QWidget* ShareWindow::CreateChoices() {
     living_->setChecked(true);
     private_ = Named<QCheckBox>("private", "Als privé gemarkeerde gegevens weglaten", choices);
     private_->setChecked(true);
+    ownDetails_ = Named<QCheckBox>("ownDetails", "Mijn eigen adres en mappen weglaten", choices);
+    ownDetails_->setChecked(true);
     keepLinks_ = Named<QCheckBox>("keepLinks", "Plaatshouders houden (de boom houdt zijn vorm)", choices);
     grid->addWidget(living_, 0, 0, 1, 3);
     grid->addWidget(private_, 1, 0, 1, 3);
-    grid->addWidget(keepLinks_, 2, 0, 1, 3);
+    grid->addWidget(ownDetails_, 2, 0, 1, 3);
+    grid->addWidget(keepLinks_, 3, 0, 1, 3);
     branch_ = Named<QComboBox>("branch", choices);
     branch_->addItems({"de hele boom", "voorouders van", "nakomelingen van"});
     branchXref_ = Named<QLineEdit>("branchXref", choices);
@@ -133,15 +136,15 @@ QWidget* ShareWindow::CreateChoices() {
     generations_->setRange(0, 9999);
     generations_->setSpecialValueText("alle generaties");
     generations_->setSuffix(" generaties");
-    grid->addWidget(new QLabel("Alleen een tak delen:", choices), 3, 0);
-    grid->addWidget(branch_, 3, 1);
-    grid->addWidget(generations_, 3, 2);
-    grid->addWidget(branchXref_, 4, 0, 1, 3);
+    grid->addWidget(new QLabel("Alleen een tak delen:", choices), 4, 0);
+    grid->addWidget(branch_, 4, 1);
+    grid->addWidget(generations_, 4, 2);
+    grid->addWidget(branchXref_, 5, 0, 1, 3);
     auto* tagsLabel = new QLabel("Tags met alles eronder weglaten:", choices);
     tags_ = Named<QListWidget>("tags", choices);
     tags_->setMinimumHeight(tags_->fontMetrics().height() * 3);
     grid->addWidget(tagsLabel, 0, 3);
-    grid->addWidget(tags_, 1, 3, 4, 1);
+    grid->addWidget(tags_, 1, 3, 5, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 2);
     grid->setHorizontalSpacing(grid->horizontalSpacing() + tagsLabel->fontMetrics().averageCharWidth());
@@ -269,7 +272,7 @@ QHBoxLayout* ShareWindow::CreateButtons() {
 }
 
 void ShareWindow::ConnectChoices() {
-    for (QCheckBox* box : {living_, private_, keepLinks_}) {
+    for (QCheckBox* box : {living_, private_, ownDetails_, keepLinks_}) {
         connect(box, &QCheckBox::toggled, this, [this] { StartPreview(); });
     }
     connect(branch_, &QComboBox::currentIndexChanged, this, [this] { StartPreview(); });
@@ -338,6 +341,7 @@ ShareChoices ShareWindow::Choices() const {
     choices.living = living_->isChecked();
     choices.privateMarks = private_->isChecked();
     choices.keepLinks = keepLinks_->isChecked();
+    choices.ownDetails = ownDetails_->isChecked();
     // A person chosen by name stands as "name — @I1@": the last cross-reference of the text counts.
     QString xref = branchXref_->text().trimmed();
     const QRegularExpressionMatch pointer = QRegularExpression("(@[^@\\s]+@)\\s*$").match(xref);

@@ -140,6 +140,7 @@ private:
     QPushButton* open_ = nullptr;
     QCheckBox* living_ = nullptr;
     QCheckBox* private_ = nullptr;
+    QCheckBox* ownDetails_ = nullptr;
     QCheckBox* keepLinks_ = nullptr;
     QComboBox* branch_ = nullptr;
     QLineEdit* branchXref_ = nullptr;

@@ -381,20 +381,29 @@ private slots:
 
     void theOutputIsTheCommandLinesForEachChoice() {
         TempDir dir;
-        WriteFile(dir.File("in.ged"), kTree);
+        // With the user's own address and folders, which go by default.
+        std::string tree = kTree;
+        tree.insert(tree.find("0 @I1@"), "1 SUBM @U1@\n1 FILE C:\\Users\\Piet\\boom.ged\n");
+        tree.insert(tree.find("0 TRLR"), "0 @U1@ SUBM\n1 NAME Piet\n1 PHON 06-12345678\n0 @O1@ OBJE\n"
+                                         "1 FILE C:\\Users\\Piet\\foto.jpg\n");
+        WriteFile(dir.File("in.ged"), tree);
         struct Case {
             const char* what;
             std::function<void(ShareWindow&)> choose;
             std::vector<std::string> arguments;
         };
         const std::vector<Case> cases = {
-            {"the defaults", [](ShareWindow&) {}, {"--living", "--private"}},
+            {"the defaults", [](ShareWindow&) {}, {"--living", "--private", "--no-contact", "--no-paths"}},
+            {"own address and folders kept",
+             [](ShareWindow& w) { w.findChild<QCheckBox*>("ownDetails")->setChecked(false); },
+             {"--living", "--private"}},
             {"placeholders",
              [](ShareWindow& w) { w.findChild<QCheckBox*>("keepLinks")->setChecked(true); },
-             {"--living", "--private", "--keep-links"}},
+             {"--living", "--private", "--no-contact", "--no-paths", "--keep-links"}},
             {"private only, and a tag",
              [](ShareWindow& w) {
                  w.findChild<QCheckBox*>("living")->setChecked(false);
+                 w.findChild<QCheckBox*>("ownDetails")->setChecked(false);
                  TickTag(w, "_UID");
              },
              {"--private", "--subtree", "_UID"}},
@@ -402,6 +411,7 @@ private slots:
              [](ShareWindow& w) {
                  w.findChild<QCheckBox*>("living")->setChecked(false);
                  w.findChild<QCheckBox*>("private")->setChecked(false);
+                 w.findChild<QCheckBox*>("ownDetails")->setChecked(false);
                  TickTag(w, "_UID");
                  TickTag(w, "NOTE");
              },
@@ -412,7 +422,7 @@ private slots:
                  w.findChild<QLineEdit*>("branchXref")->setText("Piet Bos — @I3@");
                  w.findChild<QSpinBox*>("generations")->setValue(1);
              },
-             {"--living", "--private", "--ancestors", "@I3@", "--generations", "1"}},
+             {"--living", "--private", "--no-contact", "--no-paths", "--ancestors", "@I3@", "--generations", "1"}},
         };
         int n = 0;
         for (const Case& c : cases) {
@@ -426,6 +436,9 @@ private slots:
             std::vector<std::string> arguments = c.arguments;
             arguments.push_back(dir.File("in.ged"));
             QVERIFY2(ReadFile(output) == CommandOutput(arguments, dir.File("cli.ged")), c.what);
+            const bool own = c.arguments.size() > 2 && c.arguments[2] == "--no-contact";
+            QVERIFY2((ReadFile(output).find("06-12345678") == std::string::npos) == own, c.what);
+            QVERIFY2((ReadFile(output).find("1 FILE foto.jpg") != std::string::npos) == own, c.what);
         }
     }
 
@@ -554,6 +567,8 @@ private slots:
         window.findChild<QCheckBox*>("living")->setChecked(false);
         QVERIFY(WaitForPreview(window, ended, ++previews));
         window.findChild<QCheckBox*>("private")->setChecked(false);
+        QVERIFY(WaitForPreview(window, ended, ++previews));
+        window.findChild<QCheckBox*>("ownDetails")->setChecked(false);
         QVERIFY(QTest::qWaitFor([&] { return messages() == "Kies wat eruit gaat."; }, 20000));
         QVERIFY(!save->isEnabled());
         TickTag(window, "NOTE");

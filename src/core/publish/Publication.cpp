@@ -27,6 +27,8 @@ RecordRules PublishChoices::Rules(bool report) const {
     }
     rules.privateMarks = privateMarks;
     rules.keepLinks = keepLinks;
+    rules.noContact = noContact;
+    rules.noPaths = noPaths;
     rules.subtreeTags = subtreeTags;
     rules.report = report;
     return rules;
@@ -171,6 +173,9 @@ PublishSummary Publisher::Run(Reading& reading, LineWriter& output, DecisionSink
     summary.lines = result.counters;
     summary.pointerLines = result.pointerLines;
     summary.privateStructures = result.privateStructures;
+    summary.contactStructures = result.contactStructures;
+    summary.paths = result.paths;
+    summary.emptiedStructures = result.emptiedStructures;
     summary.endMark = result.endMark;
     return summary;
 }

@@ -26,6 +26,8 @@ struct PublishChoices {
     std::optional<int> livingYears = kDefaultLongestLife;  // who may still be alive, by this longest life
     bool privateMarks = true;                              // what the file marks private (RESN)
     bool keepLinks = false;                                // individuals and families stay as placeholders
+    bool noContact = false;  // the contact structures of submitters, individuals and families (--no-contact)
+    bool noPaths = false;    // the paths of the user's computer in FILE lines (--no-paths)
     std::vector<std::string> publicXrefs;                  // who agreed to be published ("@I12@")
     std::vector<std::string> ancestorsOf;                  // branches to share, by their starts
     std::vector<std::string> descendantsOf;
@@ -34,7 +36,7 @@ struct PublishChoices {
     int currentYear = 0;                   // the year the living rule counts from; 0 for this year
 
     // Whether whole records go by them (then decisions are made).
-    bool DecidesRecords() const { return livingYears || privateMarks || Branches(); }
+    bool DecidesRecords() const { return livingYears || privateMarks || Branches() || noContact || noPaths; }
     bool Branches() const { return !ancestorsOf.empty() || !descendantsOf.empty(); }
     // Whether they take anything out of a file.
     bool RemovesAnything() const { return DecidesRecords() || !subtreeTags.empty(); }
@@ -97,6 +99,9 @@ struct PublishSummary {
     RunCounters lines;               // read, and kept
     std::uint64_t pointerLines = 0;  // kept lines that went for pointing to a record that went
     std::uint64_t privateStructures = 0;
+    std::uint64_t contactStructures = 0;   // --no-contact
+    std::uint64_t paths = 0;               // --no-paths: shortened, or the header's left out
+    std::uint64_t emptiedStructures = 0;   // left empty or without a pointer they require
     std::uint64_t mentionLines = 0;         // lines that stay and name someone who went
     std::uint64_t emailLines = 0;           // lines that stay and hold an e-mail address
     std::uint64_t phoneLines = 0;           // the same, a telephone number
