@@ -314,8 +314,9 @@ bool NextContact(std::string_view text, std::size_t from, ContactMatch& match) {
         }
         std::size_t end = 0;
         if (FreeBefore(text, at) &&
-            ((c != '+' && c != '0' && c != '(') ? NorthAmericanAt(text, at, end)
-             : PhoneAt(text, at, end) || (c == '(' && NorthAmericanAt(text, at, end)))) {
+            ((c != '+' && c != '0' && c != '(')
+                 ? NorthAmericanAt(text, at, end)
+                 : PhoneAt(text, at, end) || (c == '(' && NorthAmericanAt(text, at, end)))) {
             // Digits before an @ are an address's, found at its @.
             std::size_t after = end;
             while (after < size && IsLocal(text[after])) {

@@ -87,7 +87,8 @@ TEST(ContactsInText, FindsOneWhereverItStands) {
             EXPECT_EQ(Found(pad + "0612345678 " + std::string(after, 'x')),
                       std::vector<std::string>{"t:0612345678"})
                 << before << ' ' << after;
-            EXPECT_EQ(Found(pad + "a@b.nl " + std::string(after, '\xB9')), std::vector<std::string>{"e:a@b.nl"})
+            EXPECT_EQ(Found(pad + "a@b.nl " + std::string(after, '\xB9')),
+                      std::vector<std::string>{"e:a@b.nl"})
                 << before << ' ' << after;
         }
     }

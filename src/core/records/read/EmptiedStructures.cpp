@@ -41,8 +41,8 @@ LineParts PartsOf(std::string_view line) {
 // Whether a structure stays however empty: a death, burial or cremation of its own tells by its line alone
 // that the person died, which other programs read from it.
 bool StaysEmpty(std::uint64_t level, std::string_view tag) {
-    return level == 1 && (EqualsUpperCased(tag, "DEAT") || EqualsUpperCased(tag, "BURI") ||
-                          EqualsUpperCased(tag, "CREM"));
+    return level == 1 &&
+           (EqualsUpperCased(tag, "DEAT") || EqualsUpperCased(tag, "BURI") || EqualsUpperCased(tag, "CREM"));
 }
 
 }  // namespace
@@ -61,7 +61,8 @@ std::uint32_t EmptiedStructures::LineNumber(std::size_t at) {
     const char* const lines = batch_.lines.data();
     // A line begins after an LF, or after a CR that no LF follows.
     const auto breakAt = [&](std::size_t i) {
-        return lines[i] == '\n' || (lines[i] == '\r' && (i + 1 == batch_.lines.size() || lines[i + 1] != '\n'));
+        return lines[i] == '\n' ||
+               (lines[i] == '\r' && (i + 1 == batch_.lines.size() || lines[i + 1] != '\n'));
     };
     for (; countedAt_ < at; ++countedAt_) {
         countedLine_ += breakAt(countedAt_);
@@ -72,7 +73,8 @@ std::uint32_t EmptiedStructures::LineNumber(std::size_t at) {
     return countedLine_;
 }
 
-void EmptiedStructures::Line(std::uint64_t level, std::string_view line, std::size_t lineAt, bool contactGoes) {
+void EmptiedStructures::Line(std::uint64_t level, std::string_view line, std::size_t lineAt,
+                             bool contactGoes) {
     CloseDownTo(level);
     if (open_.empty()) {
         return;
@@ -103,8 +105,8 @@ void EmptiedStructures::Line(std::uint64_t level, std::string_view line, std::si
     above.ok = false;
 }
 
-void EmptiedStructures::Below(std::uint64_t level, std::string_view line, std::size_t lineAt, std::uint32_t link,
-                              bool contactGoes) {
+void EmptiedStructures::Below(std::uint64_t level, std::string_view line, std::size_t lineAt,
+                              std::uint32_t link, bool contactGoes) {
     const bool famc = link != EmptiedStructure::kNoLink && EqualsUpperCased(PartsOf(line).tag, "FAMC");
     if (!open_.empty() && open_.back().level + 1 == level) {
         // Told already as a line right below the structure; only a sealing's FAMC is more.

@@ -70,11 +70,11 @@ private:
     std::uint32_t record_ = 0;
     std::size_t recordStart_ = 0;
     std::uint32_t recordFirstLink_ = 0;
-    std::size_t countedAt_ = 0;      // LineNumber's place, and the line that begins there
+    std::size_t countedAt_ = 0;  // LineNumber's place, and the line that begins there
     std::uint32_t countedLine_ = 0;
     std::vector<std::size_t> emptiableAt_;  // where the record's structures found emptiable begin
-    std::vector<Open> open_;         // levels rising
-    std::int64_t childLevel_ = -1;   // the level right below the innermost open structure; -1: none open
+    std::vector<Open> open_;                // levels rising
+    std::int64_t childLevel_ = -1;  // the level right below the innermost open structure; -1: none open
 };
 
 }  // namespace wiedhaak
