@@ -82,6 +82,8 @@ struct RunResult {
     std::uint64_t contactStructures = 0;
     // With a record plan: the paths shortened to a file's name, and the header's FILE left out (--no-paths).
     std::uint64_t paths = 0;
+    // The counters are of the input's lines: a line the run makes (a name for a submitter the header
+    // keeps) is written but not counted.
     // With a record plan: the structures the removals left empty, or without the pointer GEDCOM 5
     // requires, left out (their lines below not counted); the pointer lines written to @VOID@ (GEDCOM 7).
     std::uint64_t emptiedStructures = 0;

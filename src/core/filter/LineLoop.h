@@ -244,9 +244,7 @@ bool WalkWholeLines(Mode& mode, Lines& lines, LoopCounts& counts, ShownCounts& s
                     handBack();
                     lines.output.WriteLine(View(*rewritten));
                     space.Refresh();
-                    // A line made after it stands in it after a line break.
-                    local.linesWritten += 1 + static_cast<std::uint64_t>(std::count(
-                                                  rewritten->begin(), rewritten->end(), Unit('\n')));
+                    ++local.linesWritten;
                     if (mode.StepEnds(kept)) {
                         EndStep(local, shown, handBack);
                     }
@@ -305,9 +303,7 @@ void FilterLines(Mode& mode, Lines& lines, ShownCounts& shown) {
                     }
                 }();
                 lines.Write(rewritten ? View(*rewritten) : line);
-                counts.linesWritten += 1 + (rewritten ? static_cast<std::uint64_t>(std::count(
-                                                             rewritten->begin(), rewritten->end(), Unit('\n')))
-                                                      : 0);
+                ++counts.linesWritten;
             } else {
                 lines.Leave(counts.linesRead, line);
             }

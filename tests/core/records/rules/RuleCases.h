@@ -73,6 +73,7 @@ struct RuleCase {
     std::vector<std::string> subtrees;
     std::vector<std::string> input;
     std::vector<std::string> kept;
+    std::size_t made = 0;  // lines of kept that the run makes, which the counts of lines leave out
 };
 
 // Each case written every way, read in small and large pieces, and planned in one batch or in many.
@@ -87,7 +88,7 @@ protected:
         const PlannedRun run = PlanAndRun(c.rules, c.subtrees, WrittenAs(c.input, written), readAndBatch,
                                        readAndBatch == 3 ? 16 : RecordPlanner::kBatchBytes);
         EXPECT_EQ(run.output, written == Written::Utf16 ? Utf16(expected) : expected);
-        EXPECT_EQ(run.result.counters, (RunCounters{c.input.size(), c.kept.size()}));
+        EXPECT_EQ(run.result.counters, (RunCounters{c.input.size(), c.kept.size() - c.made}));
     }
 };
 
