@@ -31,7 +31,9 @@ public:
 
     // The run read its next line and kept it or not; a kept line as the file writes it, or in UTF-8 for a
     // UTF-16 file.
-    void Line(std::string_view line, bool kept) {
+    void Line(std::string_view line, bool kept) { LineInline(line, kept); }
+    // The same, made part of the caller: the loop that rewrites lines is otherwise left with a call per line.
+    [[gnu::always_inline]] void LineInline(std::string_view line, bool kept) {
         ++input_;
         if (!kept) {
             return;

@@ -107,10 +107,12 @@ void EmptiedStructures::Line(std::uint64_t level, std::string_view line, std::si
 
 void EmptiedStructures::Below(std::uint64_t level, std::string_view line, std::size_t lineAt,
                               std::uint32_t link, bool contactGoes) {
-    const bool famc = link != EmptiedStructure::kNoLink && EqualsUpperCased(PartsOf(line).tag, "FAMC");
+    const auto famcOf = [&] {
+        return link != EmptiedStructure::kNoLink && EqualsUpperCased(PartsOf(line).tag, "FAMC");
+    };
     if (!open_.empty() && open_.back().level + 1 == level) {
         // Told already as a line right below the structure; only a sealing's FAMC is more.
-        if (open_.back().sealing && famc) {
+        if (open_.back().sealing && famcOf()) {
             open_.back().required = link;
             open_.back().requiredAt = lineAt;
         }
@@ -120,7 +122,8 @@ void EmptiedStructures::Below(std::uint64_t level, std::string_view line, std::s
     // with the lines right below it before the one that leads here.
     const std::uint64_t stop = open_.empty() ? 0 : open_.back().level;
     const char* const lines = batch_.lines.data();
-    std::vector<Open> chain;  // the nearest first
+    std::vector<Open>& chain = chain_;  // the nearest first
+    chain.clear();
     std::uint64_t childLevel = level;
     std::uint32_t children = 1;
     bool ok = true;
@@ -138,26 +141,28 @@ void EmptiedStructures::Below(std::uint64_t level, std::string_view line, std::s
         if (*beforeLevel > childLevel) {
             continue;  // within a line before, right below the same structure
         }
-        const LineParts parts = PartsOf(before);
-        if (*parts.level == childLevel) {
-            if (MayGo(before, start, contactGoes)) {
+        if (*beforeLevel == childLevel) {
+            // Once one of them stays, the others tell nothing more.
+            if (ok && MayGo(before, start, contactGoes)) {
                 ++children;
             } else {
                 ok = false;
             }
             continue;
         }
-        if (*parts.level + 1 != childLevel || *parts.level <= stop) {
+        if (*beforeLevel + 1 != childLevel || *beforeLevel <= stop) {
             break;
         }
+        const LineParts parts = PartsOf(before);
         Open open;
         open.level = *parts.level;
         open.at = start;
-        open.linksBegin = FirstLinkAfter(start);
         open.children = children;
         open.ok = ok && parts.bare && !StaysEmpty(*parts.level, parts.tag);
         open.sealing = EqualsUpperCased(parts.tag, "SLGC");
-        if (chain.empty() && open.sealing && famc) {
+        // Its links matter only where it may be told of at its end.
+        open.linksBegin = open.ok || open.sealing ? FirstLinkAfter(start) : 0;
+        if (chain.empty() && open.sealing && famcOf()) {
             open.required = link;
             open.requiredAt = lineAt;
         }

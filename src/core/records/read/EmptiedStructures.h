@@ -74,6 +74,7 @@ private:
     std::uint32_t countedLine_ = 0;
     std::vector<std::size_t> emptiableAt_;  // where the record's structures found emptiable begin
     std::vector<Open> open_;                // levels rising
+    std::vector<Open> chain_;               // Below's, kept for its memory
     std::int64_t childLevel_ = -1;  // the level right below the innermost open structure; -1: none open
 };
 

@@ -97,7 +97,9 @@ private:
     // Keeps, and tells the watch of each line.
     [[gnu::always_inline]] bool KeepsWatched(std::basic_string_view<Unit> line, Unit first) {
         const bool kept = KeepsLine(line, first);
-        if constexpr (std::is_same_v<Unit, char>) {
+        if constexpr (std::is_same_v<Unit, char> && kRewriting) {
+            mentions_->LineInline(line, kept);
+        } else if constexpr (std::is_same_v<Unit, char>) {
             mentions_->Line(line, kept);
         } else {
             mentions_->Line(kept ? Utf8Of(line) : std::string(), kept);
@@ -119,6 +121,13 @@ private:
         }
         if ((anySubtrees_ && !subtrees_.KeepsAt(line, subtrees_.LevelOf(line))) || inRemovedRecord_) {
             return false;
+        }
+        if constexpr (kRewriting) {
+            // Of a record whose FILE lines are looked at, only those are read (and any line of another
+            // level than one digit, or with another blank than a space after its tag, may be one).
+            if (looksAtFiles_ && (level < 0 || MayBeFileLine(line))) {
+                return KeepsRead(line);
+            }
         }
         if (!pointersMayGo_ || !MayEndInPointer(line, 0)) {
             return true;
@@ -200,6 +209,14 @@ private:
         return bySubtree;
     }
 
+    // Whether a line of a one-digit level may be a FILE line: the tag's letters in either case, then a blank
+    // or the end.
+    static bool MayBeFileLine(std::basic_string_view<Unit> line) {
+        const auto upper = [&](std::size_t i) { return static_cast<char32_t>(line[i]) & ~char32_t{0x20}; };
+        return line.size() >= 6 && upper(2) == 'F' && upper(3) == 'I' && upper(4) == 'L' && upper(5) == 'E' &&
+               (line.size() == 6 || IsBlank(line[6]));
+    }
+
     // A line of a record whose FILE lines are looked at, read up to at, just after its level: the header's
     // FILE goes with the lines below it; a path on the user's computer is shortened to the file's name.
     bool KeepsPath(std::basic_string_view<Unit> line, std::size_t at, std::uint64_t level)
@@ -230,8 +247,8 @@ private:
         run_ = plan_.RunOf(record_);
         inRemovedRecord_ = (run_ & kRunRemoved) != 0;
         pointersMayGo_ = (run_ & kRunPointersMayGo) != 0;
-        readEveryLine_ = !inRemovedRecord_ &&
-                         (run_ & (kRunLinksOnly | kRunPrivateStructures | kRunPaths | kRunMade)) != 0;
+        readEveryLine_ = !inRemovedRecord_ && (run_ & (kRunLinksOnly | kRunPrivateStructures | kRunMade)) != 0;
+        looksAtFiles_ = !inRemovedRecord_ && (run_ & kRunPaths) != 0;
         lineInRecord_ = 0;
         while (nextMark_ < marks_.size() && marks_[nextMark_].record < record_) {
             ++nextMark_;
@@ -302,6 +319,7 @@ private:
     bool inRemovedRecord_ = false;
     bool pointersMayGo_ = true;  // the record points to one that goes (before the first: looked at)
     bool readEveryLine_ = false;
+    bool looksAtFiles_ = false;  // its FILE lines are read (--no-paths)
     bool inDropped_ = false;  // in a pointer line or a private structure that goes, with the lines below it
     bool inEmptied_ = false;  // in a structure left empty that goes
     std::uint64_t droppedLevel_ = 0;
