@@ -46,6 +46,25 @@ std::optional<int> WholeNumber(const std::string& given, int most) {
     return number;
 }
 
+// The form of --living-as, by its word.
+LivingForm LivingFormOf(const std::string& given) {
+    for (const LivingFormRow& row : kLivingFormRows) {
+        if (given == row.words) {
+            return row.value;
+        }
+    }
+    throw UsageError("--living-as verwacht weg, plaatshouder, levend, achternaam of naam, niet \"" + given + "\"");
+}
+
+// The text of --living-name: not empty, and no line break or @, which would make another line or a pointer.
+std::string LivingNameOf(const std::string& given) {
+    if (given.find_first_not_of(" \t") == std::string::npos ||
+        given.find_first_of("\r\n@/") != std::string::npos) {
+        throw UsageError("--living-name verwacht een tekst zonder regeleinde, @ of /, niet \"" + given + "\"");
+    }
+    return given;
+}
+
 // The years of --living=YEARS: a whole number from 1 to 1000.
 int LivingYears(const std::string& given) {
     if (const std::optional<int> years = WholeNumber(given, 1000)) {
@@ -151,6 +170,10 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             options.privateMarks = true;
         } else if (arg == "--keep-links") {
             options.keepLinks = true;
+        } else if (auto form = OptionValue("--living-as", arguments, i)) {
+            options.livingAs = LivingFormOf(*form);
+        } else if (auto name = OptionValue("--living-name", arguments, i)) {
+            options.livingName = LivingNameOf(*name);
         } else if (arg == "--no-contact") {
             options.noContact = true;
         } else if (arg == "--no-paths") {
@@ -209,6 +232,12 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     }
     if (!options.publicXrefs.empty() && !options.livingYears) {
         throw UsageError("--public hoort bij --living");
+    }
+    if (options.livingAs && !options.livingYears) {
+        throw UsageError("--living-as hoort bij --living");
+    }
+    if (options.livingName && options.livingAs != LivingForm::Living && options.livingAs != LivingForm::Surname) {
+        throw UsageError("--living-name hoort bij --living-as levend of --living-as achternaam");
     }
     if (options.generations && !options.Branches()) {
         throw UsageError("--generations hoort bij --ancestors of --descendants");

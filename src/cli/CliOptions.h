@@ -2,6 +2,7 @@
 #pragma once
 
 #include "LineFilter.h"
+#include "RecordRules.h"
 
 #include <optional>
 #include <stdexcept>
@@ -28,6 +29,8 @@ struct CliOptions {
     std::vector<std::string> publicXrefs;  // --public: individuals the living rule keeps, by cross-reference
     bool privateMarks = false;       // --private: the records and structures the file marks private
     bool keepLinks = false;          // --keep-links: individuals and families that go stay as placeholders
+    std::optional<LivingForm> livingAs;      // --living-as: what stays of an individual the living rule takes
+    std::optional<std::string> livingName;   // --living-name: the text of the name made for it
     bool noContact = false;          // --no-contact: the contact structures of submitters, people, families
     bool noPaths = false;            // --no-paths: the header's FILE out, local paths to the file's name
     bool prunePointers = false;      // --prune-pointers: pointers to removed level-0 records go too

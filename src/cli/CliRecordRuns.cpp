@@ -77,6 +77,10 @@ RecordRules RecordRulesOf(const CliOptions& options) {
     rules.currentYear = static_cast<int>(today.year());
     rules.privateMarks = options.privateMarks;
     rules.keepLinks = options.keepLinks;
+    rules.livingAs = options.livingAs.value_or(LivingForm::Removed);
+    if (options.livingName) {
+        rules.livingName = *options.livingName;
+    }
     rules.noContact = options.noContact;
     rules.noPaths = options.noPaths;
     rules.report = !options.reportFile.empty();
@@ -180,6 +184,14 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
                    "; plaatshouders: " + std::to_string(counts.placeholders) +
                    "; als privé gemarkeerde gegevens verwijderd: " +
                    std::to_string(result.privateStructures));
+    }
+    if (options.livingAs > LivingForm::Placeholder) {
+        const std::uint64_t kept = plan.InLivingForm();
+        PrintError("--living-as " + std::string(kLivingFormRows[static_cast<int>(*options.livingAs)].words) + ": " +
+                   std::to_string(kept) +
+                   (kept == 1 ? " persoon die mogelijk nog leeft" : " personen die mogelijk nog leven") +
+                   ", als plaatshouder met " +
+                   (*options.livingAs == LivingForm::Name ? "de eigen naam" : "een gemaakte naam"));
     }
     if (options.noContact) {
         PrintError("contactgegevens verwijderd (adres, telefoon, e-mail, fax, website): " +

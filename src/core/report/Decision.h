@@ -22,6 +22,9 @@ enum class Outcome : std::uint8_t {
     Placeholder,  // its level-0 line and its links stay
     LinksOnly,    // a family that lost a member: its level-0 line and its links stay
     Kept,         // an individual the living rule kept
+    AsLiving,     // an individual the living rule took, kept as a placeholder named "Levend" (--living-as)
+    SurnameOnly,  // the same, with the surname of its name
+    NameOnly,     // the same, with its own names
     Mentioned,    // a line that stays names someone who went
 };
 
@@ -32,6 +35,9 @@ inline constexpr OutcomeRow kOutcomeRows[] = {
     {Outcome::Placeholder, "plaatshouder"},
     {Outcome::LinksOnly, "alleen koppelingen"},
     {Outcome::Kept, "blijft"},
+    {Outcome::AsLiving, "als Levend"},
+    {Outcome::SurnameOnly, "alleen achternaam"},
+    {Outcome::NameOnly, "alleen naam"},
     {Outcome::Mentioned, "genoemd in tekst"},
 };
 inline constexpr int kOutcomes = static_cast<int>(std::size(kOutcomeRows));
@@ -133,6 +139,9 @@ constexpr bool CanBePublic(const Decision& decision) {
     switch (decision.outcome) {
         case Outcome::Removed:
         case Outcome::Placeholder:
+        case Outcome::AsLiving:
+        case Outcome::SurnameOnly:
+        case Outcome::NameOnly:
             return decision.reason == RemovalReason::Living;
         case Outcome::Kept:
             return CountsAsLiving(decision.verdict);

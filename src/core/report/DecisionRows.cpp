@@ -21,6 +21,25 @@ public:
         }
     }
 
+    // What a placeholder stays as: an individual the living rule took, in the form --living-as chose.
+    Outcome PlaceholderOutcome(std::uint32_t r) const {
+        if (facts_.decisions.reason[r] != RemovalReason::Living || !(graph_.records[r].flags & kIndividual)) {
+            return Outcome::Placeholder;
+        }
+        switch (facts_.rules.livingAs) {
+            case LivingForm::Living:
+                return Outcome::AsLiving;
+            case LivingForm::Surname:
+                return Outcome::SurnameOnly;
+            case LivingForm::Name:
+                return Outcome::NameOnly;
+            case LivingForm::Removed:
+            case LivingForm::Placeholder:
+                break;
+        }
+        return Outcome::Placeholder;
+    }
+
     void Hand() {
         const RecordDecisions& decisions = facts_.decisions;
         for (std::uint32_t r = 0; r < graph_.Records(); ++r) {
@@ -28,8 +47,7 @@ public:
                 case RecordFate::Removed:
                 case RecordFate::Placeholder: {
                     Decision& decision =
-                        Begin(r, decisions.fate[r] == RecordFate::Removed ? Outcome::Removed
-                                                                          : Outcome::Placeholder);
+                        Begin(r, decisions.fate[r] == RecordFate::Removed ? Outcome::Removed : PlaceholderOutcome(r));
                     decision.reason = decisions.reason[r];
                     GroundOfReason(r, decision.ground);
                     break;

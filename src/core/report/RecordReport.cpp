@@ -290,6 +290,9 @@ std::string_view ReasonText(const Decision& decision) {
     switch (decision.outcome) {
         case Outcome::Removed:
         case Outcome::Placeholder:
+        case Outcome::AsLiving:
+        case Outcome::SurnameOnly:
+        case Outcome::NameOnly:
             return ReasonWords(decision.reason);
         case Outcome::LinksOnly:
             return "een lid ging weg";

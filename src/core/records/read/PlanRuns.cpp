@@ -8,7 +8,7 @@
 namespace wiedhaak {
 
 RunPlan RunsOf(RecordGraph& graph, const RecordDecisions& decisions, const std::vector<std::string>& tagNames,
-               bool shortensPaths) {
+               bool shortensPaths, LivingForm livingAs) {
     RunPlan plan;
     LargeVector<std::uint8_t>& runs = plan.runs;
     runs.assign(graph.Records(), 0);
@@ -32,6 +32,11 @@ RunPlan RunsOf(RecordGraph& graph, const RecordDecisions& decisions, const std::
         if (fate == RecordFate::Placeholder && IsKeptHeaderSubmitter(graph, decisions, r)) {
             runs[r] |= kRunMade;
             plan.madeNames.push_back(r);
+        }
+        if (fate == RecordFate::Placeholder && livingAs > LivingForm::Placeholder &&
+            (graph.records[r].flags & kIndividual) && decisions.reason[r] == RemovalReason::Living) {
+            runs[r] |= kRunMade;
+            plan.livingForms.push_back(r);
         }
     }
     const std::size_t marked = graph.privateStructures.size();

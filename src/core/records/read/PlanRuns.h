@@ -23,8 +23,9 @@ struct RunPlan {
     bool anyPaths = false;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> voids;  // (record, line within it), in order
     std::vector<std::uint32_t> madeNames;                        // in order
+    std::vector<std::uint32_t> livingForms;  // the individuals kept in the form (--living-as), in order
 };
 RunPlan RunsOf(RecordGraph& graph, const RecordDecisions& decisions, const std::vector<std::string>& tagNames,
-               bool shortensPaths);
+               bool shortensPaths, LivingForm livingAs);
 
 }  // namespace wiedhaak

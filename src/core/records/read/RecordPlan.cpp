@@ -60,6 +60,22 @@ bool RecordPlanner::MakesName(std::uint64_t record) const {
     return data_->MakesName(record);
 }
 
+std::uint64_t RecordPlanner::InLivingForm() const {
+    return data_->InLivingForm();
+}
+
+LivingForm RecordPlanner::FormOf(std::uint64_t record) const {
+    return data_->FormOf(record);
+}
+
+std::string_view RecordPlanner::LivingName8() const {
+    return data_->LivingName8();
+}
+
+std::u16string_view RecordPlanner::LivingName16() const {
+    return data_->LivingName16();
+}
+
 std::string_view RecordPlanner::MadeName8() const {
     return data_->MadeName8();
 }

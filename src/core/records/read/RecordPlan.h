@@ -87,6 +87,19 @@ public:
     // whose level-0 line the run writes MadeName: a line break and "1 NAME Privé" in the file's character
     // set ("Prive" where it is not known).
     bool MakesName(std::uint64_t record) const;
+    // The form an individual the living rule took stays in (RecordRules::livingAs): Placeholder for any other
+    // record; and the text of the name made for it (RecordRules::livingName), in the file's character set.
+    LivingForm FormOf(std::uint64_t record) const;
+    // How many individuals stay in that form (other than Placeholder).
+    std::uint64_t InLivingForm() const;
+    template <typename Unit>
+    std::basic_string_view<Unit> LivingName() const {
+        if constexpr (std::is_same_v<Unit, char>) {
+            return LivingName8();
+        } else {
+            return LivingName16();
+        }
+    }
     template <typename Unit>
     std::basic_string_view<Unit> MadeName() const {
         if constexpr (std::is_same_v<Unit, char>) {
@@ -140,6 +153,8 @@ public:
 
 private:
     std::string_view MadeName8() const;
+    std::string_view LivingName8() const;
+    std::u16string_view LivingName16() const;
 
     class Data;
     std::unique_ptr<Data> data_;

@@ -8,6 +8,7 @@
 #include "PlanRuns.h"
 #include "LimitError.h"
 #include "BatchCutter.h"
+#include "CharsetEncoding.h"
 #include "BatchQueue.h"
 #include "GedcomLine.h"
 #include "GivenXrefs.h"
@@ -111,11 +112,14 @@ public:
             const std::uint32_t first = graph_.firstRecordOf[x];
             removedXrefs_[x] = first != kNoRecord && decisions.fate[first] == RecordFate::Removed;
         }
-        RunPlan runPlan = RunsOf(graph_, decisions, tags_, rules_.noPaths);
+        RunPlan runPlan = RunsOf(graph_, decisions, tags_, rules_.noPaths, rules_.livingAs);
         runs_ = std::move(runPlan.runs);
         anyPaths_ = runPlan.anyPaths;
         voids_ = std::move(runPlan.voids);
         madeNames_ = std::move(runPlan.madeNames);
+        livingForms_ = std::move(runPlan.livingForms);
+        livingName8_ = EncodedText(rules_.livingName, CharsetOf(encoding_, headerCharset_.value_or(std::string())));
+        livingName16_ = Utf16Text(rules_.livingName);
         counts_ = CountDecisions(graph_, decisions, tags_);
         // What only the decision needed goes before the run.
         for (const PrivateStructure& structure : graph_.privateStructures) {
@@ -194,7 +198,17 @@ public:
     }
 
     const std::vector<PrivateStructure>& PrivateStructures() const { return privateStructures_; }
-    bool RewritesLines() const { return anyPaths_ || !voids_.empty() || !madeNames_.empty(); }
+    bool RewritesLines() const {
+        return anyPaths_ || !voids_.empty() || !madeNames_.empty() || !livingForms_.empty();
+    }
+    std::uint64_t InLivingForm() const { return livingForms_.size(); }
+    LivingForm FormOf(std::uint64_t record) const {
+        return std::binary_search(livingForms_.begin(), livingForms_.end(), static_cast<std::uint32_t>(record))
+                   ? rules_.livingAs
+                   : LivingForm::Placeholder;
+    }
+    std::string_view LivingName8() const { return livingName8_; }
+    std::u16string_view LivingName16() const { return livingName16_; }
     bool VoidsLine(std::uint64_t record, std::uint64_t line) const {
         return std::binary_search(voids_.begin(), voids_.end(), std::pair{static_cast<std::uint32_t>(record),
                                                                           static_cast<std::uint32_t>(line)});
@@ -409,6 +423,9 @@ private:
     bool anyPaths_ = false;  // a record that stays has a FILE line (--no-paths)
     std::vector<std::pair<std::uint32_t, std::uint32_t>> voids_;  // lines that point to @VOID@ instead
     std::vector<std::uint32_t> madeNames_;  // submitters kept for the header, with a name made
+    std::vector<std::uint32_t> livingForms_;  // individuals kept in the form of RecordRules::livingAs
+    std::string livingName8_;  // RecordRules::livingName in the file's character set
+    std::u16string livingName16_;
     std::optional<std::string> headerCharset_;  // the header's CHAR
     RecordPlanCounts counts_;
     // The lines read are handed on in batches of whole records, read by this thread and one more; what

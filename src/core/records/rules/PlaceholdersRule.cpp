@@ -15,9 +15,16 @@ bool BecomesPlaceholder(const RecordGraph& graph, const RecordDecisions& decisio
             (reason == RemovalReason::SameXref && graph.DecidesForItself(record)));
 }
 
-void MakePlaceholders(const RecordGraph& graph, RecordDecisions& decisions) {
+bool StaysInLivingForm(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t record) {
+    return Goes(decisions, record) && (graph.records[record].flags & kIndividual) &&
+           graph.records[record].xref != kNoRecord && decisions.reason[record] == RemovalReason::Living;
+}
+
+void MakePlaceholders(const RecordGraph& graph, const RecordRules& rules, RecordDecisions& decisions) {
     for (std::uint32_t r = 0; r < graph.Records(); ++r) {
-        if (graph.DecidesForItself(r) && BecomesPlaceholder(graph, decisions, r)) {
+        if (graph.DecidesForItself(r) &&
+            ((rules.keepLinks && BecomesPlaceholder(graph, decisions, r)) ||
+             (rules.livingAs != LivingForm::Removed && StaysInLivingForm(graph, decisions, r)))) {
             decisions.fate[r] = RecordFate::Placeholder;
         }
     }

@@ -73,8 +73,8 @@ RecordDecisions DecideRecords(const RecordGraph& graph, const RecordRules& rules
                 break;
             case RuleStep::Placeholders:
                 // Placeholders before the families: a family linked to a placeholder keeps its links only.
-                if (rules.DecidesRecords() && rules.keepLinks) {
-                    MakePlaceholders(graph, decisions);
+                if (rules.DecidesRecords() && (rules.keepLinks || rules.livingAs != LivingForm::Removed)) {
+                    MakePlaceholders(graph, rules, decisions);
                 }
                 if (rules.DecidesRecords()) {
                     KeepHeaderSubmitter(graph, decisions);

@@ -21,6 +21,19 @@ namespace wiedhaak {
 // The longest life the living rule reckons with unless told otherwise, in years.
 inline constexpr int kDefaultLongestLife = 120;
 
+// What stays of an individual the living rule takes (--living-as): nothing; a placeholder (its level-0 line
+// and its family links); the placeholder with its SEX and a name made of a text ("Levend //"), of that text
+// and the surname of its first name ("Levend /Jansen/"), or with its own names and their pieces.
+enum class LivingForm : std::uint8_t { Removed, Placeholder, Living, Surname, Name };
+
+using LivingFormRow = EnumRow<LivingForm>;
+inline constexpr LivingFormRow kLivingFormRows[] = {
+    {LivingForm::Removed, "weg"},       {LivingForm::Placeholder, "plaatshouder"},
+    {LivingForm::Living, "levend"},     {LivingForm::Surname, "achternaam"},
+    {LivingForm::Name, "naam"},
+};
+static_assert(RowsFollowTheEnum(kLivingFormRows, LivingForm::Name));
+
 // What whole records to leave out. A record is a level-0 line with every later line up to the next level-0
 // line; lines before the first level-0 line belong to none.
 struct RecordRules {
@@ -42,6 +55,9 @@ struct RecordRules {
     bool privateMarks = false;
     // Individuals and families that go stay as placeholders: their level-0 line and their links.
     bool keepLinks = false;
+    // What stays of an individual the living rule takes, and the text of a name made for it (UTF-8).
+    LivingForm livingAs = LivingForm::Removed;
+    std::string livingName = "Levend";
     // The contact structures (IsContactTag), with the lines below them, of the submitters, individuals and
     // families that stay: the user's own address among them. A repository's and the header's (the software
     // maker's) stay: archives and programs are public.
@@ -253,7 +269,9 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
 // Placeholders (rules/PlaceholdersRule.cpp): an individual or family that goes by being named, marked
 // private or living stays with its level-0 line and links, when it can be pointed to.
 bool BecomesPlaceholder(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t record);
-void MakePlaceholders(const RecordGraph& graph, RecordDecisions& decisions);
+// With --living-as another form than weg, an individual the living rule takes stays as a placeholder too.
+bool StaysInLivingForm(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t record);
+void MakePlaceholders(const RecordGraph& graph, const RecordRules& rules, RecordDecisions& decisions);
 // GEDCOM 5 requires the header's submitter: in a file of that version, a submitter the header points to
 // that goes stays as a placeholder, its level-0 line with a name made for it (the run writes "1 NAME
 // Privé"). A GEDCOM 7 file loses the header's line instead.

@@ -146,6 +146,9 @@ private:
         if (level == 0u) {
             StartRecord();
             if constexpr (kRewriting) {
+                form_ = (run_ & kRunMade) ? plan_.FormOf(record_ - 1) : LivingForm::Placeholder;
+                inName_ = false;
+                named_ = false;
                 if ((run_ & kRunMade) && plan_.MakesName(record_ - 1)) {
                     // Right after its level-0 line, the name made for it.
                     rewritten_.assign(line);
@@ -182,6 +185,11 @@ private:
             }
             if ((run_ & kRunLinksOnly) &&
                 (level != 1u || !IsFamilyLinkLine(line, read.at, (run_ & kRunFamily) != 0))) {
+                if constexpr (kRewriting) {
+                    if (form_ > LivingForm::Placeholder && level && bySubtree) {
+                        return KeepsInForm(line, read.at, *level);
+                    }
+                }
                 return false;
             }
         }
@@ -207,6 +215,70 @@ private:
             }
         }
         return bySubtree;
+    }
+
+    // A line other than a link of an individual kept in a form (--living-as), read up to at, after its level:
+    // its SEX stays; in the form Name its NAME lines with their name pieces; otherwise its first NAME line
+    // is written with the made name ("Levend //"), in the form Surname with the name's surname.
+    bool KeepsInForm(std::basic_string_view<Unit> line, std::size_t at, std::uint64_t level)
+        requires kRewriting
+    {
+        const auto is = [](std::basic_string_view<Unit> tag, std::string_view name) {
+            if (tag.size() != name.size()) {
+                return false;
+            }
+            for (std::size_t i = 0; i < tag.size(); ++i) {
+                const char32_t c = static_cast<char32_t>(tag[i]);
+                if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != static_cast<char32_t>(name[i])) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        std::size_t tagEnd = at;
+        const std::basic_string_view<Unit> tag = TagOfLine(line, tagEnd);
+        if (level == 2 && inName_) {
+            for (const std::string_view piece : {"GIVN", "SURN", "NPFX", "NSFX", "SPFX", "NICK", "TYPE"}) {
+                if (is(tag, piece)) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        if (level != 1) {
+            return false;
+        }
+        inName_ = false;
+        if (is(tag, "SEX")) {
+            return true;
+        }
+        if (!is(tag, "NAME")) {
+            return false;
+        }
+        if (form_ == LivingForm::Name) {
+            inName_ = true;
+            return true;
+        }
+        if (named_) {
+            return false;
+        }
+        named_ = true;
+        const std::basic_string_view<Unit> value = line.substr(std::min(tagEnd + 1, line.size()));
+        rewritten_.assign(line.substr(0, tagEnd));
+        rewritten_.push_back(Unit(' '));
+        rewritten_.append(plan_.template LivingName<Unit>());
+        rewritten_.append({Unit(' '), Unit('/')});
+        if (form_ == LivingForm::Surname) {
+            const std::size_t open = value.find(Unit('/'));
+            const std::size_t close = open == value.npos ? open : value.find(Unit('/'), open + 1);
+            if (close != value.npos) {
+                rewritten_.append(value.substr(open + 1, close - open - 1));
+            }
+        }
+        rewritten_.push_back(Unit('/'));
+        rewrite_ = true;
+        rewriteCount_ = &made_;
+        return true;
     }
 
     // Whether a line of a one-digit level may be a FILE line: the tag's letters in either case, then a blank
@@ -313,6 +385,9 @@ private:
     bool rewrite_ = false;
     std::uint64_t* rewriteCount_ = nullptr;
     std::uint64_t made_ = 0;  // names made
+    LivingForm form_ = LivingForm::Placeholder;  // of the record being read
+    bool inName_ = false;                        // in a NAME it keeps in that form
+    bool named_ = false;                         // its first NAME was written
     std::uint64_t record_ = 0;
     std::uint64_t lineInRecord_ = 0;
     std::uint8_t run_ = 0;
