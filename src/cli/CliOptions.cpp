@@ -7,6 +7,7 @@
 #include "TextOps.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -44,6 +45,16 @@ std::optional<int> WholeNumber(const std::string& given, int most) {
         return std::nullopt;
     }
     return number;
+}
+
+// The years of --died-within: a whole number from 1 to 200.
+int DiedWithinYears(const std::string& given) {
+    int years = 0;
+    const auto [end, error] = std::from_chars(given.data(), given.data() + given.size(), years);
+    if (given.empty() || error != std::errc() || end != given.data() + given.size() || years < 1 || years > 200) {
+        throw UsageError("--died-within verwacht een aantal jaren van 1 tot 200, niet \"" + given + "\"");
+    }
+    return years;
 }
 
 // The form of --living-as, by its word.
@@ -170,6 +181,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             options.privateMarks = true;
         } else if (arg == "--keep-links") {
             options.keepLinks = true;
+        } else if (auto years = OptionValue("--died-within", arguments, i)) {
+            options.diedWithin = DiedWithinYears(*years);
         } else if (auto form = OptionValue("--living-as", arguments, i)) {
             options.livingAs = LivingFormOf(*form);
         } else if (auto name = OptionValue("--living-name", arguments, i)) {
@@ -235,6 +248,9 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     }
     if (options.livingAs && !options.livingYears) {
         throw UsageError("--living-as hoort bij --living");
+    }
+    if (options.diedWithin && !options.livingYears) {
+        throw UsageError("--died-within hoort bij --living");
     }
     if (options.livingName && options.livingAs != LivingForm::Living && options.livingAs != LivingForm::Surname) {
         throw UsageError("--living-name hoort bij --living-as levend of --living-as achternaam");

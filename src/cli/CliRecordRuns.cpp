@@ -78,6 +78,7 @@ RecordRules RecordRulesOf(const CliOptions& options) {
     rules.privateMarks = options.privateMarks;
     rules.keepLinks = options.keepLinks;
     rules.livingAs = options.livingAs.value_or(LivingForm::Removed);
+    rules.diedWithin = options.diedWithin;
     if (options.livingName) {
         rules.livingName = *options.livingName;
     }

@@ -42,6 +42,9 @@ WhyWords WhyPeopleGo(RemovalReason reason) {
         case RemovalReason::Living:
             return {"die mogelijk nog leeft", "die mogelijk nog leven", "die mogelijk nog leeft",
                     "ze mogelijk nog leven"};
+        case RemovalReason::RecentlyDied:
+            return {"die kort geleden overleed", "die kort geleden overleden", "die kort geleden overleed",
+                    "ze kort geleden overleden"};
         case RemovalReason::Private:
             return {"die als privé gemarkeerd is", "die als privé gemarkeerd zijn",
                     "die als privé gemarkeerd is", "ze als privé gemarkeerd zijn"};

@@ -71,6 +71,7 @@ enum class GroundFact : std::uint8_t {
     Undated,             // no date at all
     Relative,            // a relative's year (by, of, year, birth)
     NamesGone,           // a line that stays holds names of those who went (mention)
+    DiedRecently,        // a death, burial or cremation within --died-within years (year)
 };
 
 struct Ground {
@@ -142,7 +143,7 @@ constexpr bool CanBePublic(const Decision& decision) {
         case Outcome::AsLiving:
         case Outcome::SurnameOnly:
         case Outcome::NameOnly:
-            return decision.reason == RemovalReason::Living;
+            return TakenAsLiving(decision.reason);
         case Outcome::Kept:
             return CountsAsLiving(decision.verdict);
         case Outcome::LinksOnly:

@@ -23,7 +23,7 @@ public:
 
     // What a placeholder stays as: an individual the living rule took, in the form --living-as chose.
     Outcome PlaceholderOutcome(std::uint32_t r) const {
-        if (facts_.decisions.reason[r] != RemovalReason::Living || !(graph_.records[r].flags & kIndividual)) {
+        if (!TakenAsLiving(facts_.decisions.reason[r]) || !(graph_.records[r].flags & kIndividual)) {
             return Outcome::Placeholder;
         }
         switch (facts_.rules.livingAs) {
@@ -139,6 +139,10 @@ private:
                 return;
             case RemovalReason::Living:
                 GroundOfFinding(Find(r), ground);
+                return;
+            case RemovalReason::RecentlyDied:
+                ground.fact = GroundFact::DiedRecently;
+                ground.year = RecentDeathOf(graph_, r).value_or(0);
                 return;
             case RemovalReason::OutsideBranch:
                 ground.fact = GroundFact::OutsideBranch;

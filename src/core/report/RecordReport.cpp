@@ -371,6 +371,9 @@ void AppendGroundText(std::string& out, const Ground& ground, const RecordRules&
             return;
         case GroundFact::Dated:
             return AppendYear(out, ground);
+        case GroundFact::DiedRecently:
+            out += "overleden " + std::to_string(ground.year);
+            return;
         case GroundFact::BirthDatedEarliest:
             out += "geboortedatum, vroegste ";
             return AppendYear(out, ground);

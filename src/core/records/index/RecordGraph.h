@@ -123,6 +123,9 @@ struct RecordGraph {
     std::vector<PrivateStructure> privateStructures;
     // In the order their structures end (one within another first).
     std::vector<EmptiedStructure> emptied;
+    // The individuals whose death, burial or cremation lies within --died-within years: (record, the latest
+    // such year), in order.
+    std::vector<std::pair<std::uint32_t, std::int16_t>> recentDeaths;
     // The header's pointer lines to its submitter (1 SUBM), which GEDCOM 5 requires.
     std::vector<std::uint32_t> headerSubmitterLinks;
     // The major version of the file's GEDCOM (the header's GEDC VERS), 5 where it tells none.

@@ -34,7 +34,7 @@ RunPlan RunsOf(RecordGraph& graph, const RecordDecisions& decisions, const std::
             plan.madeNames.push_back(r);
         }
         if (fate == RecordFate::Placeholder && livingAs > LivingForm::Placeholder &&
-            (graph.records[r].flags & kIndividual) && decisions.reason[r] == RemovalReason::Living) {
+            (graph.records[r].flags & kIndividual) && TakenAsLiving(decisions.reason[r])) {
             runs[r] |= kRunMade;
             plan.livingForms.push_back(r);
         }

@@ -50,6 +50,9 @@ public:
         reading_.noPaths = rules_.noPaths;
         if (rules_.livingYears) {
             reading_.datesTellAbove = LowestYearCompared(rules_.currentYear, *rules_.livingYears);
+            if (rules_.diedWithin) {
+                reading_.recentDeathFrom = rules_.currentYear - *rules_.diedWithin;
+            }
         }
         reading_.texts = rules_.report;
         reading_.structures = rules_.DecidesRecords() || rules_.noContact || rules_.noPaths;
@@ -320,6 +323,9 @@ private:
             record.tag = tagOf[read.tag];
             record.flags = read.flags | (tagGoesWhole[read.tag] ? kTagGoesWhole : 0);
             record.earliestYear = read.earliestYear;
+            if (read.recentDeath != 0) {
+                graph_.recentDeaths.emplace_back(graph_.Records(), read.recentDeath);
+            }
             if (read.xref.code != BatchXref::kNone) {
                 record.xref = idOf(read.xref);
             }

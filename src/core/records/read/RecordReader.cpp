@@ -31,7 +31,7 @@ public:
         : batch_(batch),
           rules_(rules),
           anySubtrees_(!rules.subtreeTags.empty()),
-          living_(rules.datesTellAbove),
+          living_(rules.datesTellAbove, rules.recentDeathFrom),
           subtrees_(rules.subtreeTags),
           codes_(batch),
           texts_(batch.texts),

@@ -39,6 +39,7 @@ struct BatchRecord {
     std::uint32_t linksEnd = 0;  // where its links end among the batch's
     std::int16_t earliestYear = kNoYear;
     std::uint16_t flags = 0;
+    std::int16_t recentDeath = 0;  // the latest year of a recent death, 0 for none (LivingFacts)
 };
 
 struct BatchLink {
@@ -119,6 +120,8 @@ struct ReadingRules {
     std::vector<std::string> subtreeTags;
     // Dates are read while a record's earliest year is above this: without the living rule never.
     int datesTellAbove = std::numeric_limits<int>::max();
+    // A death, burial or cremation from this year on is recent (--died-within): without it never.
+    int recentDeathFrom = std::numeric_limits<int>::max();
     // Whether to gather what a report of the decisions shows (BatchTexts).
     bool texts = false;
 };

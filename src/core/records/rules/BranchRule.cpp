@@ -152,8 +152,7 @@ void ApplyBranch(const RecordGraph& graph, RecordDecisions& decisions) {
             // Outside the branch it goes whole, for leaving it; a reason of privacy is kept beside, as its
             // families lose a member to it.
             const RemovalReason reason = decisions.reason[r];
-            if (reason == RemovalReason::Named || reason == RemovalReason::Private ||
-                reason == RemovalReason::Living) {
+            if (reason == RemovalReason::Named || reason == RemovalReason::Private || TakenAsLiving(reason)) {
                 decisions.outsideBranch[r] = OutsideBranchFor(reason);
             }
         }

@@ -153,6 +153,16 @@ LifeFinding Judge(const RecordGraph& graph, FamilyYears& families, std::uint32_t
             VerdictSource::Own, person, record.earliestYear};
 }
 
+std::optional<int> RecentDeathOf(const RecordGraph& graph, std::uint32_t record) {
+    const auto it = std::lower_bound(graph.recentDeaths.begin(), graph.recentDeaths.end(),
+                                     std::pair<std::uint32_t, std::int16_t>{record, 0},
+                                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (it == graph.recentDeaths.end() || it->first != record) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
 void ApplyLiving(const RecordGraph& graph, const RecordRules& rules, RecordDecisions& decisions) {
     FamilyYears families(graph);
     for (std::uint32_t r = 0; r < graph.Records(); ++r) {
@@ -167,6 +177,16 @@ void ApplyLiving(const RecordGraph& graph, const RecordRules& rules, RecordDecis
         // A consent is for the cross-reference, so for every record of it: the first holds it.
         if (CountsAsLiving(verdict) && (graph.records[graph.FirstOf(r)].flags & kPublic)) {
             decisions.keptAsPublic += counted;
+            continue;
+        }
+        // One who died within --died-within years goes as the living do, unless consenting.
+        const bool recentlyDied = !CountsAsLiving(verdict) && RecentDeathOf(graph, r).has_value();
+        if (recentlyDied && (graph.records[graph.FirstOf(r)].flags & kPublic)) {
+            decisions.keptAsPublic += counted;
+            continue;
+        }
+        if (recentlyDied) {
+            Remove(decisions, r, RemovalReason::RecentlyDied);
             continue;
         }
         decisions.verdicts[static_cast<int>(verdict)] += counted;

@@ -79,7 +79,10 @@ std::optional<int> CountingYear(std::string_view date);
 class LivingFacts {
 public:
     // Dates are read while a record's earliest year is above datesTellAbove: without the rule never.
-    explicit LivingFacts(int datesTellAbove) : datesTellAbove_(datesTellAbove) {}
+    // With recentDeathFrom, the latest year of a death, burial or cremation from that year on is kept too
+    // (ReadRecord::recentDeath).
+    explicit LivingFacts(int datesTellAbove, int recentDeathFrom = std::numeric_limits<int>::max())
+        : datesTellAbove_(datesTellAbove), recentDeathFrom_(recentDeathFrom) {}
 
     void StartRecord() {
         inDeathEvent_ = false;
@@ -106,6 +109,12 @@ public:
             }
         } else if (level == 2 && inDeathEvent_ && (kind == TagKind::Date || kind == TagKind::Plac)) {
             DeathRecorded(record);
+            if (kind == TagKind::Date && recentDeathFrom_ != std::numeric_limits<int>::max()) {
+                if (const std::optional<int> year = CountingYear(value);
+                    year && *year >= recentDeathFrom_ && *year > record.recentDeath) {
+                    record.recentDeath = static_cast<std::int16_t>(*year);
+                }
+            }
         }
         // From the bound on the rule holds the record, and anyone linked to it, dated by every one of its
         // comparisons.
@@ -136,6 +145,7 @@ private:
     }
 
     int datesTellAbove_;
+    int recentDeathFrom_;
     TagKind deathEvent_ = TagKind::Deat;
     bool inDeathEvent_ = false;
     bool inBirth_ = false;

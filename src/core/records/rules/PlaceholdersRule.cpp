@@ -11,13 +11,13 @@ bool BecomesPlaceholder(const RecordGraph& graph, const RecordDecisions& decisio
     // Without a cross-reference nothing can point to it: it would link nothing.
     return Goes(decisions, record) && (r.flags & (kIndividual | kFamily)) && r.xref != kNoRecord &&
            (reason == RemovalReason::Named || reason == RemovalReason::Private ||
-            reason == RemovalReason::Living ||
+            TakenAsLiving(reason) ||
             (reason == RemovalReason::SameXref && graph.DecidesForItself(record)));
 }
 
 bool StaysInLivingForm(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t record) {
     return Goes(decisions, record) && (graph.records[record].flags & kIndividual) &&
-           graph.records[record].xref != kNoRecord && decisions.reason[record] == RemovalReason::Living;
+           graph.records[record].xref != kNoRecord && TakenAsLiving(decisions.reason[record]);
 }
 
 void MakePlaceholders(const RecordGraph& graph, const RecordRules& rules, RecordDecisions& decisions) {

@@ -45,6 +45,9 @@ struct RecordRules {
     std::vector<std::string> recordTags;
     // Individuals who may still be alive, by the webtrees rule with this many years as the longest life.
     std::optional<int> livingYears;
+    // With it, individuals whose death, burial or cremation has a year within this many years of this year
+    // go as the living do.
+    std::optional<int> diedWithin;
     // Individuals (by their cross-reference, "@I12@", compared exactly) who agreed to be published: they
     // stay although the living rule would take them; --record and private marks still do.
     std::vector<std::string> publicXrefs;
@@ -92,6 +95,7 @@ enum class RemovalReason : std::uint8_t {
     Unlinked,           // a family with fewer than two links left, a placeholder with none
     OnlyUsedByRemoved,  // every line that pointed to it went
     SameXref,           // another record of its cross-reference went
+    RecentlyDied,       // died within --died-within years: treated as the living are
 };
 
 using RemovalReasonRow = EnumRow<RemovalReason>;
@@ -105,9 +109,15 @@ inline constexpr RemovalReasonRow kRemovalReasonRows[] = {
     {RemovalReason::Unlinked, "met te weinig koppelingen over"},
     {RemovalReason::OnlyUsedByRemoved, "alleen gebruikt door wat wegging"},
     {RemovalReason::SameXref, "met dezelfde verwijzing als een record dat wegging"},
+    {RemovalReason::RecentlyDied, "kort geleden overleden"},
 };
 inline constexpr int kRemovalReasons = static_cast<int>(std::size(kRemovalReasonRows));
-static_assert(RowsFollowTheEnum(kRemovalReasonRows, RemovalReason::SameXref));
+static_assert(RowsFollowTheEnum(kRemovalReasonRows, RemovalReason::RecentlyDied));
+
+// Whether the reason is the living rule's: may be alive, or died too recently (--died-within).
+constexpr bool TakenAsLiving(RemovalReason reason) {
+    return reason == RemovalReason::Living || reason == RemovalReason::RecentlyDied;
+}
 
 // What becomes of a record in the run.
 enum class RecordFate : std::uint8_t {
@@ -201,6 +211,8 @@ constexpr bool MarkTakesTheRecord(std::uint64_t level, std::uint64_t parentLevel
     return level == 1 || parentLevel == 0;
 }
 void ApplyPrivateMarks(const RecordGraph& graph, RecordDecisions& decisions);
+// The year of the record's recent death (RecordGraph::recentDeaths), if it has one.
+std::optional<int> RecentDeathOf(const RecordGraph& graph, std::uint32_t record);
 
 // Contact (rules/ContactRule.cpp): whether a tag is one of a contact structure: ADDR, PHON, EMAIL, FAX, WWW,
 // and the kinds programs write of their own, _EMAIL and _PHONE (a to z in either case). The records whose

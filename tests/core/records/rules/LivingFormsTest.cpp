@@ -144,5 +144,76 @@ TEST(LivingFormsInAnsel, WriteTheMadeNameInAnsel) {
               "0 TRLR\r\n");
 }
 
+RecordRules DeathsWithin(int years, LivingForm form = LivingForm::Removed) {
+    RecordRules rules = LivingAs(form);
+    rules.diedWithin = years;
+    return rules;
+}
+
+// Who died within --died-within years of this year (2026) goes as the living do: a death, burial or
+// cremation dated from 2001 on with 25 years, not one of 2000, nor one without a year; in the form chosen.
+class DiedWithin : public RuleRuns {};
+TEST_P(DiedWithin, GoAsTheLivingDo) {
+    Check();
+}
+
+const std::vector<std::string> kDeaths = {"0 HEAD",           "0 @I1@ INDI",
+                                          "1 NAME Oma /Bos/", "1 SEX F",
+                                          "1 DEAT",           "2 DATE 12 MAR 2001",
+                                          "1 FAMS @F1@",      "0 @I2@ INDI",
+                                          "1 NAME Opa /Bos/", "1 DEAT",
+                                          "2 DATE 2000",      "1 FAMS @F1@",
+                                          "0 @I3@ INDI",      "1 NAME Tante /Bos/",
+                                          "1 BURI",           "2 PLAC Urk",
+                                          "2 DATE 2019",      "0 @I4@ INDI",
+                                          "1 NAME Oom /Bos/", "1 DEAT Y",
+                                          "1 CREM",           "2 DATE ABT 2020",
+                                          "0 @I5@ INDI",      "1 NAME Neef /Bos/",
+                                          "1 DEAT",           "2 PLAC Urk",
+                                          "1 FAMC @F1@",      "0 @F1@ FAM",
+                                          "1 HUSB @I2@",      "1 WIFE @I1@",
+                                          "1 CHIL @I5@",      "0 TRLR"};
+
+const RuleCase kDiedWithinCases[] = {
+    {"from_the_year_on_not_before_it",
+     DeathsWithin(25),
+     {},
+     kDeaths,
+     {"0 HEAD", "0 @I2@ INDI", "1 NAME Opa /Bos/", "1 DEAT", "2 DATE 2000", "1 FAMS @F1@", "0 @I5@ INDI",
+      "1 NAME Neef /Bos/", "1 DEAT", "2 PLAC Urk", "1 FAMC @F1@", "0 @F1@ FAM", "1 HUSB @I2@", "1 CHIL @I5@",
+      "0 TRLR"}},
+    {"one_year_less_takes_the_boundary_year_out",
+     DeathsWithin(24),
+     {},
+     kDeaths,
+     {"0 HEAD",           "0 @I1@ INDI",
+      "1 NAME Oma /Bos/", "1 SEX F",
+      "1 DEAT",           "2 DATE 12 MAR 2001",
+      "1 FAMS @F1@",      "0 @I2@ INDI",
+      "1 NAME Opa /Bos/", "1 DEAT",
+      "2 DATE 2000",      "1 FAMS @F1@",
+      "0 @I5@ INDI",      "1 NAME Neef /Bos/",
+      "1 DEAT",           "2 PLAC Urk",
+      "1 FAMC @F1@",      "0 @F1@ FAM",
+      "1 HUSB @I2@",      "1 WIFE @I1@",
+      "1 CHIL @I5@",      "0 TRLR"}},
+    {"in_the_form_chosen",
+     DeathsWithin(25, LivingForm::Living),
+     {},
+     kDeaths,
+     {"0 HEAD",      "0 @I1@ INDI",       "1 NAME Levend //", "1 SEX F",     "1 FAMS @F1@",
+      "0 @I2@ INDI", "1 NAME Opa /Bos/",  "1 DEAT",           "2 DATE 2000", "1 FAMS @F1@",
+      "0 @I5@ INDI", "1 NAME Neef /Bos/", "1 DEAT",           "2 PLAC Urk",  "1 FAMC @F1@",
+      "0 @F1@ FAM",  "1 HUSB @I2@",       "1 WIFE @I1@",      "1 CHIL @I5@", "0 TRLR"}},
+};
+WIEDHAAK_RULE_CASES(DiedWithin, kDiedWithinCases);
+
+TEST(DiedWithinConsent, KeepsThemToo) {
+    RecordRules rules = DeathsWithin(25);
+    rules.publicXrefs = {"@I1@"};
+    const PlannedRun run = PlanAndRun(rules, {}, "0 HEAD\n0 @I1@ INDI\n1 DEAT\n2 DATE 2010\n0 TRLR\n");
+    EXPECT_EQ(run.output, "0 HEAD\r\n0 @I1@ INDI\r\n1 DEAT\r\n2 DATE 2010\r\n0 TRLR\r\n");
+}
+
 }  // namespace
 }  // namespace wiedhaak
