@@ -28,6 +28,8 @@ PublishChoices ShareChoices::Publish() const {
     choices.livingYears = living ? std::optional<int>(kDefaultLongestLife) : std::nullopt;
     choices.privateMarks = privateMarks;
     choices.keepLinks = keepLinks && DecidesRecords();
+    choices.livingAs = living ? livingAs : LivingForm::Removed;
+    choices.diedWithin = living ? diedWithin : std::nullopt;
     choices.noContact = ownDetails;
     choices.noPaths = ownDetails;
     if (living) {
@@ -45,6 +47,14 @@ std::vector<std::string> ShareChoices::Arguments(const std::string& output) cons
     std::vector<std::string> arguments;
     if (living) {
         arguments.push_back("--living");
+        if (diedWithin) {
+            arguments.push_back("--died-within");
+            arguments.push_back(std::to_string(*diedWithin));
+        }
+        if (livingAs != LivingForm::Removed) {
+            arguments.push_back("--living-as");
+            arguments.push_back(std::string(kLivingFormRows[static_cast<int>(livingAs)].words));
+        }
         for (const std::string& xref : publicXrefs) {
             arguments.push_back("--public");
             arguments.push_back(xref);

@@ -19,6 +19,8 @@ struct ShareChoices {
 
     std::string input;
     bool living = true;        // --living, by the default longest life
+    LivingForm livingAs = LivingForm::Removed;  // --living-as
+    std::optional<int> diedWithin;              // --died-within
     bool privateMarks = true;  // --private
     bool keepLinks = false;    // --keep-links
     bool ownDetails = true;    // --no-contact and --no-paths

@@ -113,9 +113,14 @@ std::string SummaryText(const PublishSummary& summary, const std::vector<std::st
         } else {
             Sentence(text, Counted(people, "persoon gaat", "personen gaan") + " eruit: " + why + ".");
         }
-        if (counts.placeholders > 0) {
+        if (summary.inLivingForm > 0) {
+            Sentence(text, Counted(summary.inLivingForm, "persoon die", "personen die") + " eruit " +
+                               (summary.inLivingForm == 1 ? "gaat, blijft" : "gaan, blijven") +
+                               " staan met alleen een naam en het geslacht, zodat de boom zijn vorm houdt.");
+        }
+        if (counts.placeholders > summary.inLivingForm) {
             Sentence(text,
-                     Counted(counts.placeholders, "persoon of gezin blijft", "personen en gezinnen blijven") +
+                     Counted(counts.placeholders - summary.inLivingForm, "persoon of gezin blijft", "personen en gezinnen blijven") +
                          " als lege plaatshouder staan, zodat de boom zijn vorm houdt.");
         }
         if (counts.familiesShortened > 0) {

@@ -111,17 +111,29 @@ QHBoxLayout* ShareWindow::CreateFileRow() {
 QWidget* ShareWindow::CreateChoices() {
     auto* choices = new QGroupBox("Wat eruit gaat");
     auto* grid = new QGridLayout(choices);
-    living_ = Named<QCheckBox>("living", "Mogelijk levenden weglaten", choices);
+    living_ = Named<QCheckBox>("living", "Mogelijk levenden:", choices);
     living_->setChecked(true);
+    // In the order of LivingForm.
+    livingAs_ = Named<QComboBox>("livingAs", choices);
+    livingAs_->addItems(
+        {"weglaten", "als lege plaatshouder", "als 'Levend'", "alleen de achternaam", "alleen de naam"});
+    diedWithin_ = Named<QCheckBox>("diedWithin", "Ook wie minder dan", choices);
+    diedYears_ = Named<QSpinBox>("diedYears", choices);
+    diedYears_->setRange(1, 200);
+    diedYears_->setValue(25);
+    diedYears_->setSuffix(" jaar geleden overleed");
     private_ = Named<QCheckBox>("private", "Als privé gemarkeerde gegevens weglaten", choices);
     private_->setChecked(true);
     ownDetails_ = Named<QCheckBox>("ownDetails", "Mijn eigen adres en mappen weglaten", choices);
     ownDetails_->setChecked(true);
     keepLinks_ = Named<QCheckBox>("keepLinks", "Plaatshouders houden (de boom houdt zijn vorm)", choices);
-    grid->addWidget(living_, 0, 0, 1, 3);
-    grid->addWidget(private_, 1, 0, 1, 3);
-    grid->addWidget(ownDetails_, 2, 0, 1, 3);
-    grid->addWidget(keepLinks_, 3, 0, 1, 3);
+    grid->addWidget(living_, 0, 0);
+    grid->addWidget(livingAs_, 0, 1, 1, 2);
+    grid->addWidget(diedWithin_, 1, 0);
+    grid->addWidget(diedYears_, 1, 1, 1, 2);
+    grid->addWidget(private_, 2, 0, 1, 3);
+    grid->addWidget(ownDetails_, 3, 0, 1, 3);
+    grid->addWidget(keepLinks_, 4, 0, 1, 3);
     branch_ = Named<QComboBox>("branch", choices);
     branch_->addItems({"de hele boom", "voorouders van", "nakomelingen van"});
     branchXref_ = Named<QLineEdit>("branchXref", choices);
@@ -136,15 +148,15 @@ QWidget* ShareWindow::CreateChoices() {
     generations_->setRange(0, 9999);
     generations_->setSpecialValueText("alle generaties");
     generations_->setSuffix(" generaties");
-    grid->addWidget(new QLabel("Alleen een tak delen:", choices), 4, 0);
-    grid->addWidget(branch_, 4, 1);
-    grid->addWidget(generations_, 4, 2);
-    grid->addWidget(branchXref_, 5, 0, 1, 3);
+    grid->addWidget(new QLabel("Alleen een tak delen:", choices), 5, 0);
+    grid->addWidget(branch_, 5, 1);
+    grid->addWidget(generations_, 5, 2);
+    grid->addWidget(branchXref_, 6, 0, 1, 3);
     auto* tagsLabel = new QLabel("Tags met alles eronder weglaten:", choices);
     tags_ = Named<QListWidget>("tags", choices);
     tags_->setMinimumHeight(tags_->fontMetrics().height() * 3);
     grid->addWidget(tagsLabel, 0, 3);
-    grid->addWidget(tags_, 1, 3, 5, 1);
+    grid->addWidget(tags_, 1, 3, 6, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 2);
     grid->setHorizontalSpacing(grid->horizontalSpacing() + tagsLabel->fontMetrics().averageCharWidth());
@@ -272,9 +284,24 @@ QHBoxLayout* ShareWindow::CreateButtons() {
 }
 
 void ShareWindow::ConnectChoices() {
-    for (QCheckBox* box : {living_, private_, ownDetails_, keepLinks_}) {
+    for (QCheckBox* box : {living_, diedWithin_, private_, ownDetails_, keepLinks_}) {
         connect(box, &QCheckBox::toggled, this, [this] { StartPreview(); });
     }
+    // What stays of the living and the recently dead asks for the living rule.
+    const auto enableLiving = [this] {
+        livingAs_->setEnabled(living_->isChecked());
+        diedWithin_->setEnabled(living_->isChecked());
+        diedYears_->setEnabled(living_->isChecked() && diedWithin_->isChecked());
+    };
+    connect(living_, &QCheckBox::toggled, this, enableLiving);
+    connect(diedWithin_, &QCheckBox::toggled, this, enableLiving);
+    enableLiving();
+    connect(livingAs_, &QComboBox::currentIndexChanged, this, [this] { StartPreview(); });
+    connect(diedYears_, &QSpinBox::valueChanged, this, [this] {
+        if (diedWithin_->isChecked()) {
+            StartPreview();
+        }
+    });
     connect(branch_, &QComboBox::currentIndexChanged, this, [this] { StartPreview(); });
     connect(branchXref_, &QLineEdit::editingFinished, this, [this] { StartPreview(); });
     connect(branchXref_, &QLineEdit::textEdited, this, [this](const QString& typed) { OfferPeople(typed); });
@@ -339,6 +366,10 @@ ShareChoices ShareWindow::Choices() const {
     ShareChoices choices;
     choices.input = input_.toStdString();
     choices.living = living_->isChecked();
+    choices.livingAs = static_cast<LivingForm>(livingAs_->currentIndex());
+    if (diedWithin_->isChecked()) {
+        choices.diedWithin = diedYears_->value();
+    }
     choices.privateMarks = private_->isChecked();
     choices.keepLinks = keepLinks_->isChecked();
     choices.ownDetails = ownDetails_->isChecked();

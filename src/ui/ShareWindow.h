@@ -141,6 +141,9 @@ private:
     QCheckBox* living_ = nullptr;
     QCheckBox* private_ = nullptr;
     QCheckBox* ownDetails_ = nullptr;
+    QComboBox* livingAs_ = nullptr;
+    QCheckBox* diedWithin_ = nullptr;
+    QSpinBox* diedYears_ = nullptr;
     QCheckBox* keepLinks_ = nullptr;
     QComboBox* branch_ = nullptr;
     QLineEdit* branchXref_ = nullptr;

@@ -38,7 +38,8 @@ inline void VerifyCaptionsFit(QWidget* window) {
                  qPrintable(window->windowTitle() + ": " + text));
     }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
-        if (button->window() != window || button->text().isEmpty()) {
+        // A hidden button (a total of none) shows no caption; it is sized when it is shown.
+        if (button->window() != window || button->text().isEmpty() || !button->isVisibleTo(window)) {
             continue;
         }
         int frame = 4;

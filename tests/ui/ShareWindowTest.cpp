@@ -238,6 +238,12 @@ private slots:
                              "misschien van uzelf of van iemand die nog leeft. Kijk ze na: klik hierboven op "
                              "\"genoemd in tekst\".\n"
                              "Het nieuwe bestand houdt 1.100 van de 1.200 regels."));
+        PublishSummary formed = one;
+        formed.counts.placeholders = 1;
+        formed.inLivingForm = 1;
+        QVERIFY(SummaryText(formed, {}).find("1 persoon die eruit gaat, blijft staan met alleen een naam en het "
+                                            "geslacht") != std::string::npos);
+        QVERIFY(SummaryText(formed, {}).find("lege plaatshouder") == std::string::npos);
         PublishSummary phones = one;
         phones.phoneLines = 2;
         QVERIFY(SummaryText(phones, {}).find("Let op: 2 regels die blijven, noemen een telefoonnummer, ") !=
@@ -397,6 +403,14 @@ private slots:
             {"own address and folders kept",
              [](ShareWindow& w) { w.findChild<QCheckBox*>("ownDetails")->setChecked(false); },
              {"--living", "--private"}},
+            {"the living with their surname, and the recently dead",
+             [](ShareWindow& w) {
+                 w.findChild<QComboBox*>("livingAs")->setCurrentIndex(3);
+                 w.findChild<QCheckBox*>("diedWithin")->setChecked(true);
+                 w.findChild<QSpinBox*>("diedYears")->setValue(30);
+             },
+             {"--living", "--died-within", "30", "--living-as", "achternaam", "--private", "--no-contact",
+              "--no-paths"}},
             {"placeholders",
              [](ShareWindow& w) { w.findChild<QCheckBox*>("keepLinks")->setChecked(true); },
              {"--living", "--private", "--no-contact", "--no-paths", "--keep-links"}},
@@ -436,7 +450,9 @@ private slots:
             std::vector<std::string> arguments = c.arguments;
             arguments.push_back(dir.File("in.ged"));
             QVERIFY2(ReadFile(output) == CommandOutput(arguments, dir.File("cli.ged")), c.what);
-            const bool own = c.arguments.size() > 2 && c.arguments[2] == "--no-contact";
+            const bool own = std::find(c.arguments.begin(), c.arguments.end(), "--no-contact") != c.arguments.end();
+            const bool surname = std::find(c.arguments.begin(), c.arguments.end(), "achternaam") != c.arguments.end();
+            QVERIFY2((ReadFile(output).find("1 NAME Levend /Bos/") != std::string::npos) == surname, c.what);
             QVERIFY2((ReadFile(output).find("06-12345678") == std::string::npos) == own, c.what);
             QVERIFY2((ReadFile(output).find("1 FILE foto.jpg") != std::string::npos) == own, c.what);
         }

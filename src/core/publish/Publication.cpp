@@ -27,6 +27,8 @@ RecordRules PublishChoices::Rules(bool report) const {
     }
     rules.privateMarks = privateMarks;
     rules.keepLinks = keepLinks;
+    rules.livingAs = livingYears ? livingAs : LivingForm::Removed;
+    rules.diedWithin = livingYears ? diedWithin : std::nullopt;
     rules.noContact = noContact;
     rules.noPaths = noPaths;
     rules.subtreeTags = subtreeTags;
@@ -159,6 +161,7 @@ PublishSummary Publisher::Run(Reading& reading, LineWriter& output, DecisionSink
     if (plan_) {
         summary.counts = plan_->Counts();
         summary.records = plan_->Records();
+        summary.inLivingForm = plan_->InLivingForm();
         if (mentions) {
             const MentionWatch& found = mentions->Finish();
             summary.mentionLines = LinesWithMentions(found.Found());

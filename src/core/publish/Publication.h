@@ -26,6 +26,8 @@ struct PublishChoices {
     std::optional<int> livingYears = kDefaultLongestLife;  // who may still be alive, by this longest life
     bool privateMarks = true;                              // what the file marks private (RESN)
     bool keepLinks = false;                                // individuals and families stay as placeholders
+    LivingForm livingAs = LivingForm::Removed;  // what stays of someone the living rule takes (--living-as)
+    std::optional<int> diedWithin;              // who died this recently goes as the living do
     bool noContact = false;  // the contact structures of submitters, individuals and families (--no-contact)
     bool noPaths = false;    // the paths of the user's computer in FILE lines (--no-paths)
     std::vector<std::string> publicXrefs;                  // who agreed to be published ("@I12@")
@@ -102,6 +104,7 @@ struct PublishSummary {
     std::uint64_t contactStructures = 0;   // --no-contact
     std::uint64_t paths = 0;               // --no-paths: shortened, or the header's left out
     std::uint64_t emptiedStructures = 0;   // left empty or without a pointer they require
+    std::uint64_t inLivingForm = 0;        // people the living rule took kept in the form chosen (livingAs)
     std::uint64_t mentionLines = 0;         // lines that stay and name someone who went
     std::uint64_t emailLines = 0;           // lines that stay and hold an e-mail address
     std::uint64_t phoneLines = 0;           // the same, a telephone number
