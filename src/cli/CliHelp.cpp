@@ -64,7 +64,7 @@ const char* const kHelpText =
     "                de regel van niveau 0 en de koppelingen (FAMC, FAMS, HUSB, WIFE, CHIL)\n"
     "  --died-within JAREN\n"
     "                wie minder dan JAREN jaar geleden overleed, werd begraven of gecremeerd\n"
-    "                (een datum met een jaar), gaat weg zoals wie nog leeft (bij --living)\n"
+    "                (een datum met een jaar), gaat weg zoals wie nog leeft; bij --living\n"
     "  --living-as VORM\n"
     "                wat blijft van wie --living weghaalt: weg (niets), plaatshouder (de\n"
     "                regel van niveau 0 en de koppelingen), levend (ook SEX en 1 NAME\n"

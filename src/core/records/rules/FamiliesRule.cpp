@@ -54,7 +54,22 @@ void RemoveUnlinked(const RecordGraph& graph, RecordDecisions& decisions) {
             return false;
         });
     }
-    std::sort(linkers.begin(), linkers.end());
+    // In the order of the records linked to, each one's linkers in the order they were found: counted out by
+    // record, as a sort of that many pairs took a fifth of a run where the living stay as placeholders.
+    {
+        std::vector<std::uint32_t> start(static_cast<std::size_t>(graph.Records()) + 1, 0);
+        for (const auto& [target, linker] : linkers) {
+            ++start[target + 1];
+        }
+        for (std::size_t r = 1; r < start.size(); ++r) {
+            start[r] += start[r - 1];
+        }
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> sorted(linkers.size());
+        for (const auto& pair : linkers) {
+            sorted[start[pair.first]++] = pair;
+        }
+        linkers = std::move(sorted);
+    }
     auto unlinked = [&](std::uint32_t n) {
         const std::uint32_t r = linksOnly[n];
         return !Goes(decisions, r) && linksLeft[n] < ((graph.records[r].flags & kFamily) ? 2u : 1u);
