@@ -56,7 +56,7 @@ std::optional<Decomposed> DecomposedLetter(char32_t c) {
 }  // namespace
 
 std::string EncodedText(std::string_view utf8, Charset charset) {
-    if (charset == Charset::Utf8 || charset == Charset::Unknown) {
+    if (charset == Charset::Utf8) {
         return std::string(utf8);
     }
     std::string out;

@@ -121,7 +121,9 @@ public:
         voids_ = std::move(runPlan.voids);
         madeNames_ = std::move(runPlan.madeNames);
         livingForms_ = std::move(runPlan.livingForms);
-        livingName8_ = EncodedText(rules_.livingName, CharsetOf(encoding_, headerCharset_.value_or(std::string())));
+        const Charset charset = CharsetOf(encoding_, headerCharset_.value_or(std::string()));
+        livingName8_ = EncodedText(rules_.livingName, charset);
+        madeName8_ = "\r\n1 NAME " + EncodedText("Priv\xC3\xA9", charset);
         livingName16_ = Utf16Text(rules_.livingName);
         counts_ = CountDecisions(graph_, decisions, tags_);
         // What only the decision needed goes before the run.
@@ -219,19 +221,7 @@ public:
     bool MakesName(std::uint64_t record) const {
         return std::binary_search(madeNames_.begin(), madeNames_.end(), static_cast<std::uint32_t>(record));
     }
-    std::string_view MadeName8() const {
-        switch (CharsetOf(encoding_, headerCharset_.value_or(std::string()))) {
-            case Charset::Utf8:
-                return "\r\n1 NAME Priv\xC3\xA9";
-            case Charset::Ansel:
-                return "\r\n1 NAME Priv\xE2" "e";
-            case Charset::Cp1252:
-                return "\r\n1 NAME Priv\xE9";
-            case Charset::Unknown:
-                break;
-        }
-        return "\r\n1 NAME Prive";
-    }
+    std::string_view MadeName8() const { return madeName8_; }
 
     bool RemovesPointerTo(std::string_view xref) const { return Removed(xrefs_.Find(xref)); }
 
@@ -431,6 +421,7 @@ private:
     std::vector<std::uint32_t> madeNames_;  // submitters kept for the header, with a name made
     std::vector<std::uint32_t> livingForms_;  // individuals kept in the form of RecordRules::livingAs
     std::string livingName8_;  // RecordRules::livingName in the file's character set
+    std::string madeName8_;    // a line break and the name of a submitter kept for the header, the same
     std::u16string livingName16_;
     std::optional<std::string> headerCharset_;  // the header's CHAR
     RecordPlanCounts counts_;
