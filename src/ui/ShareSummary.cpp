@@ -114,8 +114,8 @@ std::string SummaryText(const PublishSummary& summary, const std::vector<std::st
             Sentence(text, Counted(people, "persoon gaat", "personen gaan") + " eruit: " + why + ".");
         }
         if (summary.inLivingForm > 0) {
-            Sentence(text, Counted(summary.inLivingForm, "persoon die", "personen die") + " eruit " +
-                               (summary.inLivingForm == 1 ? "gaat, blijft" : "gaan, blijven") +
+            Sentence(text, Counted(summary.inLivingForm, "persoon die", "personen die") + " mogelijk nog " +
+                               (summary.inLivingForm == 1 ? "leeft, blijft" : "leven, blijven") +
                                " staan met alleen een naam en het geslacht, zodat de boom zijn vorm houdt.");
         }
         if (counts.placeholders > summary.inLivingForm) {

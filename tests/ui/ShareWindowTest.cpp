@@ -241,8 +241,8 @@ private slots:
         PublishSummary formed = one;
         formed.counts.placeholders = 1;
         formed.inLivingForm = 1;
-        QVERIFY(SummaryText(formed, {}).find("1 persoon die eruit gaat, blijft staan met alleen een naam en het "
-                                            "geslacht") != std::string::npos);
+        QVERIFY(SummaryText(formed, {}).find("1 persoon die mogelijk nog leeft, blijft staan met alleen een naam "
+                                            "en het geslacht") != std::string::npos);
         QVERIFY(SummaryText(formed, {}).find("lege plaatshouder") == std::string::npos);
         PublishSummary phones = one;
         phones.phoneLines = 2;
