@@ -19,6 +19,10 @@
 //                                        notes each name one of them (for --report's names in text)
 //   gedcom-shapes lineage N OUTPUT       N generations, each a child of the one before with a partner of
 //                                        its own: the descendants of @I1@ are everyone (for --descendants)
+//   gedcom-shapes zigzag N OUTPUT        a chain of N half-siblings, each pair of them children of one
+//                                        parent in two families, only the first dated, the families of
+//                                        the chain written so that each is far from the one before: the
+//                                        years take a round of --whole-tree per two steps
 
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +82,40 @@ void Lineage(std::FILE* out, std::uint64_t n) {
         if (g < n) {
             Line(out, "1 CHIL " + Id('I', 2 * g + 1));
         }
+    }
+}
+
+void Zigzag(std::FILE* out, std::uint64_t n) {
+    // Children @Z0@, @Z2@, ... @Z(2n)@; parent @Z(2i+1)@ of @Z(2i)@ in @X(2i)@ and of @Z(2i+2)@ in @X(2i+1)@.
+    // The parents are written each far from the one before in the chain (the even ones of i from the first
+    // on, then the odd ones from the last back), and the families come in the order of their parents.
+    const std::uint64_t families = 2 * n;
+    for (std::uint64_t k = 0; k < n; ++k) {
+        const std::uint64_t evens = (n + 1) / 2;
+        const std::uint64_t lastOdd = n % 2 == 0 ? n - 1 : n - 2;
+        const std::uint64_t i = k < evens ? 2 * k : lastOdd - 2 * (k - evens);
+        const std::uint64_t z = 2 * i + 1;
+        Line(out, "0 " + Id('Z', z) + " INDI");
+        Line(out, "1 FAMS " + Id('X', z - 1));
+        Line(out, "1 FAMS " + Id('X', z));
+    }
+    for (std::uint64_t z = 0; z <= families; z += 2) {
+        Line(out, "0 " + Id('Z', z) + " INDI");
+        if (z == 0) {
+            Line(out, "1 BIRT");
+            Line(out, "2 DATE 1000");
+        }
+        if (z > 0) {
+            Line(out, "1 FAMC " + Id('X', z - 1));
+        }
+        if (z < families) {
+            Line(out, "1 FAMC " + Id('X', z));
+        }
+    }
+    for (std::uint64_t x = 0; x < families; ++x) {
+        Line(out, "0 " + Id('X', x) + " FAM");
+        Line(out, "1 HUSB " + Id('Z', x % 2 == 0 ? x + 1 : x));
+        Line(out, "1 CHIL " + Id('Z', x % 2 == 0 ? x : x + 1));
     }
 }
 
@@ -199,6 +237,7 @@ int main(int argc, char* argv[]) {
         {"long-note", LongNote},
         {"named-notes", NamedNotes},
         {"lineage", Lineage},
+        {"zigzag", Zigzag},
     };
     const Shape* shape = nullptr;
     for (const Shape& known : kShapes) {
@@ -212,7 +251,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr,
                      "usage: gedcom-shapes SHAPE N OUTPUT\n"
                      "  SHAPE: crossed, one-husband, long-xrefs, note-chain, deep, many-kinds, long-note,\n"
-                     "         named-notes or lineage\n"
+                     "         named-notes, lineage or zigzag\n"
                      "  N: a whole number from 1 on (long-xrefs: from 2 on)\n");
         return 2;
     }

@@ -181,6 +181,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
             options.privateMarks = true;
         } else if (arg == "--keep-links") {
             options.keepLinks = true;
+        } else if (arg == "--whole-tree") {
+            options.wholeTree = true;
         } else if (auto years = OptionValue("--died-within", arguments, i)) {
             options.diedWithin = DiedWithinYears(*years);
         } else if (auto form = OptionValue("--living-as", arguments, i)) {
@@ -251,6 +253,9 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     }
     if (options.diedWithin && !options.livingYears) {
         throw UsageError("--died-within hoort bij --living");
+    }
+    if (options.wholeTree && !options.livingYears) {
+        throw UsageError("--whole-tree hoort bij --living");
     }
     if (options.livingName && options.livingAs != LivingForm::Living && options.livingAs != LivingForm::Surname) {
         throw UsageError("--living-name hoort bij --living-as levend of --living-as achternaam");

@@ -31,6 +31,7 @@ struct CliOptions {
     bool keepLinks = false;          // --keep-links: individuals and families that go stay as placeholders
     std::optional<LivingForm> livingAs;      // --living-as: what stays of an individual the living rule takes
     std::optional<int> diedWithin;           // --died-within: who died this recently goes as the living do
+    bool wholeTree = false;                  // --whole-tree: the living rule asks every dated relative
     std::optional<std::string> livingName;   // --living-name: the text of the name made for it
     bool noContact = false;          // --no-contact: the contact structures of submitters, people, families
     bool noPaths = false;            // --no-paths: the header's FILE out, local paths to the file's name

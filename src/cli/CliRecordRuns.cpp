@@ -79,6 +79,7 @@ RecordRules RecordRulesOf(const CliOptions& options) {
     rules.keepLinks = options.keepLinks;
     rules.livingAs = options.livingAs.value_or(LivingForm::Removed);
     rules.diedWithin = options.diedWithin;
+    rules.wholeTree = options.wholeTree;
     if (options.livingName) {
         rules.livingName = *options.livingName;
     }
@@ -213,6 +214,9 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
         std::string dead;
         std::string living;
         for (const LifeVerdictRow& row : kLifeVerdictRows) {
+            if (row.value == LifeVerdict::OldKin && !options.wholeTree) {
+                continue;
+            }
             std::string& text = CountsAsLiving(row.value) ? living : dead;
             const std::uint64_t count = counts.verdicts[static_cast<int>(row.value)];
             text += (text.empty() ? "" : ", ") + std::to_string(count) + " " + std::string(row.words);

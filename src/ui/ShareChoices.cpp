@@ -30,6 +30,7 @@ PublishChoices ShareChoices::Publish() const {
     choices.keepLinks = keepLinks && DecidesRecords();
     choices.livingAs = living ? livingAs : LivingForm::Removed;
     choices.diedWithin = living ? diedWithin : std::nullopt;
+    choices.wholeTree = living && wholeTree;
     choices.noContact = ownDetails;
     choices.noPaths = ownDetails;
     if (living) {
@@ -47,6 +48,9 @@ std::vector<std::string> ShareChoices::Arguments(const std::string& output) cons
     std::vector<std::string> arguments;
     if (living) {
         arguments.push_back("--living");
+        if (wholeTree) {
+            arguments.push_back("--whole-tree");
+        }
         if (diedWithin) {
             arguments.push_back("--died-within");
             arguments.push_back(std::to_string(*diedWithin));

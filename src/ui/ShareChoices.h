@@ -21,6 +21,7 @@ struct ShareChoices {
     bool living = true;        // --living, by the default longest life
     LivingForm livingAs = LivingForm::Removed;  // --living-as
     std::optional<int> diedWithin;              // --died-within
+    bool wholeTree = true;                      // --whole-tree
     bool privateMarks = true;  // --private
     bool keepLinks = false;    // --keep-links
     bool ownDetails = true;    // --no-contact and --no-paths

@@ -184,6 +184,14 @@ std::string SummaryText(const PublishSummary& summary, const std::vector<std::st
                                      " personen blijven, omdat ze overleden zijn of te lang "
                                      "geleden leefden om nog te leven.");
         }
+        const std::uint64_t byKin = counts.verdicts[static_cast<int>(LifeVerdict::OldKin)];
+        if (byKin > 0) {
+            Sentence(text, byKin == 1 ? std::string("Daarvan heeft 1 persoon zelf geen datum: de familie laat zien "
+                                                    "dat die al lang overleden is.")
+                                      : "Daarvan hebben " + DutchNumber(byKin) +
+                                            " personen zelf geen datum: hun familie laat zien dat ze al lang "
+                                            "overleden zijn.");
+        }
         if (counts.keptAsPublic > 0) {
             Sentence(text, Counted(counts.keptAsPublic, "persoon die", "personen die") + " mogelijk nog " +
                                (counts.keptAsPublic == 1 ? "leeft, blijft" : "leven, blijven") +

@@ -117,6 +117,11 @@ QWidget* ShareWindow::CreateChoices() {
     livingAs_ = Named<QComboBox>("livingAs", choices);
     livingAs_->addItems(
         {"weglaten", "als lege plaatshouder", "als 'Levend'", "alleen de achternaam", "alleen de naam"});
+    wholeTree_ = Named<QCheckBox>("wholeTree", "Wie geen datum heeft: schatten uit de hele familie", choices);
+    wholeTree_->setToolTip(
+        "Wie zelf geen datum heeft, blijft staan als broers en zussen, ouders of verdere familie met een datum "
+        "laten zien dat die al lang overleden is");
+    wholeTree_->setChecked(true);
     diedWithin_ = Named<QCheckBox>("diedWithin", "Ook wie minder dan", choices);
     diedYears_ = Named<QSpinBox>("diedYears", choices);
     diedYears_->setRange(1, 200);
@@ -129,11 +134,12 @@ QWidget* ShareWindow::CreateChoices() {
     keepLinks_ = Named<QCheckBox>("keepLinks", "Plaatshouders houden (de boom houdt zijn vorm)", choices);
     grid->addWidget(living_, 0, 0);
     grid->addWidget(livingAs_, 0, 1, 1, 2);
-    grid->addWidget(diedWithin_, 1, 0);
-    grid->addWidget(diedYears_, 1, 1, 1, 2);
-    grid->addWidget(private_, 2, 0, 1, 3);
-    grid->addWidget(ownDetails_, 3, 0, 1, 3);
-    grid->addWidget(keepLinks_, 4, 0, 1, 3);
+    grid->addWidget(wholeTree_, 1, 0, 1, 3);
+    grid->addWidget(diedWithin_, 2, 0);
+    grid->addWidget(diedYears_, 2, 1, 1, 2);
+    grid->addWidget(private_, 3, 0, 1, 3);
+    grid->addWidget(ownDetails_, 4, 0, 1, 3);
+    grid->addWidget(keepLinks_, 5, 0, 1, 3);
     branch_ = Named<QComboBox>("branch", choices);
     branch_->addItems({"de hele boom", "voorouders van", "nakomelingen van"});
     branchXref_ = Named<QLineEdit>("branchXref", choices);
@@ -148,15 +154,15 @@ QWidget* ShareWindow::CreateChoices() {
     generations_->setRange(0, 9999);
     generations_->setSpecialValueText("alle generaties");
     generations_->setSuffix(" generaties");
-    grid->addWidget(new QLabel("Alleen een tak delen:", choices), 5, 0);
-    grid->addWidget(branch_, 5, 1);
-    grid->addWidget(generations_, 5, 2);
-    grid->addWidget(branchXref_, 6, 0, 1, 3);
+    grid->addWidget(new QLabel("Alleen een tak delen:", choices), 6, 0);
+    grid->addWidget(branch_, 6, 1);
+    grid->addWidget(generations_, 6, 2);
+    grid->addWidget(branchXref_, 7, 0, 1, 3);
     auto* tagsLabel = new QLabel("Tags met alles eronder weglaten:", choices);
     tags_ = Named<QListWidget>("tags", choices);
     tags_->setMinimumHeight(tags_->fontMetrics().height() * 3);
     grid->addWidget(tagsLabel, 0, 3);
-    grid->addWidget(tags_, 1, 3, 6, 1);
+    grid->addWidget(tags_, 1, 3, 7, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 2);
     grid->setHorizontalSpacing(grid->horizontalSpacing() + tagsLabel->fontMetrics().averageCharWidth());
@@ -284,12 +290,13 @@ QHBoxLayout* ShareWindow::CreateButtons() {
 }
 
 void ShareWindow::ConnectChoices() {
-    for (QCheckBox* box : {living_, diedWithin_, private_, ownDetails_, keepLinks_}) {
+    for (QCheckBox* box : {living_, wholeTree_, diedWithin_, private_, ownDetails_, keepLinks_}) {
         connect(box, &QCheckBox::toggled, this, [this] { StartPreview(); });
     }
     // What stays of the living and the recently dead asks for the living rule.
     const auto enableLiving = [this] {
         livingAs_->setEnabled(living_->isChecked());
+        wholeTree_->setEnabled(living_->isChecked());
         diedWithin_->setEnabled(living_->isChecked());
         diedYears_->setEnabled(living_->isChecked() && diedWithin_->isChecked());
     };
@@ -367,6 +374,7 @@ ShareChoices ShareWindow::Choices() const {
     choices.input = input_.toStdString();
     choices.living = living_->isChecked();
     choices.livingAs = static_cast<LivingForm>(livingAs_->currentIndex());
+    choices.wholeTree = wholeTree_->isChecked();
     if (diedWithin_->isChecked()) {
         choices.diedWithin = diedYears_->value();
     }

@@ -142,6 +142,7 @@ private:
     QCheckBox* private_ = nullptr;
     QCheckBox* ownDetails_ = nullptr;
     QComboBox* livingAs_ = nullptr;
+    QCheckBox* wholeTree_ = nullptr;
     QCheckBox* diedWithin_ = nullptr;
     QSpinBox* diedYears_ = nullptr;
     QCheckBox* keepLinks_ = nullptr;

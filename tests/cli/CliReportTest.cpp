@@ -85,6 +85,70 @@ TEST(CliReport, ARowPerDecisionWithItsReasonAndGround) {
     }
 }
 
+// With the whole tree, the undated whom dated relatives prove long dead stay, and the report says the way:
+// the ancestors in a row each named, every later relative from the one before it, a long way cut short; the
+// summary counts them apart.
+TEST(CliReport, TheWholeTreeSaysItsWay) {
+    // I1 born 1500; I2 its child, I3 and I4 its grandchildren; I5 a child of I4 with a partner I6, whose
+    // child is I7; A0 born 700 with a line of 15 undated generations below it; U1 without anyone.
+    std::string file =
+        "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 BIRT\n2 DATE 1500\n1 FAMS @F1@\n0 @I2@ INDI\n1 FAMC @F1@\n"
+        "1 FAMS @F2@\n0 @I3@ INDI\n1 FAMC @F2@\n0 @I4@ INDI\n1 FAMC @F2@\n1 FAMS @F3@\n0 @I5@ INDI\n"
+        "1 FAMC @F3@\n1 FAMS @F4@\n0 @I6@ INDI\n1 FAMS @F4@\n1 FAMS @F5@\n0 @I7@ INDI\n1 FAMC @F5@\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 @F2@ FAM\n1 HUSB @I2@\n1 CHIL @I3@\n1 CHIL @I4@\n"
+        "0 @F3@ FAM\n1 HUSB @I4@\n1 CHIL @I5@\n0 @F4@ FAM\n1 HUSB @I5@\n1 WIFE @I6@\n"
+        "0 @F5@ FAM\n1 WIFE @I6@\n1 CHIL @I7@\n0 @U1@ INDI\n1 NAME Niemand\n"
+        "0 @A0@ INDI\n1 BIRT\n2 DATE 700\n1 FAMS @L1@\n";
+    for (int k = 1; k <= 15; ++k) {
+        const std::string self = std::to_string(k);
+        file += "0 @A" + self + "@ INDI\n1 FAMC @L" + self + "@\n1 FAMS @L" + std::to_string(k + 1) +
+                "@\n0 @L" + self + "@ FAM\n1 HUSB @A" + std::to_string(k - 1) + "@\n1 CHIL @A" + self + "@\n";
+    }
+    file += "0 TRLR\n";
+    TempDir dir;
+    WriteFile(dir.File("in.ged"), file);
+    CliRun run = RunCli(
+        {"--living", "--whole-tree", "--report", dir.File("r.csv"), dir.File("in.ged"), dir.File("uit.ged")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string report = ReadFile(dir.File("r.csv"));
+    // The outcome, reason and ground of a person's row.
+    auto row = [&](const std::string& xref) {
+        const std::size_t begin = report.find("'" + xref + ";persoon;");
+        if (begin == std::string::npos) {
+            return std::string();
+        }
+        std::size_t at = begin;
+        for (int field = 0; field < 4; ++field) {
+            at = report.find(';', at) + 1;
+        }
+        return report.substr(at, report.find("\r\n", begin) - at);
+    };
+    const std::pair<const char*, const char*> rows[] = {
+        {"@I2@", "blijft;overleden (c);ouder @I1@ geboren 1500"},
+        {"@I3@", "blijft;overleden (e);via ouder @I2@ en grootouder @I1@ geboren 1500"},
+        {"@I4@", "blijft;overleden (e);via ouder @I2@ en grootouder @I1@ geboren 1500"},
+        {"@I5@", "blijft;overleden (e);via ouder @I4@, grootouder @I2@ en overgrootouder @I1@ geboren 1500"},
+        {"@I6@", "blijft;overleden (e);via partner @I5@ en diens overgrootouder @I1@ geboren 1500"},
+        {"@I7@",
+         "blijft;overleden (e);via ouder @I6@, diens partner @I5@ en diens overgrootouder @I1@ geboren 1500"},
+        {"@A2@", "blijft;overleden (e);via ouder @A1@ en grootouder @A0@ geboren 700"},
+        {"@A15@",
+         "blijft;overleden (e);via ouder @A14@, grootouder @A13@, overgrootouder @A12@ en verder verwant "
+         "@A0@ geboren 700"},
+        {"@U1@", "weg;mogelijk levend;geen enkele datum"},
+    };
+    for (const auto& [xref, expected] : rows) {
+        EXPECT_EQ(row(xref), expected) << xref << "\n" << report;
+    }
+    EXPECT_NE(run.err.find(", 19 door verwanten verder in de boom (e); als levend verwijderd: 0 met een recente "
+                           "geboortedatum, 0 met alleen recente data, 1 zonder enige datum"),
+              std::string::npos)
+        << run.err;
+    // Without the option the summary is as it was.
+    CliRun plain = RunCli({"--living", dir.File("in.ged"), dir.File("uit2.ged")});
+    EXPECT_EQ(plain.err.find("(e)"), std::string::npos) << plain.err;
+}
+
 // A shared note of GEDCOM 7 (SNOTE) is a note in the summary as in the report.
 TEST(CliReport, KindsAreNamedAlikeInReportAndSummary) {
     TempDir dir;

@@ -91,6 +91,7 @@ int FilterOne(const std::uint8_t* data, std::size_t size) {
         rules.currentYear = 2026;
         rules.privateMarks = (settings >> 1) & 1;
         rules.keepLinks = (settings >> 2) & 1;
+        rules.wholeTree = (settings >> 4) & 1;
         rules.subtreeTags = texts;
         plan = std::make_unique<RecordPlanner>(rules);
         LineReader firstReading(std::make_unique<test::MemoryInputFile>(file, chunk), readSize);

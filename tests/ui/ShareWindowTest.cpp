@@ -244,6 +244,12 @@ private slots:
         QVERIFY(SummaryText(formed, {}).find("1 persoon die mogelijk nog leeft, blijft staan met alleen een naam "
                                             "en het geslacht") != std::string::npos);
         QVERIFY(SummaryText(formed, {}).find("lege plaatshouder") == std::string::npos);
+        PublishSummary kin = many;
+        kin.counts.verdicts[static_cast<int>(LifeVerdict::OldKin)] = 1200;
+        QVERIFY(SummaryText(kin, {}).find("1.208 personen blijven, omdat ze overleden zijn of te lang geleden "
+                                          "leefden om nog te leven.\nDaarvan hebben 1.200 personen zelf geen "
+                                          "datum: hun familie laat zien dat ze al lang overleden zijn.\n") !=
+                std::string::npos);
         PublishSummary phones = one;
         phones.phoneLines = 2;
         QVERIFY(SummaryText(phones, {}).find("Let op: 2 regels die blijven, noemen een telefoonnummer, ") !=
@@ -399,9 +405,14 @@ private slots:
             std::vector<std::string> arguments;
         };
         const std::vector<Case> cases = {
-            {"the defaults", [](ShareWindow&) {}, {"--living", "--private", "--no-contact", "--no-paths"}},
-            {"own address and folders kept",
-             [](ShareWindow& w) { w.findChild<QCheckBox*>("ownDetails")->setChecked(false); },
+            {"the defaults",
+             [](ShareWindow&) {},
+             {"--living", "--whole-tree", "--private", "--no-contact", "--no-paths"}},
+            {"own address and folders kept, the undated by their own record",
+             [](ShareWindow& w) {
+                 w.findChild<QCheckBox*>("ownDetails")->setChecked(false);
+                 w.findChild<QCheckBox*>("wholeTree")->setChecked(false);
+             },
              {"--living", "--private"}},
             {"the living with their surname, and the recently dead",
              [](ShareWindow& w) {
@@ -409,11 +420,11 @@ private slots:
                  w.findChild<QCheckBox*>("diedWithin")->setChecked(true);
                  w.findChild<QSpinBox*>("diedYears")->setValue(30);
              },
-             {"--living", "--died-within", "30", "--living-as", "achternaam", "--private", "--no-contact",
-              "--no-paths"}},
+             {"--living", "--whole-tree", "--died-within", "30", "--living-as", "achternaam", "--private",
+              "--no-contact", "--no-paths"}},
             {"placeholders",
              [](ShareWindow& w) { w.findChild<QCheckBox*>("keepLinks")->setChecked(true); },
-             {"--living", "--private", "--no-contact", "--no-paths", "--keep-links"}},
+             {"--living", "--whole-tree", "--private", "--no-contact", "--no-paths", "--keep-links"}},
             {"private only, and a tag",
              [](ShareWindow& w) {
                  w.findChild<QCheckBox*>("living")->setChecked(false);
@@ -436,7 +447,8 @@ private slots:
                  w.findChild<QLineEdit*>("branchXref")->setText("Piet Bos — @I3@");
                  w.findChild<QSpinBox*>("generations")->setValue(1);
              },
-             {"--living", "--private", "--no-contact", "--no-paths", "--ancestors", "@I3@", "--generations", "1"}},
+             {"--living", "--whole-tree", "--private", "--no-contact", "--no-paths", "--ancestors", "@I3@",
+              "--generations", "1"}},
         };
         int n = 0;
         for (const Case& c : cases) {

@@ -29,6 +29,7 @@ RecordRules PublishChoices::Rules(bool report) const {
     rules.keepLinks = keepLinks;
     rules.livingAs = livingYears ? livingAs : LivingForm::Removed;
     rules.diedWithin = livingYears ? diedWithin : std::nullopt;
+    rules.wholeTree = livingYears && wholeTree;
     rules.noContact = noContact;
     rules.noPaths = noPaths;
     rules.subtreeTags = subtreeTags;

@@ -28,6 +28,7 @@ struct PublishChoices {
     bool keepLinks = false;                                // individuals and families stay as placeholders
     LivingForm livingAs = LivingForm::Removed;  // what stays of someone the living rule takes (--living-as)
     std::optional<int> diedWithin;              // who died this recently goes as the living do
+    bool wholeTree = false;  // the undated proven long dead by dated relatives as far as the family goes stay
     bool noContact = false;  // the contact structures of submitters, individuals and families (--no-contact)
     bool noPaths = false;    // the paths of the user's computer in FILE lines (--no-paths)
     std::vector<std::string> publicXrefs;                  // who agreed to be published ("@I12@")

@@ -72,6 +72,18 @@ enum class GroundFact : std::uint8_t {
     Relative,            // a relative's year (by, of, year, birth)
     NamesGone,           // a line that stays holds names of those who went (mention)
     DiedRecently,        // a death, burial or cremation within --died-within years (year)
+    KinChain,            // the relatives of the whole tree on the way to a dated record (of, year)
+};
+
+// A relative named on the way from a person to the dated record that put their latest birth long ago: what
+// it is to the person (ofPerson: the first, and the ancestors or descendants in a row after it) or else to
+// the relative named before it, as how many steps of its kind (a grandparent: a parent of 2 steps), and its
+// cross-reference (UTF-8).
+struct KinNamed {
+    Kin kin = Kin::Parent;
+    int steps = 1;
+    bool ofPerson = true;
+    std::string_view xref;
 };
 
 struct Ground {
@@ -85,6 +97,10 @@ struct Ground {
     std::string_view ofXref;
     std::uint64_t ofLine = 0;
     std::string_view tag;  // Subtree
+    // KinChain: the relatives named, the last the dated record; with kinCut, relatives between the others
+    // and the last are left unnamed.
+    std::vector<KinNamed> kin;
+    bool kinCut = false;
 };
 
 // Why the outcome: the reason a record went or stays a placeholder; for an individual the living rule kept,

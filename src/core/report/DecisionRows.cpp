@@ -85,11 +85,12 @@ private:
     void KeptIndividual(std::uint32_t r, Decision& decision) {
         const LifeFinding finding = Find(r);
         decision.verdict = finding.verdict;
-        GroundOfFinding(finding, decision.ground);
+        GroundOfFinding(r, finding, decision.ground);
     }
 
     LifeFinding Find(std::uint32_t person) {
-        return Judge(graph_, families_, person, facts_.rules.currentYear, *facts_.rules.livingYears);
+        return Judge(graph_, families_, person, facts_.rules.currentYear, *facts_.rules.livingYears,
+                     &facts_.decisions.treeYears);
     }
 
     // An individual's first name; a family's partners' names; another record's title.
@@ -138,7 +139,7 @@ private:
                 ground.fact = GroundFact::MarkedPrivate;
                 return;
             case RemovalReason::Living:
-                GroundOfFinding(Find(r), ground);
+                GroundOfFinding(r, Find(r), ground);
                 return;
             case RemovalReason::RecentlyDied:
                 ground.fact = GroundFact::DiedRecently;
@@ -206,10 +207,16 @@ private:
         });
     }
 
-    void GroundOfFinding(const LifeFinding& finding, Ground& ground) {
+    void GroundOfFinding(std::uint32_t person, const LifeFinding& finding, Ground& ground) {
         const std::uint16_t flags = graph_.records[finding.record].flags;
         ground.year = finding.year;
         ground.birth = (flags & kEarliestIsBirth) != 0;
+        if (finding.source == VerdictSource::Kin) {
+            ground.fact = GroundFact::KinChain;
+            Of(ground, finding.record);
+            KinOnTheWay(person, ground);
+            return;
+        }
         if (finding.source != VerdictSource::Own) {
             ground.fact = GroundFact::Relative;
             ground.by = finding.source;
@@ -236,8 +243,67 @@ private:
                 return;
             case LifeVerdict::OldParent:
             case LifeVerdict::OldFamily:
+            case LifeVerdict::OldKin:
                 return;
         }
+    }
+
+    // The relatives the whole tree went by from the person to the dated record: a row of ancestors or
+    // descendants from the person each named, of every later row the last; the first few, and the last.
+    void KinOnTheWay(std::uint32_t person, Ground& ground) {
+        constexpr int kWalked = 12;
+        constexpr std::size_t kNamed = 4;
+        const TreeYears& tree = facts_.decisions.treeYears;
+        struct Named {
+            Kin kin;
+            int steps;
+            bool ofPerson;
+            std::uint32_t record;
+        };
+        std::vector<Named> named;
+        bool cut = true;
+        std::uint32_t at = person;
+        for (int walked = 0; walked < kWalked; ++walked) {
+            const KinStep step = tree.Via(at);
+            if (step.record == kNoRecord) {
+                cut = false;
+                break;
+            }
+            const bool row = step.kin == Kin::Parent || step.kin == Kin::Child;
+            if (!named.empty() && row && named.back().kin == step.kin && !named.back().ofPerson) {
+                ++named.back().steps;
+                named.back().record = step.record;
+            } else {
+                const bool ofPerson =
+                    named.empty() || (named.back().ofPerson && named.back().kin == step.kin && row);
+                named.push_back({step.kin, ofPerson && !named.empty() ? named.back().steps + 1 : 1, ofPerson,
+                                 step.record});
+            }
+            if (step.kin == Kin::Family) {
+                cut = false;
+                break;
+            }
+            at = step.record;
+        }
+        if (cut || named.size() > kNamed) {
+            named.resize(std::min(named.size(), kNamed - 1));
+            named.push_back({Kin::Parent, 1, false, tree.Origin(person)});
+            cut = true;
+        }
+        kinXrefs_.clear();
+        std::vector<std::size_t> ends;
+        for (const Named& each : named) {
+            kinXrefs_ += DecodedView(facts_.texts.Xref(each.record), facts_.charset, scratch_);
+            ends.push_back(kinXrefs_.size());
+        }
+        ground.kin.clear();
+        std::size_t begin = 0;
+        for (std::size_t i = 0; i < named.size(); ++i) {
+            ground.kin.push_back({named[i].kin, named[i].steps, named[i].ofPerson,
+                                  std::string_view(kinXrefs_).substr(begin, ends[i] - begin)});
+            begin = ends[i];
+        }
+        ground.kinCut = cut;
     }
 
     DecisionSink& sink_;
@@ -249,6 +315,7 @@ private:
     Decision decision_;
     std::string xref_;
     std::string ofXref_;
+    std::string kinXrefs_;
     std::string name_;
     std::string scratch_;
 };

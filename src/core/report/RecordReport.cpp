@@ -161,10 +161,56 @@ std::string_view RelativeWords(VerdictSource by) {
             return "kind";
         case VerdictSource::Grandchild:
             return "kleinkind";
+        case VerdictSource::Kin:
         case VerdictSource::Own:
             break;
     }
     return "";
+}
+
+// What a relative of the whole tree is to the one named before it: a parent of 2 steps is a grandparent.
+std::string_view KinWords(const KinNamed& named) {
+    static constexpr std::string_view kUp[] = {"ouder", "grootouder", "overgrootouder", "betovergrootouder"};
+    static constexpr std::string_view kDown[] = {"kind", "kleinkind", "achterkleinkind"};
+    const auto steps = static_cast<std::size_t>(std::max(named.steps, 1));
+    switch (named.kin) {
+        case Kin::Parent:
+            return steps <= std::size(kUp) ? kUp[steps - 1] : "voorouder";
+        case Kin::Child:
+            return steps <= std::size(kDown) ? kDown[steps - 1] : "nakomeling";
+        case Kin::Sibling:
+            return "broer of zus";
+        case Kin::Partner:
+            return "partner";
+        case Kin::Family:
+            return "gezin";
+    }
+    return "";
+}
+
+// "broer of zus @I12@", or "via ouder @I4@, grootouder @I2@ en diens broer of zus @I9@": the first run of
+// ancestors or descendants each named from the person, every later relative from the one before it.
+void AppendKin(std::string& out, const Ground& ground) {
+    if (ground.kin.size() > 1 || ground.kinCut) {
+        out += "via ";
+    }
+    for (std::size_t i = 0; i < ground.kin.size(); ++i) {
+        const KinNamed& named = ground.kin[i];
+        const bool last = i + 1 == ground.kin.size();
+        if (i > 0) {
+            out += last ? " en " : ", ";
+        }
+        if (last && ground.kinCut) {
+            out += "verder verwant";
+        } else {
+            if (!named.ofPerson) {
+                out += "diens ";
+            }
+            out += KinWords(named);
+        }
+        out += ' ';
+        out += named.xref;
+    }
 }
 
 // The branches an individual is not in.
@@ -283,9 +329,9 @@ std::string_view ReasonWords(RemovalReason reason) {
 }
 
 std::string_view ReasonText(const Decision& decision) {
-    // "overleden (a)" to "(d)", by the verdict's letter.
+    // "overleden (a)" to "(e)", by the verdict's letter.
     static constexpr std::string_view kDead[] = {"overleden (a)", "overleden (b)", "overleden (c)",
-                                                 "overleden (d)"};
+                                                 "overleden (d)", "overleden (e)"};
     static_assert(std::size(kDead) == static_cast<std::size_t>(LifeVerdict::LivingBornDated));
     switch (decision.outcome) {
         case Outcome::Removed:
@@ -387,6 +433,10 @@ void AppendGroundText(std::string& out, const Ground& ground, const RecordRules&
             out += RelativeWords(ground.by);
             out += ' ';
             out += ground.ofXref;
+            out += ' ';
+            return AppendYear(out, ground);
+        case GroundFact::KinChain:
+            AppendKin(out, ground);
             out += ' ';
             return AppendYear(out, ground);
         case GroundFact::NamesGone:

@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -49,7 +50,9 @@ public:
         reading_.noContact = rules_.noContact;
         reading_.noPaths = rules_.noPaths;
         if (rules_.livingYears) {
-            reading_.datesTellAbove = LowestYearCompared(rules_.currentYear, *rules_.livingYears);
+            // The whole tree carries every year on, however old: then every date is read.
+            reading_.datesTellAbove = rules_.wholeTree ? std::numeric_limits<int>::min()
+                                                       : LowestYearCompared(rules_.currentYear, *rules_.livingYears);
             if (rules_.diedWithin) {
                 reading_.recentDeathFrom = rules_.currentYear - *rules_.diedWithin;
             }

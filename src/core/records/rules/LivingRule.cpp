@@ -108,7 +108,7 @@ std::uint32_t FamilyYears::Grandchild(std::uint32_t family) {
 }
 
 LifeFinding Judge(const RecordGraph& graph, FamilyYears& families, std::uint32_t person, int currentYear,
-                  int longestLife) {
+                  int longestLife, const TreeYears* tree) {
     const int y = currentYear;
     const int n = longestLife;
     const Record& record = graph.records[person];
@@ -149,8 +149,16 @@ LifeFinding Judge(const RecordGraph& graph, FamilyYears& families, std::uint32_t
         })) {
         return found;
     }
-    return {record.earliestYear == kNoYear ? LifeVerdict::LivingUndated : LifeVerdict::LivingOther,
-            VerdictSource::Own, person, record.earliestYear};
+    if (record.earliestYear != kNoYear) {
+        return {LifeVerdict::LivingOther, VerdictSource::Own, person, record.earliestYear};
+    }
+    // Only one without a date of their own: the whole tree never keeps one whose own dates are recent.
+    if (tree && tree->Made() && tree->Latest(person) <= base) {
+        const std::uint32_t origin = tree->Origin(person);
+        return {LifeVerdict::OldKin, VerdictSource::Kin, origin,
+                origin == kNoRecord ? kNoYear : graph.records[origin].earliestYear};
+    }
+    return {LifeVerdict::LivingUndated, VerdictSource::Own, person, record.earliestYear};
 }
 
 std::optional<int> RecentDeathOf(const RecordGraph& graph, std::uint32_t record) {
@@ -165,13 +173,24 @@ std::optional<int> RecentDeathOf(const RecordGraph& graph, std::uint32_t record)
 
 void ApplyLiving(const RecordGraph& graph, const RecordRules& rules, RecordDecisions& decisions) {
     FamilyYears families(graph);
+    // The whole tree's years, reckoned once the first person is asked of whom nothing else tells.
+    auto judge = [&](std::uint32_t person) {
+        LifeFinding finding =
+            Judge(graph, families, person, rules.currentYear, *rules.livingYears, &decisions.treeYears);
+        if (finding.verdict == LifeVerdict::LivingUndated && rules.wholeTree && !decisions.treeYears.Made()) {
+            decisions.treeYears = TreeYears(graph, rules.report);
+            finding =
+                Judge(graph, families, person, rules.currentYear, *rules.livingYears, &decisions.treeYears);
+        }
+        return finding.verdict;
+    };
     for (std::uint32_t r = 0; r < graph.Records(); ++r) {
         // Every record of a cross-reference is judged on its own (a merged file can hold two people under
         // one); one that goes already is no question of life.
         if (!(graph.records[r].flags & kIndividual) || Goes(decisions, r)) {
             continue;
         }
-        const LifeVerdict verdict = Verdict(graph, families, r, rules.currentYear, *rules.livingYears);
+        const LifeVerdict verdict = judge(r);
         // One outside the branches is judged for its families' sake, and counted with the branch's it is not.
         const bool counted = decisions.outsideBranch.empty() || decisions.outsideBranch[r] == 0;
         // A consent is for the cross-reference, so for every record of it: the first holds it.

@@ -6,6 +6,7 @@
 #include "RecordGraph.h"
 #include "RecordTags.h"
 #include "TextOps.h"
+#include "TreeYears.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -20,7 +21,9 @@ namespace wiedhaak {
 // life, a person counts as dead by (a) a recorded death, (b) a date of the record up to Y - N, (c) a parent
 // with a date up to Y - N - 45, or (d) in one of the person's own families a date of the family, the other
 // partner, a child or a grandchild up to the year below; a person born on a date after Y - N counts as living
-// before (c) and (d) are asked.
+// before (c) and (d) are asked. With the whole tree (TreeYears), a person without any date of their own whom
+// none of these tells counts as dead by (e): the dated relatives, as far as the family goes, put their latest
+// possible birth at least N years ago.
 
 // Why an individual counts as dead under the living rule, or that it counts as living; the dead first. The
 // summary's words for each stand in kLifeVerdictRows, in the enum's order.
@@ -29,6 +32,7 @@ enum class LifeVerdict : std::uint8_t {
     OldDate,          // (b) a date of the record at least the longest life ago
     OldParent,        // (c) a parent with a date 45 years further back
     OldFamily,        // (d) a date of a family as partner, of the other partner, a child or a grandchild
+    OldKin,           // (e) the latest possible birth from the whole tree
     LivingBornDated,  // born on a date not that long ago
     LivingOther,      // dates, none of which tells
     LivingUndated,    // no date at all in the record, nor any relative's that tells
@@ -45,6 +49,7 @@ inline constexpr LifeVerdictRow kLifeVerdictRows[] = {
     {LifeVerdict::OldDate, "met een oude datum (b)"},
     {LifeVerdict::OldParent, "door een ouder (c)"},
     {LifeVerdict::OldFamily, "door partner, gezin, kind of kleinkind (d)"},
+    {LifeVerdict::OldKin, "door verwanten verder in de boom (e)"},
     {LifeVerdict::LivingBornDated, "met een recente geboortedatum"},
     {LifeVerdict::LivingOther, "met alleen recente data"},
     {LifeVerdict::LivingUndated, "zonder enige datum"},
@@ -200,6 +205,7 @@ enum class VerdictSource : std::uint8_t {
     OtherPartner,  // (d) a partner in one of those
     Child,         // (d) a child of one of those
     Grandchild,    // (d) a child of a child
+    Kin,           // (e) the relatives TreeYears went by to a dated record
 };
 
 // A verdict with what decided it: whose record, and its earliest year (kNoYear where no year told).
@@ -210,12 +216,9 @@ struct LifeFinding {
     int year = kNoYear;
 };
 
-// Whether the individual counts as dead, and why, or as living.
+// Whether the individual counts as dead, and why, or as living; with the years of the whole tree, (e) is
+// asked too (the record of the finding is then the dated one at the end of the way).
 LifeFinding Judge(const RecordGraph& graph, FamilyYears& families, std::uint32_t person, int currentYear,
-                  int longestLife);
-inline LifeVerdict Verdict(const RecordGraph& graph, FamilyYears& families, std::uint32_t person,
-                           int currentYear, int longestLife) {
-    return Judge(graph, families, person, currentYear, longestLife).verdict;
-}
+                  int longestLife, const TreeYears* tree = nullptr);
 
 }  // namespace wiedhaak

@@ -48,6 +48,9 @@ struct RecordRules {
     // With it, individuals whose death, burial or cremation has a year within this many years of this year
     // go as the living do.
     std::optional<int> diedWithin;
+    // With it, an individual without any date of their own counts as dead where the dated relatives, as far
+    // as the family goes, put their latest possible birth the longest life ago (TreeYears).
+    bool wholeTree = false;
     // Individuals (by their cross-reference, "@I12@", compared exactly) who agreed to be published: they
     // stay although the living rule would take them; --record and private marks still do.
     std::vector<std::string> publicXrefs;
@@ -140,6 +143,8 @@ struct RecordDecisions {
     // With branches, per record: kOutsideBranch for an individual outside them, OutsideBranchFor(reason) for
     // one that would have gone for being named, private or living as well; 0 for any other record.
     LargeVector<std::uint8_t> outsideBranch;
+    // With wholeTree, the latest possible births, once someone was asked of whom nothing else told.
+    TreeYears treeYears;
 };
 
 inline constexpr std::uint8_t kOutsideBranch = 1;
