@@ -144,6 +144,7 @@ row "wiedhaak-cli --subtree" wall '"$cli" -q --subtree "$tag" "$input" "$output"
 row "--subtree, tag at any level" wall '"$cli" -q --subtree "${tag#* }" "$input" "$output"'
 row "wiedhaak-cli --living" wall '"$cli" -q --living "$input" "$output"'
 row "--living --private" wall '"$cli" -q --living --private "$input" "$output"'
+row "--living --whole-tree --private" wall '"$cli" -q --living --whole-tree --private "$input" "$output"'
 row "--living=300 --private --keep-links" wall '"$cli" -q --living=300 --private --keep-links "$input" "$output"'
 row "--living --private, --subtree" wall '"$cli" -q --living --private --subtree "${tag#* }" "$input" "$output"'
 row "--living --private --report" wall '"$cli" -q --living --private --report "$work/report.csv" "$input" "$output"'
@@ -166,7 +167,8 @@ row "--line, one 300 MB line" wall '"$cli" -q --line "$line" "$longline" "$outpu
 # hours: each record run against a --tree run on the same file, which reads and writes it.
 shapes="$root/build/bench/gedcom-shapes"
 for shape in "crossed 300000" "one-husband 2000000" "long-xrefs 400" "note-chain 1000000" "deep 1000000" \
-    "many-kinds 1000000" "long-note 1000000" "named-notes 100000" "named-notes 400000" "lineage 1000000"; do
+    "many-kinds 1000000" "long-note 1000000" "named-notes 100000" "named-notes 400000" "lineage 1000000" \
+    "zigzag 1000000"; do
     set -- $shape
     shaped="$work/shape-$1-$2.ged"
     [ -f "$shaped" ] || "$shapes" "$1" "$2" "$shaped"
@@ -174,6 +176,10 @@ for shape in "crossed 300000" "one-husband 2000000" "long-xrefs 400" "note-chain
     bytes=$(stat -c %s "$shaped")
     row "$1 $2: --tree" wall '"$cli" -q --tree "$tag" "$shaped" "$output"'
     row "$1 $2: --living --private" wall '"$cli" -q --living --private "$shaped" "$output" 2>/dev/null'
+    case "$1" in crossed | one-husband | lineage | zigzag | named-notes)
+        row "$1 $2: --living --whole-tree --private" wall \
+            '"$cli" -q --living --whole-tree --private "$shaped" "$output" 2>/dev/null' ;;
+    esac
     if [ "$1" = named-notes ]; then
         row "$1 $2: --living --report" wall \
             '"$cli" -q --living --report "$work/report.csv" "$shaped" "$output" 2>/dev/null'

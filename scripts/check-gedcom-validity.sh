@@ -151,7 +151,8 @@ for file in "${files[@]}"; do
     family=$(grep -m1 -oE '^0 @[^@]+@ FAM' "$file" | cut -d' ' -f2 || true)
     sets=("--living" "--private" "--living --private" "--living --private --keep-links" "--living=60 --private"
         "--no-contact" "--no-paths" "--living --private --no-contact --no-paths"
-        "--living --living-as levend" "--living --living-as achternaam" "--living --living-as naam --private")
+        "--living --living-as levend" "--living --living-as achternaam" "--living --living-as naam --private"
+        "--living --whole-tree --private --no-contact --no-paths")
     [ -z "$person" ] || sets+=("--descendants $person --living" "--ancestors $person --generations 2")
     submitter=$(grep -m1 -oE '^0 @[^@]+@ SUBM' "$file" | cut -d' ' -f2 || true)
     [ -z "$family" ] || sets+=("--record $family")

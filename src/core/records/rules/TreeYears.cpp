@@ -55,6 +55,14 @@ public:
                 years_.latest_[r] = graph_.records[r].earliestYear;
             }
         }
+        // Without a date in the file no year can fall.
+        bool dated = false;
+        for (std::uint32_t r = 0; r < records && !dated; ++r) {
+            dated = (graph_.records[r].flags & (kIndividual | kFamily)) && graph_.records[r].earliestYear != kNoYear;
+        }
+        if (!dated) {
+            return;
+        }
         Members();
         Order();
         dirty_.assign(records, 1);
@@ -126,17 +134,24 @@ private:
             members_.Add(family, person | (asChild ? kChildBit : 0));
         });
         members_.Done();
-        // Most memberships both sides write: the family's HUSB and the partner's FAMS.
+        // Most memberships both sides write (the family's HUSB and the partner's FAMS): each once, by the
+        // family each member was last seen in, as partner or as child.
+        // (In the array of where the families of each individual start, which is made next.)
+        LargeVector<std::uint32_t>& lastSeen = familiesOf_.start;
+        lastSeen.assign(std::size_t{records} + 1, 0xFFFFFFFFu);
         std::uint32_t kept = 0;
         std::uint32_t begin = 0;
         for (std::uint32_t f = 0; f < records; ++f) {
             const std::uint32_t end = members_.start[f + 1];
-            auto* const first = members_.items.data() + begin;
-            std::sort(first, members_.items.data() + end);
-            const auto* const last = std::unique(first, members_.items.data() + end);
             members_.start[f] = kept;
-            for (const auto* item = first; item != last; ++item) {
-                members_.items[kept++] = *item;
+            for (std::uint32_t i = begin; i < end; ++i) {
+                const std::uint32_t member = members_.items[i];
+                const std::uint32_t seen = f << 1 | ((member & kChildBit) != 0);
+                std::uint32_t& last = lastSeen[member & ~kChildBit];
+                if (last != seen) {
+                    last = seen;
+                    members_.items[kept++] = member;
+                }
             }
             begin = end;
         }
