@@ -94,6 +94,19 @@ Tree Ancestors(int n, int year) {
     return tree;
 }
 
+// A ring of three generations, each the parent of the next and @A@ (born 1990) the child of @C@, added to
+// the tree; with more children of @C@'s family where told.
+Tree Ring(Tree tree, const std::vector<std::string>& alsoChildren = {}) {
+    std::vector<std::string> children = {"@A@"};
+    children.insert(children.end(), alsoChildren.begin(), alsoChildren.end());
+    return tree.Born("@A@", 1990)
+        .Person("@B@")
+        .Person("@C@")
+        .Family("@F1@", {"@A@"}, {"@B@"})
+        .Family("@F2@", {"@B@"}, {"@C@"})
+        .Family("@F3@", {"@C@"}, children);
+}
+
 struct TreeCase {
     const char* name;
     std::string gedcom;
@@ -235,27 +248,13 @@ const TreeCase kTreeCases[] = {
     // A ring of links (each their own great-grandparent) would let the years fall without end: its people
     // keep their own dates alone, and the undated among them go as before.
     {"ring_of_generations",
-     Tree()
-         .Born("@A@", 1990)
-         .Person("@B@")
-         .Person("@C@")
-         .Family("@F1@", {"@A@"}, {"@B@"})
-         .Family("@F2@", {"@B@"}, {"@C@"})
-         .Family("@F3@", {"@C@"}, {"@A@"}),
+     Ring(Tree()),
      {"@A@", "@B@", "@C@"},
      {"@A@", "@B@", "@C@"},
      {"@A@", "@B@", "@C@"}},
     // Everyone linked to a ring is left to their own dates, also the sibling of a dated one outside it.
     {"ring_reaches_its_relatives",
-     Tree()
-         .Born("@A@", 1990)
-         .Person("@B@")
-         .Person("@C@")
-         .Family("@F1@", {"@A@"}, {"@B@"})
-         .Family("@F2@", {"@B@"}, {"@C@"})
-         .Person("@P@")
-         .Born("@S@", 1800)
-         .Family("@F3@", {"@C@"}, {"@A@", "@P@", "@S@"}),
+     Ring(Tree().Person("@P@").Born("@S@", 1800), {"@P@", "@S@"}),
      {"@P@"},
      {"@P@"},
      {"@P@"}},
