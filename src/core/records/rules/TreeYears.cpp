@@ -58,7 +58,8 @@ public:
         // Without a date in the file no year can fall.
         bool dated = false;
         for (std::uint32_t r = 0; r < records && !dated; ++r) {
-            dated = (graph_.records[r].flags & (kIndividual | kFamily)) && graph_.records[r].earliestYear != kNoYear;
+            dated = (graph_.records[r].flags & (kIndividual | kFamily)) &&
+                    graph_.records[r].earliestYear != kNoYear;
         }
         if (!dated) {
             return;
