@@ -6,10 +6,13 @@
 // file's private marks and placeholders; read in small batches it decides the same, it leaves no pointer
 // line to a record that goes unlooked at, and the output has none. Every input must run
 // to its end without a memory fault or undefined behaviour, write no more lines than it read, and report
-// every other line as removed, once, in the order read.
+// every other line as removed, once, in the order read. The index of the file's lines, by every path the
+// processor has, gives the lines the walk without an index gives, and reads nothing past the file.
 
 #include "GedcomLine.h"
 #include "FileError.h"
+#include "LineBreaks.h"
+#include "LineIndex.h"
 #include "LineFilter.h"
 #include "LineReader.h"
 #include "MemoryFiles.h"
@@ -18,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +53,32 @@ private:
 
 namespace {
 
+// The index against the walk, on a copy of the file in memory of its own size.
+void IndexAgreesWithTheWalk(const std::string& file, bool endOfFile) {
+    using namespace wiedhaak;
+    const std::unique_ptr<char[]> exact(new char[file.size() + 1]);
+    std::memcpy(exact.get(), file.data(), file.size());
+    const char* const begin = exact.get();
+    const std::size_t whole = LengthOfWholeLines(begin, file.size(), endOfFile);
+    std::vector<std::uint32_t> ends;
+    ForEachLine(begin, begin + whole, whole, [&](const char* line, std::size_t length) {
+        ends.push_back(static_cast<std::uint32_t>(line - begin + length));
+        return true;
+    });
+    for (const IndexPath path : IndexPaths()) {
+        LineIndex index;
+        IndexLines(begin, file.size(), endOfFile, index, path);
+        if (index.Lines() != ends.size() || index.Whole() != whole) {
+            std::abort();
+        }
+        for (std::size_t line = 0; line < ends.size(); ++line) {
+            if (index.End(line) != ends[line]) {
+                std::abort();
+            }
+        }
+    }
+}
+
 int FilterOne(const std::uint8_t* data, std::size_t size) {
     using namespace wiedhaak;
     if (size == 0) {
@@ -60,6 +90,7 @@ int FilterOne(const std::uint8_t* data, std::size_t size) {
     std::string_view textPart =
         newline == std::string_view::npos ? std::string_view() : rest.substr(0, newline);
     std::string file(newline == std::string_view::npos ? rest : rest.substr(newline + 1));
+    IndexAgreesWithTheWalk(file, settings & 0x20);
     std::vector<std::string> texts;
     for (std::size_t start = 0;;) {
         std::size_t bar = textPart.find('|', start);
