@@ -187,30 +187,39 @@ private:
                 waiting[r] += ((lists.items[i] & kChildBit) != 0) != family;
             }
         }
-        LargeVector<std::uint32_t> queue;
-        queue.reserve(records);
         std::uint32_t families = 0;
         for (std::uint32_t r = 0; r < records; ++r) {
             families += IsFamily(r);
         }
         order_.reserve(families);
-        for (std::uint32_t r = 0; r < records; ++r) {
-            if ((IsFamily(r) || IsIndividual(r)) && waiting[r] == 0) {
-                queue.push_back(r);
+        // An individual placed hands on at once to the families it is a partner in; the families placed are
+        // the queue, in order_ itself.
+        auto place = [&](std::uint32_t person) {
+            for (std::uint32_t i = familiesOf_.start[person]; i < familiesOf_.start[person + 1]; ++i) {
+                const std::uint32_t item = familiesOf_.items[i];
+                if (!(item & kChildBit) && --waiting[item] == 0) {
+                    order_.push_back(item);
+                }
             }
-        }
-        for (std::size_t next = 0; next < queue.size(); ++next) {
-            const std::uint32_t r = queue[next];
-            const bool family = IsFamily(r);
-            if (family) {
+        };
+        // The families that wait for no one first, then the individuals that do not: they hand on only to
+        // families that waited.
+        for (std::uint32_t r = 0; r < records; ++r) {
+            if (IsFamily(r) && waiting[r] == 0) {
                 order_.push_back(r);
             }
-            // A family hands on to its children, an individual to the families it is a partner in.
-            const Lists& lists = family ? members_ : familiesOf_;
-            for (std::uint32_t i = lists.start[r]; i < lists.start[r + 1]; ++i) {
-                const std::uint32_t item = lists.items[i];
-                if (((item & kChildBit) != 0) == family && --waiting[item & ~kChildBit] == 0) {
-                    queue.push_back(item & ~kChildBit);
+        }
+        for (std::uint32_t r = 0; r < records; ++r) {
+            if (IsIndividual(r) && waiting[r] == 0) {
+                place(r);
+            }
+        }
+        for (std::size_t next = 0; next < order_.size(); ++next) {
+            const std::uint32_t f = order_[next];
+            for (std::uint32_t i = members_.start[f]; i < members_.start[f + 1]; ++i) {
+                const std::uint32_t item = members_.items[i];
+                if ((item & kChildBit) && --waiting[item & ~kChildBit] == 0) {
+                    place(item & ~kChildBit);
                 }
             }
         }
