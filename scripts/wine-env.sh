@@ -52,13 +52,19 @@ wine_scale() {
     "$wineserver" -w 2>/dev/null || true
 }
 
-# Runs a Qt program on the virtual X server, with the platform given ("windows", or with its options).
+# Runs a Qt program on the virtual X server, with the platform given ("windows", or with its options). A
+# program that ends otherwise than well is named with its exit status (124: it ran out of time), also where
+# it printed nothing.
 wine_run_on_display() {
-    local platform=$1
+    local platform=$1 status=0
     shift
     WINEQT_QPA_PLATFORM=$platform WINEQT_FORCE_STDERR_LOGGING=1 timeout 300 "$wine" "$@" \
         2> >(grep -v -e '^wine: Read access denied for device' -e 'SetProcessDpiAwarenessContext' \
-            -e 'EnableNonClientDpiScaling' >&2)
+            -e 'EnableNonClientDpiScaling' >&2) || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "FAILED under Wine (exit status $status, platform $platform): $*" >&2
+        return "$status"
+    fi
 }
 
 # Prints the value of the registry key in the current prefix, or fails when it is not there.
