@@ -107,6 +107,44 @@ Tree Ring(Tree tree, const std::vector<std::string>& alsoChildren = {}) {
         .Family("@F3@", {"@C@"}, children);
 }
 
+// @P@ undated, the sibling @S@ born in the year.
+Tree Siblings(int year) {
+    return Tree().Person("@P@").Born("@S@", year).Family("@F@", {}, {"@P@", "@S@"});
+}
+
+// @P@ and @Q@ partners, undated; @Q@'s parent @R@ born in the year.
+Tree PartnersParent(int year) {
+    return Tree()
+        .Person("@P@")
+        .Person("@Q@")
+        .Born("@R@", year)
+        .Family("@F@", {"@P@", "@Q@"}, {})
+        .Family("@E@", {"@R@"}, {"@Q@"});
+}
+
+// @P@ with three undated generations below, and @C4@ below them born in the year.
+Tree GreatGreatGrandchild(int year) {
+    return Tree()
+        .Person("@P@")
+        .Person("@C1@")
+        .Person("@C2@")
+        .Person("@C3@")
+        .Born("@C4@", year)
+        .Family("@F1@", {"@P@"}, {"@C1@"})
+        .Family("@F2@", {"@C1@"}, {"@C2@"})
+        .Family("@F3@", {"@C2@"}, {"@C3@"})
+        .Family("@F4@", {"@C3@"}, {"@C4@"});
+}
+
+// @P@'s child @C@, undated, married in the year.
+Tree ChildsMarriage(int year) {
+    return Tree()
+        .Person("@P@")
+        .Person("@C@")
+        .Family("@F@", {"@P@"}, {"@C@"})
+        .Family("@E@", {"@C@"}, {}, "1 MARR\n2 DATE " + std::to_string(year) + "\n");
+}
+
 struct TreeCase {
     const char* name;
     std::string gedcom;
@@ -129,16 +167,8 @@ TEST_P(WholeTreeRule, KeepsOnlyWhomTheDatedRelativesProveLongDead) {
 // of its bound and a year past it.
 const TreeCase kTreeCases[] = {
     // A sibling: born at most 45 years apart.
-    {"sibling",
-     Tree().Person("@P@").Born("@S@", 1861).Family("@F@", {}, {"@P@", "@S@"}),
-     {"@P@"},
-     {"@P@"},
-     {}},
-    {"sibling_a_year_too_young",
-     Tree().Person("@P@").Born("@S@", 1862).Family("@F@", {}, {"@P@", "@S@"}),
-     {"@P@"},
-     {"@P@"},
-     {"@P@"}},
+    {"sibling", Siblings(1861), {"@P@"}, {"@P@"}, {}},
+    {"sibling_a_year_too_young", Siblings(1862), {"@P@"}, {"@P@"}, {"@P@"}},
     // A grandparent three steps away: a child born at most 80 years after a parent.
     {"great_grandparent", Generations(3, 1666), {"@G1@", "@G2@", "@G3@"}, {"@G2@", "@G3@"}, {}},
     {"great_grandparent_a_year_too_young",
@@ -155,73 +185,21 @@ const TreeCase kTreeCases[] = {
      {"@G12@"}},
     // A partner's parent: partners born at most 60 years apart.
     {"partners_parent",
-     Tree()
-         .Person("@P@")
-         .Person("@Q@")
-         .Born("@R@", 1766)
-         .Family("@F@", {"@P@", "@Q@"}, {})
-         .Family("@E@", {"@R@"}, {"@Q@"}),
+     PartnersParent(1766),
      {"@P@", "@Q@"},
      {"@P@"},
      {}},  // the partner is dead by the parent (c) already
-    {"partners_parent_a_year_too_young",
-     Tree()
-         .Person("@P@")
-         .Person("@Q@")
-         .Born("@R@", 1767)
-         .Family("@F@", {"@P@", "@Q@"}, {})
-         .Family("@E@", {"@R@"}, {"@Q@"}),
-     {"@P@", "@Q@"},
-     {"@P@"},
-     {"@P@"}},
+    {"partners_parent_a_year_too_young", PartnersParent(1767), {"@P@", "@Q@"}, {"@P@"}, {"@P@"}},
     // A descendant four steps down: a parent born at least 10 years before a child.
-    {"great_great_grandchild",
-     Tree()
-         .Person("@P@")
-         .Person("@C1@")
-         .Person("@C2@")
-         .Person("@C3@")
-         .Born("@C4@", 1946)
-         .Family("@F1@", {"@P@"}, {"@C1@"})
-         .Family("@F2@", {"@C1@"}, {"@C2@"})
-         .Family("@F3@", {"@C2@"}, {"@C3@"})
-         .Family("@F4@", {"@C3@"}, {"@C4@"}),
-     {"@P@", "@C4@"},
-     {"@P@", "@C4@"},
-     {"@C4@"}},
+    {"great_great_grandchild", GreatGreatGrandchild(1946), {"@P@", "@C4@"}, {"@P@", "@C4@"}, {"@C4@"}},
     {"great_great_grandchild_a_year_too_young",
-     Tree()
-         .Person("@P@")
-         .Person("@C1@")
-         .Person("@C2@")
-         .Person("@C3@")
-         .Born("@C4@", 1947)
-         .Family("@F1@", {"@P@"}, {"@C1@"})
-         .Family("@F2@", {"@C1@"}, {"@C2@"})
-         .Family("@F3@", {"@C2@"}, {"@C3@"})
-         .Family("@F4@", {"@C3@"}, {"@C4@"}),
+     GreatGreatGrandchild(1947),
      {"@P@", "@C4@"},
      {"@P@", "@C4@"},
      {"@P@", "@C4@"}},
     // A child's marriage: its partners were born before it, a parent 10 years before the child.
-    {"childs_marriage",
-     Tree()
-         .Person("@P@")
-         .Person("@C@")
-         .Family("@F@", {"@P@"}, {"@C@"})
-         .Family("@E@", {"@C@"}, {}, "1 MARR\n2 DATE 1916\n"),
-     {"@P@"},
-     {"@P@"},
-     {}},
-    {"childs_marriage_a_year_too_young",
-     Tree()
-         .Person("@P@")
-         .Person("@C@")
-         .Family("@F@", {"@P@"}, {"@C@"})
-         .Family("@E@", {"@C@"}, {}, "1 MARR\n2 DATE 1917\n"),
-     {"@P@"},
-     {"@P@"},
-     {"@P@"}},
+    {"childs_marriage", ChildsMarriage(1916), {"@P@"}, {"@P@"}, {}},
+    {"childs_marriage_a_year_too_young", ChildsMarriage(1917), {"@P@"}, {"@P@"}, {"@P@"}},
     // A link one side writes counts: the child names the family, the family does not name the child.
     {"link_of_one_side",
      Tree().Person("@P@", "1 FAMC @F@\n").Born("@S@", 1861).Family("@F@", {}, {"@S@"}),
@@ -277,8 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WholeTreeRule, ::testing::ValuesIn(kTreeCases),
 
 TEST(WholeTreeRule, CountsItsVerdictApart) {
     RecordPlanCounts counts;
-    Removed(Tree().Person("@P@").Born("@S@", 1800).Family("@F@", {}, {"@P@", "@S@"}).Person("@U@"),
-            WholeTree(), {}, &counts);
+    Removed(Siblings(1800).Person("@U@"), WholeTree(), {}, &counts);
     EXPECT_EQ(counts.verdicts[static_cast<int>(LifeVerdict::OldKin)], 1u);
     EXPECT_EQ(counts.verdicts[static_cast<int>(LifeVerdict::LivingUndated)], 1u);
     EXPECT_EQ(counts.verdicts[static_cast<int>(LifeVerdict::OldDate)], 1u);
