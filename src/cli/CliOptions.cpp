@@ -7,7 +7,6 @@
 #include "TextOps.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -49,12 +48,10 @@ std::optional<int> WholeNumber(const std::string& given, int most) {
 
 // The years of --died-within: a whole number from 1 to 200.
 int DiedWithinYears(const std::string& given) {
-    int years = 0;
-    const auto [end, error] = std::from_chars(given.data(), given.data() + given.size(), years);
-    if (given.empty() || error != std::errc() || end != given.data() + given.size() || years < 1 || years > 200) {
-        throw UsageError("--died-within verwacht een aantal jaren van 1 tot 200, niet \"" + given + "\"");
+    if (const std::optional<int> years = WholeNumber(given, 200)) {
+        return *years;
     }
-    return years;
+    throw UsageError("--died-within verwacht een aantal jaren van 1 tot 200, niet \"" + given + "\"");
 }
 
 // The form of --living-as, by its word.
@@ -64,14 +61,17 @@ LivingForm LivingFormOf(const std::string& given) {
             return row.value;
         }
     }
-    throw UsageError("--living-as verwacht weg, plaatshouder, levend, achternaam of naam, niet \"" + given + "\"");
+    throw UsageError("--living-as verwacht weg, plaatshouder, levend, achternaam of naam, niet \"" + given +
+                     "\"");
 }
 
-// The text of --living-name: not empty, and no line break or @, which would make another line or a pointer.
+// The text of --living-name: not empty, and no line break, @ or /, which would make another line, a pointer
+// or the end of the made name's surname.
 std::string LivingNameOf(const std::string& given) {
     if (given.find_first_not_of(" \t") == std::string::npos ||
         given.find_first_of("\r\n@/") != std::string::npos) {
-        throw UsageError("--living-name verwacht een tekst zonder regeleinde, @ of /, niet \"" + given + "\"");
+        throw UsageError("--living-name verwacht een tekst zonder regeleinde, @ of /, niet \"" + given +
+                         "\"");
     }
     return given;
 }
@@ -257,7 +257,8 @@ CliOptions ParseCliArguments(const std::vector<std::string>& arguments) {
     if (options.wholeTree && !options.livingYears) {
         throw UsageError("--whole-tree hoort bij --living");
     }
-    if (options.livingName && options.livingAs != LivingForm::Living && options.livingAs != LivingForm::Surname) {
+    if (options.livingName && options.livingAs != LivingForm::Living &&
+        options.livingAs != LivingForm::Surname) {
         throw UsageError("--living-name hoort bij --living-as levend of --living-as achternaam");
     }
     if (options.generations && !options.Branches()) {

@@ -189,7 +189,8 @@ void ReportRecordPlan(const RecordPlanner& plan, const RunResult& result, const 
     }
     if (options.livingAs > LivingForm::Placeholder) {
         const std::uint64_t kept = plan.InLivingForm();
-        PrintError("--living-as " + std::string(kLivingFormRows[static_cast<int>(*options.livingAs)].words) + ": " +
+        PrintError("--living-as " + std::string(kLivingFormRows[static_cast<int>(*options.livingAs)].words) +
+                   ": " +
                    std::to_string(kept) +
                    (kept == 1 ? " persoon die mogelijk nog leeft" : " personen die mogelijk nog leven") +
                    ", als plaatshouder met " +

@@ -119,9 +119,9 @@ std::string SummaryText(const PublishSummary& summary, const std::vector<std::st
                                " staan met alleen een naam en het geslacht, zodat de boom zijn vorm houdt.");
         }
         if (counts.placeholders > summary.inLivingForm) {
-            Sentence(text,
-                     Counted(counts.placeholders - summary.inLivingForm, "persoon of gezin blijft", "personen en gezinnen blijven") +
-                         " als lege plaatshouder staan, zodat de boom zijn vorm houdt.");
+            Sentence(text, Counted(counts.placeholders - summary.inLivingForm, "persoon of gezin blijft",
+                                   "personen en gezinnen blijven") +
+                               " als lege plaatshouder staan, zodat de boom zijn vorm houdt.");
         }
         if (counts.familiesShortened > 0) {
             Sentence(text, Counted(counts.familiesShortened, "gezin houdt", "gezinnen houden") +
@@ -186,11 +186,12 @@ std::string SummaryText(const PublishSummary& summary, const std::vector<std::st
         }
         const std::uint64_t byKin = counts.verdicts[static_cast<int>(LifeVerdict::OldKin)];
         if (byKin > 0) {
-            Sentence(text, byKin == 1 ? std::string("Daarvan heeft 1 persoon zelf geen datum: de familie laat zien "
-                                                    "dat die al lang overleden is.")
-                                      : "Daarvan hebben " + DutchNumber(byKin) +
-                                            " personen zelf geen datum: hun familie laat zien dat ze al lang "
-                                            "overleden zijn.");
+            Sentence(text, byKin == 1
+                               ? std::string("Daarvan heeft 1 persoon zelf geen datum: de familie laat zien "
+                                             "dat die al lang overleden is.")
+                               : "Daarvan hebben " + DutchNumber(byKin) +
+                                     " personen zelf geen datum: hun familie laat zien dat ze al lang "
+                                     "overleden zijn.");
         }
         if (counts.keptAsPublic > 0) {
             Sentence(text, Counted(counts.keptAsPublic, "persoon die", "personen die") + " mogelijk nog " +

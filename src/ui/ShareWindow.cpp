@@ -119,8 +119,8 @@ QWidget* ShareWindow::CreateChoices() {
         {"weglaten", "als lege plaatshouder", "als 'Levend'", "alleen de achternaam", "alleen de naam"});
     wholeTree_ = Named<QCheckBox>("wholeTree", "Wie geen datum heeft: schatten uit de hele familie", choices);
     wholeTree_->setToolTip(
-        "Wie zelf geen datum heeft, blijft staan als broers en zussen, ouders of verdere familie met een datum "
-        "laten zien dat die al lang overleden is");
+        "Wie zelf geen datum heeft, blijft staan als broers en zussen, ouders of verdere familie met een "
+        "datum laten zien dat die al lang overleden is");
     wholeTree_->setChecked(true);
     diedWithin_ = Named<QCheckBox>("diedWithin", "Ook wie minder dan", choices);
     diedYears_ = Named<QSpinBox>("diedYears", choices);

@@ -90,6 +90,21 @@ constexpr bool EqualsUpperCased(std::string_view text, std::string_view upperTex
     return EqualsUpperCased<char>(text, upperText);
 }
 
+// The same for the units of either kind of file against an upper-cased ASCII text (a tag: "NAME").
+template <typename Unit>
+    requires(!std::is_same_v<Unit, char>)
+constexpr bool EqualsUpperCased(std::basic_string_view<Unit> text, std::string_view upperText) noexcept {
+    if (text.size() != upperText.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (UpperCased(text[i]) != static_cast<Unit>(upperText[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // True when the upper-cased text equals one of the texts, which the caller has upper-cased already.
 template <typename Unit, typename Texts>
 bool EqualsAnyUpperCased(std::basic_string_view<Unit> text, const Texts& upperTexts) noexcept {

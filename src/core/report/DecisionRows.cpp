@@ -23,10 +23,7 @@ public:
 
     // What a placeholder stays as: an individual the living rule took, in the form --living-as chose.
     Outcome PlaceholderOutcome(std::uint32_t r) const {
-        if (!TakenAsLiving(facts_.decisions.reason[r]) || !(graph_.records[r].flags & kIndividual)) {
-            return Outcome::Placeholder;
-        }
-        switch (facts_.rules.livingAs) {
+        switch (KeptForm(graph_, facts_.rules, facts_.decisions, r)) {
             case LivingForm::Living:
                 return Outcome::AsLiving;
             case LivingForm::Surname:
@@ -47,7 +44,8 @@ public:
                 case RecordFate::Removed:
                 case RecordFate::Placeholder: {
                     Decision& decision =
-                        Begin(r, decisions.fate[r] == RecordFate::Removed ? Outcome::Removed : PlaceholderOutcome(r));
+                        Begin(r, decisions.fate[r] == RecordFate::Removed ? Outcome::Removed
+                                                                          : PlaceholderOutcome(r));
                     decision.reason = decisions.reason[r];
                     GroundOfReason(r, decision.ground);
                     break;

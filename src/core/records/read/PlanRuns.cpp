@@ -8,7 +8,7 @@
 namespace wiedhaak {
 
 RunPlan RunsOf(RecordGraph& graph, const RecordDecisions& decisions, const std::vector<std::string>& tagNames,
-               bool shortensPaths, LivingForm livingAs) {
+               const RecordRules& rules) {
     RunPlan plan;
     LargeVector<std::uint8_t>& runs = plan.runs;
     runs.assign(graph.Records(), 0);
@@ -24,7 +24,7 @@ RunPlan RunsOf(RecordGraph& graph, const RecordDecisions& decisions, const std::
         if (decisions.pointsToRemoved[r]) {
             runs[r] |= kRunPointersMayGo;
         }
-        if (shortensPaths && (graph.records[r].flags & kHasFile)) {
+        if (rules.noPaths && (graph.records[r].flags & kHasFile)) {
             const std::uint32_t tag = graph.records[r].tag;
             runs[r] |= kRunPaths | (tag < tagNames.size() && tagNames[tag] == "HEAD" ? kRunHeader : 0);
             plan.anyPaths = true;
@@ -33,8 +33,7 @@ RunPlan RunsOf(RecordGraph& graph, const RecordDecisions& decisions, const std::
             runs[r] |= kRunMade;
             plan.madeNames.push_back(r);
         }
-        if (fate == RecordFate::Placeholder && livingAs > LivingForm::Placeholder &&
-            (graph.records[r].flags & kIndividual) && TakenAsLiving(decisions.reason[r])) {
+        if (KeptForm(graph, rules, decisions, r) != LivingForm::Placeholder) {
             runs[r] |= kRunMade;
             plan.livingForms.push_back(r);
         }

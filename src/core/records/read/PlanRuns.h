@@ -26,6 +26,6 @@ struct RunPlan {
     std::vector<std::uint32_t> livingForms;  // the individuals kept in the form (--living-as), in order
 };
 RunPlan RunsOf(RecordGraph& graph, const RecordDecisions& decisions, const std::vector<std::string>& tagNames,
-               bool shortensPaths, LivingForm livingAs);
+               const RecordRules& rules);
 
 }  // namespace wiedhaak

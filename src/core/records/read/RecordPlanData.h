@@ -51,8 +51,9 @@ public:
         reading_.noPaths = rules_.noPaths;
         if (rules_.livingYears) {
             // The whole tree carries every year on, however old: then every date is read.
-            reading_.datesTellAbove = rules_.wholeTree ? std::numeric_limits<int>::min()
-                                                       : LowestYearCompared(rules_.currentYear, *rules_.livingYears);
+            reading_.datesTellAbove = rules_.wholeTree
+                                          ? std::numeric_limits<int>::min()
+                                          : LowestYearCompared(rules_.currentYear, *rules_.livingYears);
             if (rules_.diedWithin) {
                 reading_.recentDeathFrom = rules_.currentYear - *rules_.diedWithin;
             }
@@ -118,7 +119,7 @@ public:
             const std::uint32_t first = graph_.firstRecordOf[x];
             removedXrefs_[x] = first != kNoRecord && decisions.fate[first] == RecordFate::Removed;
         }
-        RunPlan runPlan = RunsOf(graph_, decisions, tags_, rules_.noPaths, rules_.livingAs);
+        RunPlan runPlan = RunsOf(graph_, decisions, tags_, rules_);
         runs_ = std::move(runPlan.runs);
         anyPaths_ = runPlan.anyPaths;
         voids_ = std::move(runPlan.voids);
@@ -211,9 +212,9 @@ public:
     }
     std::uint64_t InLivingForm() const { return livingForms_.size(); }
     LivingForm FormOf(std::uint64_t record) const {
-        return std::binary_search(livingForms_.begin(), livingForms_.end(), static_cast<std::uint32_t>(record))
-                   ? rules_.livingAs
-                   : LivingForm::Placeholder;
+        const bool inForm =
+            std::binary_search(livingForms_.begin(), livingForms_.end(), static_cast<std::uint32_t>(record));
+        return inForm ? rules_.livingAs : LivingForm::Placeholder;
     }
     std::string_view LivingName8() const { return livingName8_; }
     std::u16string_view LivingName16() const { return livingName16_; }

@@ -20,6 +20,14 @@ bool StaysInLivingForm(const RecordGraph& graph, const RecordDecisions& decision
            graph.records[record].xref != kNoRecord && TakenAsLiving(decisions.reason[record]);
 }
 
+LivingForm KeptForm(const RecordGraph& graph, const RecordRules& rules, const RecordDecisions& decisions,
+                    std::uint32_t record) {
+    const bool inForm =
+        rules.livingAs > LivingForm::Placeholder && decisions.fate[record] == RecordFate::Placeholder &&
+        (graph.records[record].flags & kIndividual) && TakenAsLiving(decisions.reason[record]);
+    return inForm ? rules.livingAs : LivingForm::Placeholder;
+}
+
 void MakePlaceholders(const RecordGraph& graph, const RecordRules& rules, RecordDecisions& decisions) {
     for (std::uint32_t r = 0; r < graph.Records(); ++r) {
         if (graph.DecidesForItself(r) &&

@@ -288,6 +288,10 @@ void RemoveRecordsOnlyTheRemovedUsed(const RecordGraph& graph, RecordDecisions& 
 bool BecomesPlaceholder(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t record);
 // With --living-as another form than weg, an individual the living rule takes stays as a placeholder too.
 bool StaysInLivingForm(const RecordGraph& graph, const RecordDecisions& decisions, std::uint32_t record);
+// The form a record stays in once decided: the one of --living-as for an individual the living rule took that
+// stays as a placeholder, Placeholder for any other placeholder.
+LivingForm KeptForm(const RecordGraph& graph, const RecordRules& rules, const RecordDecisions& decisions,
+                    std::uint32_t record);
 void MakePlaceholders(const RecordGraph& graph, const RecordRules& rules, RecordDecisions& decisions);
 // GEDCOM 5 requires the header's submitter: in a file of that version, a submitter the header points to
 // that goes stays as a placeholder, its level-0 line with a name made for it (the run writes "1 NAME

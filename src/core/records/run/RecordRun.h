@@ -196,7 +196,8 @@ private:
         if constexpr (kRewriting) {
             if (bySubtree && level > 0u && (run_ & kRunMade) && plan_.VoidsLine(record_ - 1, lineInRecord_)) {
                 // A pointer its structure requires, to a record that goes: in GEDCOM 7 to @VOID@.
-                static constexpr Unit kVoid[] = {Unit('@'), Unit('V'), Unit('O'), Unit('I'), Unit('D'), Unit('@')};
+                static constexpr Unit kVoid[] = {Unit('@'), Unit('V'), Unit('O'),
+                                                 Unit('I'), Unit('D'), Unit('@')};
                 std::size_t at = read.at;
                 TagOfLine(line, at);
                 rewritten_.assign(line.substr(0, std::min(at + 1, line.size())));
@@ -223,23 +224,11 @@ private:
     bool KeepsInForm(std::basic_string_view<Unit> line, std::size_t at, std::uint64_t level)
         requires kRewriting
     {
-        const auto is = [](std::basic_string_view<Unit> tag, std::string_view name) {
-            if (tag.size() != name.size()) {
-                return false;
-            }
-            for (std::size_t i = 0; i < tag.size(); ++i) {
-                const char32_t c = static_cast<char32_t>(tag[i]);
-                if ((c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c) != static_cast<char32_t>(name[i])) {
-                    return false;
-                }
-            }
-            return true;
-        };
         std::size_t tagEnd = at;
         const std::basic_string_view<Unit> tag = TagOfLine(line, tagEnd);
         if (level == 2 && inName_) {
             for (const std::string_view piece : {"GIVN", "SURN", "NPFX", "NSFX", "SPFX", "NICK", "TYPE"}) {
-                if (is(tag, piece)) {
+                if (EqualsUpperCased(tag, piece)) {
                     return true;
                 }
             }
@@ -249,10 +238,10 @@ private:
             return false;
         }
         inName_ = false;
-        if (is(tag, "SEX")) {
+        if (EqualsUpperCased(tag, "SEX")) {
             return true;
         }
-        if (!is(tag, "NAME")) {
+        if (!EqualsUpperCased(tag, "NAME")) {
             return false;
         }
         if (form_ == LivingForm::Name) {
@@ -319,7 +308,8 @@ private:
         run_ = plan_.RunOf(record_);
         inRemovedRecord_ = (run_ & kRunRemoved) != 0;
         pointersMayGo_ = (run_ & kRunPointersMayGo) != 0;
-        readEveryLine_ = !inRemovedRecord_ && (run_ & (kRunLinksOnly | kRunPrivateStructures | kRunMade)) != 0;
+        readEveryLine_ =
+            !inRemovedRecord_ && (run_ & (kRunLinksOnly | kRunPrivateStructures | kRunMade)) != 0;
         looksAtFiles_ = !inRemovedRecord_ && (run_ & kRunPaths) != 0;
         lineInRecord_ = 0;
         while (nextMark_ < marks_.size() && marks_[nextMark_].record < record_) {
